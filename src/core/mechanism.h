@@ -74,6 +74,9 @@ private:
     // Counts set-ups and animation starts, so that an animation can tell that another command
     // has taken over the plane while it waited.
     uint64_t generation_ = 0;
+    // True while an animation waits with its draw pass on the plane. An animation started in
+    // that wait takes those circles over instead of drawing them a second time.
+    bool drawPassShown_ = false;
 };
 
 } // namespace rollograph
