@@ -1,0 +1,107 @@
+#include "core/plane.h"
+
+#include "core/fp.h"
+
+#include <cstring>
+
+namespace rollograph {
+
+namespace {
+
+uint32_t CanvasColour(uint8_t R, uint8_t G, uint8_t B)
+{
+    return uint32_t { R } | uint32_t { G } << 8 | uint32_t { B } << 16;
+}
+
+} // namespace
+
+void Plane::SetPlaneSize(int W, int H)
+{
+    // Setting the width and then the height keeps the same pixels and whitens the same new
+    // ones as setting both at once.
+    bitmap_.SetSize(W, H);
+}
+
+void Plane::SetWindow(double x1, double x2, double y1, double y2)
+{
+    const Ext W = bitmap_.Width();
+    const Ext H = bitmap_.Height();
+    // The differences stay in extended precision; each scale is stored before the next step.
+    ScaleX = Store(Divide(W, static_cast<Ext>(x2) - static_cast<Ext>(x1)));
+    ScaleY = Store(Divide(H, static_cast<Ext>(y2) - static_cast<Ext>(y1)));
+    OffsetX = Store(-static_cast<Ext>(x1) * static_cast<Ext>(ScaleX));
+    OffsetY = Store(static_cast<Ext>(y2) * static_cast<Ext>(ScaleY));
+}
+
+int32_t Plane::ScreenX(double x) const
+{
+    return ToPixel(static_cast<Ext>(ScaleX) * static_cast<Ext>(x) + static_cast<Ext>(OffsetX));
+}
+
+int32_t Plane::ScreenY(double y) const
+{
+    return ToPixel(static_cast<Ext>(OffsetY) - static_cast<Ext>(ScaleY) * static_cast<Ext>(y));
+}
+
+void Plane::FillPlane(uint8_t R, uint8_t G, uint8_t B)
+{
+    const int width = bitmap_.Width();
+    const int height = bitmap_.Height();
+    if (width <= 0 || height <= 0) return;
+    const std::size_t bytes = static_cast<std::size_t>(width) * 3;
+
+    // Build the first row, then copy it to the others; only the pixel bytes of each row are
+    // written, never its padding.
+    uint8_t* const first = bitmap_.Row(0);
+    if (R == G && G == B) {
+        std::memset(first, R, bytes);
+    } else {
+        first[0] = B;
+        first[1] = G;
+        first[2] = R;
+        std::size_t filled = 3;
+        while (filled < bytes) {
+            const std::size_t chunk = filled < bytes - filled ? filled : bytes - filled;
+            std::memcpy(first + filled, first, chunk);
+            filled += chunk;
+        }
+    }
+    for (int y = 1; y < height; ++y) std::memcpy(bitmap_.Row(y), first, bytes);
+
+    unannounced_ = unannounced_.United(Rect { 0, 0, width, height });
+}
+
+void Plane::Line(TPoint3 P, TPoint3 Q, uint8_t R, uint8_t G, uint8_t B)
+{
+    canvas_.SetPenColor(CanvasColour(R, G, B));
+    const int32_t y0 = ScreenY(P.y);
+    const int32_t x0 = ScreenX(P.x);
+    canvas_.MoveTo(x0, y0);
+    const int32_t y1 = ScreenY(Q.y);
+    const int32_t x1 = ScreenX(Q.x);
+    canvas_.LineTo(x1, y1);
+    RequestRepaint();
+}
+
+void Plane::Circle(TPoint3 S, double r, uint8_t R, uint8_t G, uint8_t B)
+{
+    // Each corner coordinate is rounded to double (and checked) before it is mapped; all four
+    // come before the canvas is touched.
+    const Ext sx = S.x, sy = S.y, radius = r;
+    const int32_t xa = ScreenX(Store(sx + radius));
+    const int32_t ya = ScreenY(Store(sy + radius));
+    const int32_t xb = ScreenX(Store(sx - radius));
+    const int32_t yb = ScreenY(Store(sy - radius));
+    canvas_.SetPenColor(CanvasColour(R, G, B));
+    canvas_.Ellipse(xa, ya, xb, yb);
+    RequestRepaint();
+}
+
+void Plane::RequestRepaint()
+{
+    const Rect changed = canvas_.TakeDamage().United(unannounced_);
+    unannounced_ = Rect { };
+    if (repaint_ && !changed.Empty()) repaint_(changed);
+}
+
+} // namespace rollograph
