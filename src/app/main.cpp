@@ -1,6 +1,19 @@
+// rollograph: animates a two-stage rolling-circle mechanism and draws the trace of its pen.
+#include "app/application.h"
+#include "app/error_report.h"
+
+#include <QApplication>
+
 #include <cstdio>
-int main()
+
+int main(int argc, char** argv)
 {
-    std::puts("rollograph: the desktop program is not built yet");
-    return 0;
+    if (!rollograph::app::DisplayNamed(argc, argv)) {
+        std::fprintf(stderr, "%s\n", qPrintable(rollograph::app::NoDisplayMessage()));
+        return 1;
+    }
+    // Error boxes are titled after the program file's name.
+    rollograph::app::SetProgramFile(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""));
+    QApplication app(argc, argv);
+    return rollograph::app::RunProgram();
 }

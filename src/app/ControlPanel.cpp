@@ -1,0 +1,370 @@
+#include "app/ControlPanel.h"
+
+#include "app/Graph2d_2006.h"
+#include "app/error_report.h"
+#include "core/panel_logic.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+
+TControl_Panel* Control_Panel = nullptr;
+
+using rollograph::Field;
+using rollograph::Toggle;
+using rollograph::app::RunHandler;
+
+namespace {
+
+// The outer frame as designed: left, top, width, height on the screen, frame included.
+constexpr int kFrameLeft = 15, kFrameTop = 41, kFrameWidth = 276, kFrameHeight = 376;
+
+// The design's faces by name first, then faces of the same kind that this system may have.
+// Sizes are character heights in pixels, as designed.
+QFont SansFont(int pixels)
+{
+    QFont font;
+    font.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans"),
+                       QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QFont SymbolFont(int pixels)
+{
+    QFont font;
+    font.setFamilies({ QStringLiteral("Symbol"), QStringLiteral("Standard Symbols PS"),
+                       QStringLiteral("DejaVu Sans") });
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QFont SmallFont(int pixels)
+{
+    QFont font;
+    font.setFamilies({ QStringLiteral("Small Fonts"), QStringLiteral("Nimbus Sans Narrow"),
+                       QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans") });
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// The copyright sign in `font`. A symbol-encoded face such as Symbol keeps the sign at the
+// code of its own encoding (0xE3, the sans-serif form), where a Unicode face has U+00A9.
+QString CopyrightSign(const QFont& font)
+{
+    const QString family = QFontInfo(font).family();
+    if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol))
+        return QString(QChar(0xE3));
+    return QStringLiteral("\u00A9");
+}
+
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// Waits for the pacing timer between two frames: sleeps on the event queue until something
+// arrives and handles it, the timer's tick included. Handlers run nested here.
+class PanelRollHost final : public rollograph::RollHost {
+public:
+    void ProcessEvents(rollograph::Mechanism&) override
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+};
+
+} // namespace
+
+ClickLabel::ClickLabel(const QString& caption, QWidget* parent) : QLabel(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetCaption(caption);
+}
+
+void ClickLabel::SetCaption(const QString& caption)
+{
+    setText(caption);
+    adjustSize();
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) pressed_ = true;
+    QLabel::mousePressEvent(event);
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton
+        && rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click) emit clicked();
+}
+
+TControl_Panel::TControl_Panel(QWidget* parent) : QWidget(parent)
+{
+    Control_Panel = this;
+    setWindowTitle(QStringLiteral("Control panel"));
+    setFont(SansFont(10));
+
+    const auto button = [this](const char* name, const char* caption, int x, int y, int w, int h) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(x, y, w, h);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setFocusPolicy(Qt::StrongFocus);
+        return b;
+    };
+    const auto edit = [this](Field field, int x, int y, int w, int h) {
+        const int i = static_cast<int>(field);
+        auto* e = new QLineEdit(Text(rollograph::kStartTexts[i]), this);
+        e->setObjectName(Text(rollograph::kFieldNames[i]));
+        e->setGeometry(x, y, w, h);
+        e->setFocusPolicy(Qt::StrongFocus);
+        e->setCursorPosition(0);
+        return e;
+    };
+    const auto label = [this](const char* name, const QString& caption, int x, int y, const QFont& font) {
+        auto* l = new ClickLabel(QString(), this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setFont(font);
+        l->move(x, y);
+        l->SetCaption(caption);
+        return l;
+    };
+    const QFont text15 = SansFont(15);
+    const QFont panelFont = font();
+    const auto caption = [](Toggle t) { return Text(rollograph::Info(t).startCaption); };
+
+    // Created in the order of the design's fields.
+    Start_Button = button("Start_Button", "Start", 78, 13, 59, 27);
+    Button1 = button("Button1", "Exit", 150, 13, 59, 27);
+    StaticText5 = label("StaticText5", QStringLiteral("Scale"), 46, 46, text15);
+    EditX1 = edit(Field::EditX1, 39, 72, 40, 21);
+    EditX2 = edit(Field::EditX2, 91, 72, 40, 21);
+    EditY1 = edit(Field::EditY1, 39, 98, 40, 21);
+    EditY2 = edit(Field::EditY2, 91, 98, 40, 21);
+    EditY2->setEnabled(false);
+    StaticText2 = label("StaticText2", QStringLiteral("x"), 20, 72, text15);
+    StaticText7 = label("StaticText7", QStringLiteral("y"), 20, 98, text15);
+    EditR2 = edit(Field::EditR2, 39, 267, 46, 21);
+    Button2 = button("Button2", "Setting", 7, 13, 60, 27);
+    StaticText1 = label("StaticText1", QStringLiteral("Course"), 23, 130, text15);
+    StaticText3 = label("StaticText3", caption(Toggle::SetUvnitrR2), 20, 241, text15);
+    StaticText4 = label("StaticText4", QStringLiteral("R ="), 13, 156, text15);
+    EditR0 = edit(Field::EditR0, 39, 156, 46, 21);
+    StaticText6 = label("StaticText6", QStringLiteral("r ="), 20, 267, text15);
+    StaticText8 = label("StaticText8", QString(), 150, 72, panelFont);
+    StaticText8->resize(4, 4);  // empty: keeps its designed size
+    StaticText9 = label("StaticText9", QStringLiteral("Length of the Pen"), 39, 293, text15);
+    EditP = edit(Field::EditP, 39, 319, 46, 21);
+    StaticText10 = label("StaticText10", QStringLiteral("*r"), 91, 319, text15);
+    StaticText11 = label("StaticText11", QStringLiteral("No. of Turn"), 88, 130, text15);
+    EditN = edit(Field::EditN, 104, 156, 46, 21);
+    StaticText12 = label("StaticText12", caption(Toggle::SetUvnitrR1), 20, 189, text15);
+    StaticText13 = label("StaticText13", QStringLiteral("r="), 13, 215, text15);
+    EditR1 = edit(Field::EditR1, 39, 215, 46, 21);
+    StaticText14 = label("StaticText14", QStringLiteral("Speed"), 104, 189, text15);
+    StaticText15 = label("StaticText15", QStringLiteral("Speed"), 104, 241, text15);
+    EditV1 = edit(Field::EditV1, 104, 215, 46, 21);
+    EditV2 = edit(Field::EditV2, 104, 267, 46, 21);
+    StaticText16 = label("StaticText16", QStringLiteral("Turn Dir."), 163, 189, text15);
+    StaticText17 = label("StaticText17", QStringLiteral("Turn Dir"), 163, 241, text15);
+    StaticText18 = label("StaticText18", caption(Toggle::SetSmysl1), 169, 215, SansFont(19));
+    StaticText19 = label("StaticText19", caption(Toggle::SetSmysl2), 169, 267, SansFont(19));
+    StaticText20 = label("StaticText20", CopyrightSign(SymbolFont(9)), 131, 319, SymbolFont(9));
+    StaticText21 = label("StaticText21", QStringLiteral("Rollograph 2026"), 144, 319, SmallFont(9));
+    for (ClickLabel* sign : { StaticText18, StaticText19 }) {
+        QPalette palette = sign->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        sign->setPalette(palette);
+        sign->setAutoFillBackground(true);
+    }
+
+    TrackBar1 = new QSlider(Qt::Vertical, this);
+    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    TrackBar1->setGeometry(177, 65, 45, 120);
+    TrackBar1->setRange(1, 10);
+    TrackBar1->setValue(1);
+    TrackBar1->setSingleStep(1);
+    TrackBar1->setPageStep(2);
+    TrackBar1->setTickPosition(QSlider::TicksRight);
+    TrackBar1->setTickInterval(1);
+    // Position 1 at the top, beside "max"; Down and Page Down move the thumb down, toward 10.
+    TrackBar1->setInvertedAppearance(true);
+    TrackBar1->setInvertedControls(true);
+    TrackBar1->setFocusPolicy(Qt::StrongFocus);
+
+    StaticText23 = label("StaticText23", QStringLiteral("Speed"), 170, 47, text15);
+    StaticText24 = label("StaticText24", QStringLiteral("max"), 227, 71, text15);
+    StaticText25 = label("StaticText25", QStringLiteral("min"), 229, 167, text15);
+
+    // Runs for the whole program, from now on: the first tick comes a second from now, and
+    // each tick sets the next period from the slider.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(1000);
+    Timer1->start();
+
+    QWidget::setTabOrder(Start_Button, Button1);
+    QWidget::setTabOrder(Button1, EditX1);
+    QWidget::setTabOrder(EditX1, EditX2);
+    QWidget::setTabOrder(EditX2, EditY1);
+    QWidget::setTabOrder(EditY1, EditR2);
+    QWidget::setTabOrder(EditR2, Button2);
+    QWidget::setTabOrder(Button2, EditR0);
+    QWidget::setTabOrder(EditR0, EditP);
+    QWidget::setTabOrder(EditP, EditN);
+    QWidget::setTabOrder(EditN, EditR1);
+    QWidget::setTabOrder(EditR1, EditV1);
+    QWidget::setTabOrder(EditV1, EditV2);
+    QWidget::setTabOrder(EditV2, TrackBar1);
+
+    connect(Button2, &QPushButton::clicked, this, &TControl_Panel::CircleDraw);
+    connect(Start_Button, &QPushButton::clicked, this, &TControl_Panel::Roll);
+    connect(Button1, &QPushButton::clicked, this, &TControl_Panel::Exit);
+    connect(StaticText12, &ClickLabel::clicked, this, &TControl_Panel::SetUvnitrR1);
+    connect(StaticText3, &ClickLabel::clicked, this, &TControl_Panel::SetUvnitrR2);
+    connect(StaticText18, &ClickLabel::clicked, this, &TControl_Panel::SetSmysl1);
+    connect(StaticText19, &ClickLabel::clicked, this, &TControl_Panel::SetSmysl2);
+    connect(Timer1, &QTimer::timeout, this, &TControl_Panel::Timer1Timer);
+    // The focus leaving an x or y field of the world window for another control of this panel,
+    // by mouse or keyboard, derives the top. Leaving for another window does not; the focus
+    // comes back to the field first, and the move on from it then counts.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if ((old == EditX1 || old == EditX2 || old == EditY1) && now && now->window() == this)
+            SetY2();
+    });
+
+    Start_Button->setFocus();
+    move(kFrameLeft, kFrameTop);
+    resize(kFrameWidth, kFrameHeight);
+
+    Setting();
+    show();
+}
+
+TControl_Panel::~TControl_Panel()
+{
+    delete plane_;
+    if (Control_Panel == this) Control_Panel = nullptr;
+}
+
+rollograph::FieldTexts TControl_Panel::Fields() const
+{
+    const QLineEdit* const edits[rollograph::kFieldCount] = {
+        EditX1, EditX2, EditY1, EditY2, EditR0, EditR1, EditR2, EditP, EditN, EditV1, EditV2,
+    };
+    rollograph::FieldTexts fields;
+    for (int i = 0; i < rollograph::kFieldCount; ++i) fields.text[i] = edits[i]->text().toStdString();
+    return fields;
+}
+
+void TControl_Panel::Roll()
+{
+    RunHandler([this] {
+        PanelRollHost host;
+        State.Roll(host);
+    });
+}
+
+void TControl_Panel::Exit()
+{
+    // Straight out, also from inside an animation's wait: nothing may return into it.
+    if (Draw2D) Draw2D->hide();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+void TControl_Panel::SetY2()
+{
+    RunHandler([this] {
+        const int width = plane_ ? plane_->width() : 0;
+        const int height = plane_ ? plane_->height() : 0;
+        const std::string top = rollograph::SetY2(State.Draw2D, Fields(), width, height);
+        EditY2->setText(QString::fromStdString(top));
+    });
+}
+
+void TControl_Panel::CircleDraw()
+{
+    RunHandler([this] { State.CircleDraw(Fields()); });
+}
+
+void TControl_Panel::Setting()
+{
+    RunHandler([this] {
+        rollograph::SetStartFlags(State);
+        // The plane is the main window: the program ends when it is closed, not when the last
+        // window goes (closing the panel only hides it).
+        QApplication::setQuitOnLastWindowClosed(false);
+        plane_ = new TDraw2D(State.Draw2D);
+        Draw2D = plane_;
+        plane_->move(290, 40);
+        plane_->resize(500, 500);
+        plane_->SetPlaneSize(500, 500);
+        plane_->setWindowTitle(QStringLiteral("Vantorel"));
+    });
+}
+
+void TControl_Panel::RunToggle(Toggle toggle, ClickLabel* label)
+{
+    RunHandler([&] { label->SetCaption(Text(rollograph::RunToggle(State, toggle))); });
+}
+
+void TControl_Panel::SetUvnitrR2() { RunToggle(Toggle::SetUvnitrR2, StaticText3); }
+void TControl_Panel::SetUvnitrR1() { RunToggle(Toggle::SetUvnitrR1, StaticText12); }
+void TControl_Panel::SetSmysl1() { RunToggle(Toggle::SetSmysl1, StaticText18); }
+void TControl_Panel::SetSmysl2() { RunToggle(Toggle::SetSmysl2, StaticText19); }
+
+void TControl_Panel::Timer1Timer()
+{
+    RunHandler([this] {
+        // Setting the interval restarts the timer, so only a new value is set.
+        const int interval = 20 * TrackBar1->value();
+        if (Timer1->interval() != interval) Timer1->setInterval(interval);
+        State.Timer1Timer();
+    });
+}
+
+bool TControl_Panel::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        FitOuterFrame();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+// The design gives the outer size, frame included; the frame's thickness is known only once
+// the window manager has framed the window, so the client area follows when it is. Without a
+// window manager there is no frame and the client area takes the whole size.
+void TControl_Panel::FitOuterFrame()
+{
+    const QWindow* window = windowHandle();
+    if (!window) return;
+    const QMargins margins = window->frameMargins();
+    if (margins == fittedMargins_) return;
+    fittedMargins_ = margins;
+    resize(kFrameWidth - margins.left() - margins.right(),
+           kFrameHeight - margins.top() - margins.bottom());
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The control panel: the window that drives the mechanism. Its fields are its controls, named
+// and placed as designed; its methods are the event handlers. Each handler gathers the texts
+// of the edit fields, hands them to the mechanism or the panel logic, and shows the texts
+// that come back. The panel also owns the mechanism and starts the drawing plane.
+
+#include "core/mechanism.h"
+
+#include <QLabel>
+#include <QMargins>
+#include <QWidget>
+
+class QLineEdit;
+class QMouseEvent;
+class QPushButton;
+class QSlider;
+class QTimer;
+class TDraw2D;
+
+// A one-line caption that sizes itself to its text, never takes the focus, and reports a
+// click of the left button (pressed and released over it).
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    ClickLabel(const QString& caption, QWidget* parent);
+    // Sets the caption and fits the label to it.
+    void SetCaption(const QString& caption);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+class TControl_Panel : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the panel, runs its creation handler Setting (which creates and shows the
+    // drawing plane) and shows the panel.
+    explicit TControl_Panel(QWidget* parent = nullptr);
+    ~TControl_Panel() override;
+
+    // The mechanism and its plane; they live as long as the panel, that is for the whole run.
+    rollograph::Mechanism State;
+
+    // The controls, in the order of the design.
+    QPushButton* Start_Button;
+    QPushButton* Button1;
+    ClickLabel* StaticText5;
+    QLineEdit* EditX1;
+    QLineEdit* EditX2;
+    QLineEdit* EditY1;
+    QLineEdit* EditY2;
+    ClickLabel* StaticText2;
+    ClickLabel* StaticText7;
+    QLineEdit* EditR2;
+    QPushButton* Button2;
+    ClickLabel* StaticText1;
+    ClickLabel* StaticText3;
+    ClickLabel* StaticText4;
+    QLineEdit* EditR0;
+    ClickLabel* StaticText6;
+    ClickLabel* StaticText8;
+    ClickLabel* StaticText9;
+    QLineEdit* EditP;
+    ClickLabel* StaticText10;
+    ClickLabel* StaticText11;
+    QLineEdit* EditN;
+    ClickLabel* StaticText12;
+    ClickLabel* StaticText13;
+    QLineEdit* EditR1;
+    ClickLabel* StaticText14;
+    ClickLabel* StaticText15;
+    QLineEdit* EditV1;
+    QLineEdit* EditV2;
+    ClickLabel* StaticText16;
+    ClickLabel* StaticText17;
+    ClickLabel* StaticText18;
+    ClickLabel* StaticText19;
+    ClickLabel* StaticText20;
+    ClickLabel* StaticText21;
+    QSlider* TrackBar1;
+    ClickLabel* StaticText23;
+    ClickLabel* StaticText24;
+    ClickLabel* StaticText25;
+    QTimer* Timer1;
+
+    // The texts of the eleven edit fields as they stand.
+    rollograph::FieldTexts Fields() const;
+
+public slots:
+    // "Start": runs one whole animation, waiting for the timer between frames while the
+    // program's events go on being handled.
+    void Roll();
+    // "Exit": hides the plane and ends the process at once with exit code 0.
+    [[noreturn]] void Exit();
+    // Derives the top of the world window (EditY2) from EditX1, EditX2, EditY1 and the
+    // plane's client size.
+    void SetY2();
+    // "Setting": the set-up command.
+    void CircleDraw();
+    // The creation handler: start values of the flags; creates, places and shows the plane.
+    void Setting();
+    void SetUvnitrR2();
+    void SetUvnitrR1();
+    void SetSmysl1();
+    void SetSmysl2();
+    // A tick of Timer1: the next period from the slider, then the mechanism's tick.
+    void Timer1Timer();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void RunToggle(rollograph::Toggle toggle, ClickLabel* label);
+    void FitOuterFrame();
+
+    TDraw2D* plane_ = nullptr;
+    QMargins fittedMargins_;
+};
+
+// The one control panel.
+extern TControl_Panel* Control_Panel;

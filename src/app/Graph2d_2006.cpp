@@ -1,0 +1,100 @@
+#include "app/Graph2d_2006.h"
+
+#include "app/ControlPanel.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWindowStateChangeEvent>
+
+TDraw2D* Draw2D = nullptr;
+
+namespace {
+
+// The design font; the plane draws no text, but the window carries it like every form.
+QFont DesignFont()
+{
+    QFont font;
+    font.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans"),
+                       QStringLiteral("DejaVu Sans") });
+    font.setPixelSize(10);
+    return font;
+}
+
+} // namespace
+
+TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), plane_(plane)
+{
+    setWindowTitle(QStringLiteral("2D Graphic Plane"));
+    setFont(DesignFont());
+    // Every paint covers its region completely: the bitmap, and white beyond it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    move(363, 99);
+    resize(500, 500);
+
+    // Drawing only asks for a repaint of what changed; Qt merges the requests and paints when
+    // events are next processed, never in the middle of a command.
+    plane_.SetRepaintRequest([this](const rollograph::Rect& r) {
+        if (!r.Empty()) update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    });
+}
+
+TDraw2D::~TDraw2D()
+{
+    plane_.SetRepaintRequest({ });
+    if (Draw2D == this) Draw2D = nullptr;
+}
+
+void TDraw2D::SetPlaneSize(int W, int H)
+{
+    plane_.SetPlaneSize(W, H);
+    update();
+    setVisible(true);
+}
+
+void TDraw2D::paintEvent(QPaintEvent* event)
+{
+    const rollograph::Bitmap& bitmap = plane_.Image();
+    // A view onto the bitmap's own bytes (B, G, R per pixel, rows Stride() apart): no copy.
+    const QImage image(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(),
+                       QImage::Format_BGR888);
+    const QRect imageRect(0, 0, bitmap.Width(), bitmap.Height());
+
+    QPainter painter(this);
+    for (const QRect& r : event->region()) {
+        const QRect shown = r & imageRect;
+        if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), image, shown);
+        const QRegion beyond = QRegion(r) - QRegion(shown);
+        for (const QRect& w : beyond) painter.fillRect(w, Qt::white);
+    }
+}
+
+void TDraw2D::closeEvent(QCloseEvent* event)
+{
+    // The request reaches the program's event loop, which ends once the handler running now
+    // (an animation, say) has returned to it.
+    event->ignore();
+    QCoreApplication::exit(0);
+}
+
+void TDraw2D::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    const bool wasMinimised = change->oldState().testFlag(Qt::WindowMinimized);
+    const bool minimised = windowState().testFlag(Qt::WindowMinimized);
+    QWidget* panel = Control_Panel;
+    if (!panel) return;
+    if (minimised && !wasMinimised) {
+        panelMinimisedWithMe_ = panel->isVisible() && !panel->isMinimized();
+        if (panelMinimisedWithMe_) panel->showMinimized();
+    } else if (!minimised && wasMinimised) {
+        if (panelMinimisedWithMe_ && panel->isVisible() && panel->isMinimized())
+            panel->setWindowState(panel->windowState() & ~Qt::WindowMinimized);
+        panelMinimisedWithMe_ = false;
+    }
+}

@@ -1,0 +1,85 @@
+#include "app/error_report.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <exception>
+#include <utility>
+
+namespace rollograph::app {
+namespace {
+
+QString& ProgramFile()
+{
+    static QString file;
+    return file;
+}
+
+ErrorReporter& Reporter()
+{
+    static ErrorReporter reporter;
+    return reporter;
+}
+
+void ShowStandardBox(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+QString ApplicationTitle(const QString& programFile)
+{
+    QString name = programFile;
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    if (slash >= 0) name = name.mid(slash + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0) name.truncate(dot);
+    if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+void SetProgramFile(const QString& programFile) { ProgramFile() = programFile; }
+
+QString CurrentApplicationTitle()
+{
+    if (!ProgramFile().isEmpty()) return ApplicationTitle(ProgramFile());
+    const QStringList arguments = QCoreApplication::arguments();
+    return ApplicationTitle(arguments.isEmpty() ? QString() : arguments.first());
+}
+
+QString WithFullStop(const QString& message)
+{
+    return message.endsWith(QLatin1Char('.')) ? message : message + QLatin1Char('.');
+}
+
+void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }
+
+void ReportError(const QString& message)
+{
+    const QString title = CurrentApplicationTitle();
+    const QString text = WithFullStop(message);
+    if (Reporter())
+        Reporter()(title, text);
+    else
+        ShowStandardBox(title, text);
+}
+
+void ReportCurrentException() noexcept
+{
+    try {
+        try {
+            throw;
+        } catch (const std::exception& e) {
+            ReportError(QString::fromUtf8(e.what()));
+        } catch (...) {
+            ReportError(QStringLiteral("Unknown error"));
+        }
+    } catch (...) {
+        // Reporting itself failed (no memory for the box): nothing more can be said.
+    }
+}
+
+} // namespace rollograph::app
