@@ -1,0 +1,127 @@
+// Runs the benchmarks and, after the usual table, prints the ratios between the runs that are
+// meant to be read side by side, with the figure each should reach. Times are CPU time per
+// iteration: the median of the repetitions when --benchmark_repetitions is given.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Run = benchmark::BenchmarkReporter::Run;
+
+class SummaryReporter final : public benchmark::ConsoleReporter {
+public:
+    using ConsoleReporter::ConsoleReporter;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            std::string key = run.run_name.function_name;
+            if (!run.run_name.args.empty()) key += "/" + run.run_name.args;
+            const double ns = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") medians_[key] = ns;
+            } else {
+                samples_[key].push_back(ns);
+            }
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (medians_.empty() && samples_.empty()) return;
+        std::ostream& out = GetOutputStream();
+        out << "\nRatios (CPU time per iteration, "
+            << (medians_.empty() ? "one run each" : "medians of the repetitions") << "):\n";
+        Ratio(out, "frame: QPainter/ours", "frame/qpainter/default", "frame/ours/default", ">=", 30);
+        Ratio(out, "huge frame off the plane: huge/default", "frame/ours/huge_offplane", "frame/ours/default", "<=", 2);
+        Ratio(out, "huge frame across the plane: huge/default", "frame/ours/huge_crossing", "frame/ours/default", "<=", 2);
+        Ratio(out, "circle r=60 px, 2-px pen: QPainter/ours", "circle/qpainter", "circle/ours");
+        Ratio(out, "line 1 px: QPainter/ours", "line/qpainter/px:1", "line/ours/px:1");
+        Ratio(out, "line 2 px: QPainter/ours", "line/qpainter/px:2", "line/ours/px:2");
+        Ratio(out, "FillPlane: ours/memset", "fill/ours", "fill/memset", "<=", 2);
+        out.flush();
+    }
+
+private:
+    bool Time(const std::string& key, double& ns) const
+    {
+        if (auto m = medians_.find(key); m != medians_.end()) {
+            ns = m->second;
+            return true;
+        }
+        auto s = samples_.find(key);
+        if (s == samples_.end() || s->second.empty()) return false;
+        std::vector<double> v = s->second;
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        ns = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+        return true;
+    }
+
+    static std::string Pretty(double ns)
+    {
+        char buf[32];
+        if (ns >= 1e6) std::snprintf(buf, sizeof buf, "%.2f ms", ns / 1e6);
+        else if (ns >= 1e3) std::snprintf(buf, sizeof buf, "%.2f us", ns / 1e3);
+        else std::snprintf(buf, sizeof buf, "%.1f ns", ns);
+        return buf;
+    }
+
+    void Ratio(std::ostream& out, const char* label, const std::string& top, const std::string& bottom,
+               const char* relation = nullptr, double target = 0) const
+    {
+        double a = 0, b = 0;
+        if (!Time(top, a) || !Time(bottom, b) || b <= 0) return;
+        const double r = a / b;
+        char line[256];
+        std::snprintf(line, sizeof line, "  %-44s = %8.2fx   (%s / %s)", label, r, Pretty(a).c_str(),
+                      Pretty(b).c_str());
+        out << line;
+        if (relation) {
+            const bool met = std::strcmp(relation, ">=") == 0 ? r >= target : r <= target;
+            std::snprintf(line, sizeof line, "   target %s %gx: %s", relation, target, met ? "met" : "MISSED");
+            out << line;
+        }
+        out << '\n';
+    }
+
+    std::map<std::string, double> medians_;
+    std::map<std::string, std::vector<double>> samples_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Another output format asked for: leave the output to the library alone.
+    bool console = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--benchmark_format=") && arg != "--benchmark_format=console") console = false;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (console) {
+        SummaryReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                       : benchmark::ConsoleReporter::OO_Tabular);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
+    benchmark::Shutdown();
+    return 0;
+}
