@@ -1,0 +1,383 @@
+#include "core/transforms.h"
+
+#include "core/fp.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <string>
+
+namespace rollograph {
+namespace {
+
+using Kind = FpError::Kind;
+
+template <class F>
+std::optional<Kind> ErrorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const FpError& e) {
+        return e.kind();
+    }
+    return std::nullopt;
+}
+
+TMatrix3 Rows(std::initializer_list<std::initializer_list<double>> rows)
+{
+    TMatrix3 m;
+    int i = 0;
+    for (const auto& row : rows) {
+        int j = 0;
+        for (const double v : row) m.M[i][j++] = v;
+        ++i;
+    }
+    return m;
+}
+
+const TMatrix3 kIdentity = Rows({ { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } });
+const double kTwoTo63 = std::ldexp(1.0, 63);
+
+// A matrix with nothing special about it, for the aliasing checks.
+TMatrix3 Generic()
+{
+    return Rows({ { 0.8, 0.6, 0 }, { -0.6, 0.8, 0 }, { 3.25, -1.5, 1 } });
+}
+
+// --- Transform and Translation ------------------------------------------------------------
+
+struct TranslateCase {
+    const char* name;
+    TPoint3 point;
+    TPoint3 by;
+    TPoint3 image;
+};
+
+class TranslateTest : public testing::TestWithParam<TranslateCase> { };
+
+TEST_P(TranslateTest, AddsTheOffsetRoundedOnce)
+{
+    const TranslateCase& c = GetParam();
+    TMatrix3 m;
+    Translation(c.by, m);
+    TPoint3 q { 7, 7, 7 };
+    Transform(c.point, m, q);
+    EXPECT_EQ(q, c.image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TranslateTest,
+    testing::Values(
+        TranslateCase { "simple", { 1, 2, 1 }, { 10, -20, 99 }, { 11, -18, 1 } },
+        TranslateCase { "weight_of_offset_is_not_read", { 0.5, 0.25, 1 }, { 2, 4, 0 }, { 2.5, 4.25, 1 } },
+        // 1 + (2^-53 + 2^-105): the sum is formed with 64 bits (1 + 2^-53, a tie) and then
+        // rounded to the even double 1; a plain double sum would give 1 + 2^-52.
+        TranslateCase { "sum_rounded_through_extended",
+                        { 1, 0, 1 }, { std::ldexp(1.0, -53) + std::ldexp(1.0, -105), 0, 0 }, { 1, 0, 1 } },
+        TranslateCase { "direction_is_not_moved", { 3, -4, 0 }, { 1e6, 1e6, 1 }, { 3, -4, 0 } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Transform, ProductIsNotRoundedBeforeItIsAdded)
+{
+    // Q.x = fl(fl(0 + (-1)(1)) + (1 + 2^-30)^2): the product 1 + 2^-29 + 2^-60 enters the sum
+    // unrounded, so the 2^-60 survives the cancellation.
+    const double a = 1 + std::ldexp(1.0, -30);
+    TMatrix3 m = kIdentity;
+    m.M[1][0] = a;
+    TPoint3 q;
+    Transform({ -1, a, 0 }, m, q);
+    EXPECT_EQ(q.x, std::ldexp(1.0, -29) + std::ldexp(1.0, -60));
+}
+
+TEST(Transform, DirectionIgnoresTheBottomRow)
+{
+    TMatrix3 m;
+    RotationAbout({ 5, 7, 1 }, std::numbers::pi / 2, m);
+    TMatrix3 r;
+    Rotation(std::numbers::pi / 2, r);
+    TPoint3 turned, plain;
+    Transform({ 2, 3, 0 }, m, turned);
+    Transform({ 2, 3, 0 }, r, plain);
+    EXPECT_EQ(turned, plain);
+    EXPECT_EQ(turned.w, 0);
+}
+
+TEST(Transform, OutputMayBeTheInput)
+{
+    const TMatrix3 m = Generic();
+    TPoint3 p { 1.25, -2.5, 1 };
+    TPoint3 expected;
+    Transform(p, m, expected);
+    Transform(p, m, p);
+    EXPECT_EQ(p, expected);
+}
+
+TEST(Transform, OverflowLeavesTheOutputPartlyComputed)
+{
+    TMatrix3 m = kIdentity;
+    m.M[1][0] = 1;  // Q.x = x + y
+    TPoint3 q { 7, 7, 7 };
+    EXPECT_EQ(ErrorOf([&] { Transform({ DBL_MAX, DBL_MAX, 1 }, m, q); }), Kind::Overflow);
+    // The output was cleared first; Q.x holds its first term, the failing sum is not stored.
+    EXPECT_EQ(q, (TPoint3 { DBL_MAX, 0, 0 }));
+
+    TPoint3 p { DBL_MAX, DBL_MAX, 1 };
+    EXPECT_EQ(ErrorOf([&] { Transform(p, m, p); }), Kind::Overflow);
+    EXPECT_EQ(p, (TPoint3 { DBL_MAX, 0, 0 }));
+}
+
+// --- Rotation -----------------------------------------------------------------------------
+
+class RotationTest : public testing::TestWithParam<double> { };
+
+TEST_P(RotationTest, HasTheRotationShape)
+{
+    const double phi = GetParam();
+    TMatrix3 m;
+    Rotation(phi, m);
+    EXPECT_NEAR(m.M[0][0], std::cos(phi), 1e-16);
+    EXPECT_NEAR(m.M[0][1], std::sin(phi), 1e-16);
+    EXPECT_EQ(std::signbit(m.M[1][0]), !std::signbit(m.M[0][1]));  // exact negation
+    EXPECT_EQ(m.M[1][0], -m.M[0][1]);
+    EXPECT_EQ(m.M[1][1], m.M[0][0]);
+    EXPECT_EQ(m.M[0][2], 0);
+    EXPECT_EQ(m.M[1][2], 0);
+    EXPECT_EQ(m.M[2][0], 0);
+    EXPECT_EQ(m.M[2][1], 0);
+    EXPECT_EQ(m.M[2][2], 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, RotationTest,
+    testing::Values(std::numbers::pi / 2, -std::numbers::pi / 2, 1.0, -3.0, 1e10, -1e18,
+                    std::nextafter(kTwoTo63, 0.0), -std::nextafter(kTwoTo63, 0.0)));
+
+TEST(Rotation, ZeroIsExactlyTheIdentity)
+{
+    TMatrix3 m;
+    Rotation(0, m);
+    EXPECT_EQ(m, kIdentity);
+}
+
+TEST(Rotation, PositiveAngleTurnsCounterClockwise)
+{
+    TMatrix3 m;
+    Rotation(std::numbers::pi / 2, m);
+    TPoint3 q;
+    Transform({ 1, 0, 1 }, m, q);
+    EXPECT_NEAR(q.x, 0, 1e-15);
+    EXPECT_EQ(q.y, 1);
+    EXPECT_EQ(q.w, 1);
+}
+
+class HugeAngleTest : public testing::TestWithParam<double> { };
+
+TEST_P(HugeAngleTest, SineAndCosineAreZero)
+{
+    TMatrix3 m;
+    Rotation(GetParam(), m);
+    EXPECT_EQ(m, Rows({ { 0, 0, 0 }, { 0, 0, 0 }, { 0, 0, 1 } }));
+
+    RotationAbout({ 3.5, -2, 1 }, GetParam(), m);
+    EXPECT_EQ(m, Rows({ { 0, 0, 0 }, { 0, 0, 0 }, { 3.5, -2, 1 } }));
+    TPoint3 q;
+    Transform({ 100, 200, 1 }, m, q);
+    EXPECT_EQ(q, (TPoint3 { 3.5, -2, 1 }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, HugeAngleTest,
+    testing::Values(kTwoTo63, -kTwoTo63, 1e19, DBL_MAX, std::numeric_limits<double>::infinity(),
+                    -std::numeric_limits<double>::infinity()));
+
+// --- MatMul -------------------------------------------------------------------------------
+
+TEST(MatMul, AccumulatesTermsInIndexOrder)
+{
+    // Row (1, 2^-53, 2^-53) times column (1, 1, 1): 1 + 2^-53 ties back to 1 twice; adding the
+    // two small terms first would give 1 + 2^-52.
+    const double tiny = std::ldexp(1.0, -53);
+    const TMatrix3 a = Rows({ { 1, tiny, tiny }, { 0, 1, 0 }, { 0, 0, 1 } });
+    const TMatrix3 b = Rows({ { 1, 0, 0 }, { 1, 1, 0 }, { 1, 0, 1 } });
+    TMatrix3 c;
+    MatMul(a, b, c);
+    EXPECT_EQ(c.M[0][0], 1);
+}
+
+TEST(MatMul, AppliesTheLeftFactorFirst)
+{
+    TMatrix3 shift, turn, both;
+    Translation({ 1, 0, 1 }, shift);
+    Rotation(std::numbers::pi / 2, turn);
+    MatMul(shift, turn, both);
+    TPoint3 q;
+    Transform({ 0, 0, 1 }, both, q);  // moved to (1, 0), then turned to (0, 1)
+    EXPECT_NEAR(q.x, 0, 1e-15);
+    EXPECT_EQ(q.y, 1);
+}
+
+TEST(MatMul, OutputMayBeEitherInput)
+{
+    const TMatrix3 a = Generic();
+    TMatrix3 b;
+    RotationAbout({ -4, 9, 1 }, 0.3, b);
+    TMatrix3 expected;
+    MatMul(a, b, expected);
+
+    TMatrix3 left = a;
+    MatMul(left, b, left);
+    EXPECT_EQ(left, expected);
+
+    TMatrix3 right = b;
+    MatMul(a, right, right);
+    EXPECT_EQ(right, expected);
+
+    TMatrix3 square = a, expectedSquare;
+    MatMul(a, a, expectedSquare);
+    MatMul(square, square, square);
+    EXPECT_EQ(square, expectedSquare);
+}
+
+TEST(MatMul, OverflowLeavesTheOutputPartlyComputed)
+{
+    // Elements are finished in the order i, k, j; C[1][1] fails at its first term, after row 0
+    // and C[1][0]'s first term have been stored.
+    TMatrix3 a = kIdentity;
+    a.M[0][0] = 2;
+    a.M[1][0] = DBL_MAX;
+    TMatrix3 b = kIdentity;
+    b.M[0][1] = 2;
+    TMatrix3 c = Rows({ { 9, 9, 9 }, { 9, 9, 9 }, { 9, 9, 9 } });
+    EXPECT_EQ(ErrorOf([&] { MatMul(a, b, c); }), Kind::Overflow);
+    EXPECT_EQ(c, Rows({ { 2, 4, 0 }, { DBL_MAX, 0, 0 }, { 0, 0, 0 } }));
+}
+
+// --- RotationAbout ------------------------------------------------------------------------
+
+class RotationAboutTest : public testing::TestWithParam<TPoint3> { };
+
+TEST_P(RotationAboutTest, ZeroAngleIsExactlyTheIdentity)
+{
+    TMatrix3 m = Generic();
+    RotationAbout(GetParam(), 0, m);
+    EXPECT_EQ(m, kIdentity);
+}
+
+TEST_P(RotationAboutTest, KeepsTheRotationBlockAndThirdColumn)
+{
+    const double phi = 2.345;
+    TMatrix3 m, r;
+    RotationAbout(GetParam(), phi, m);
+    Rotation(phi, r);
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) EXPECT_EQ(m.M[i][j], r.M[i][j]) << i << j;
+    EXPECT_EQ(m.M[0][2], 0);
+    EXPECT_EQ(m.M[1][2], 0);
+    EXPECT_EQ(m.M[2][2], 1);
+}
+
+TEST_P(RotationAboutTest, CentreStaysPut)
+{
+    const TPoint3 s = GetParam();
+    TMatrix3 m;
+    RotationAbout(s, -0.7, m);
+    TPoint3 q;
+    Transform({ s.x, s.y, 1 }, m, q);
+    const double scale = std::fmax(1, std::fmax(std::fabs(s.x), std::fabs(s.y)));
+    EXPECT_NEAR(q.x, s.x, 1e-14 * scale);
+    EXPECT_NEAR(q.y, s.y, 1e-14 * scale);
+    EXPECT_EQ(q.w, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Centres, RotationAboutTest,
+    testing::Values(TPoint3 { 0, 0, 1 }, TPoint3 { 16, 0, 1 }, TPoint3 { -3.75, 12.5, 1 },
+                    TPoint3 { 1e300, -1e-300, 1 }, TPoint3 { 0.1, 0.2, 0 }));
+
+TEST(RotationAbout, TurnsAboutTheCentre)
+{
+    TMatrix3 m;
+    RotationAbout({ 1, 1, 1 }, std::numbers::pi / 2, m);
+    TPoint3 q;
+    Transform({ 2, 1, 1 }, m, q);
+    EXPECT_NEAR(q.x, 1, 1e-15);
+    EXPECT_NEAR(q.y, 2, 1e-15);
+}
+
+// --- RollMotion ---------------------------------------------------------------------------
+
+struct RollCase {
+    const char* name;
+    TPoint3 s1;
+    bool inside;
+    TPoint3 centreImage;   // image of S1
+    TPoint3 contactImage;  // image of the contact point (10, 0)
+};
+
+class RollMotionTest : public testing::TestWithParam<RollCase> { };
+
+TEST_P(RollMotionTest, RollsWithoutSlipping)
+{
+    // Circle of radius 6 on the circle of radius 10 about the origin, a quarter of the way
+    // round: the arc 5 pi.
+    const RollCase& c = GetParam();
+    TMatrix3 m;
+    RollMotion({ 0, 0, 1 }, c.s1, 10, 6, 5 * std::numbers::pi, c.inside, m);
+    TPoint3 centre, contact;
+    Transform(c.s1, m, centre);
+    Transform({ 10, 0, 1 }, m, contact);
+    EXPECT_NEAR(centre.x, c.centreImage.x, 1e-13);
+    EXPECT_NEAR(centre.y, c.centreImage.y, 1e-13);
+    EXPECT_EQ(centre.w, 1);
+    EXPECT_NEAR(contact.x, c.contactImage.x, 1e-13);
+    EXPECT_NEAR(contact.y, c.contactImage.y, 1e-13);
+    EXPECT_EQ(contact.w, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, RollMotionTest,
+    testing::Values(
+        RollCase { "outside", { 16, 0, 1 }, false, { 0, 16, 1 }, { 3, 16 + 3 * std::numbers::sqrt3, 1 } },
+        RollCase { "inside", { 4, 0, 1 }, true, { 0, 4, 1 }, { 3, 4 - 3 * std::numbers::sqrt3, 1 } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RollMotion, NoStepIsExactlyTheIdentity)
+{
+    for (const bool inside : { false, true }) {
+        TMatrix3 m = Generic();
+        RollMotion({ 1.5, -2, 1 }, { 9.25, 3, 1 }, 10, 6, 0, inside, m);
+        EXPECT_EQ(m, kIdentity);
+    }
+}
+
+struct RollFailure {
+    const char* name;
+    double A, B, s;
+    bool inside;
+    Kind kind;
+};
+
+class RollFailureTest : public testing::TestWithParam<RollFailure> { };
+
+TEST_P(RollFailureTest, LeavesTheMotionUnchanged)
+{
+    const RollFailure& c = GetParam();
+    const TMatrix3 before = Generic();
+    TMatrix3 m = before;
+    std::optional<Kind> error = ErrorOf([&] { RollMotion({ 0, 0, 1 }, { 16, 0, 1 }, c.A, c.B, c.s, c.inside, m); });
+    EXPECT_EQ(error, c.kind);
+    EXPECT_EQ(m, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RollFailureTest,
+    testing::Values(
+        RollFailure { "fixed_radius_zero", 0, 6, 1, false, Kind::DivisionByZero },
+        RollFailure { "fixed_radius_zero_no_step", 0, 6, 0, false, Kind::Invalid },
+        RollFailure { "rolling_radius_zero", 10, 0, 1, false, Kind::DivisionByZero },
+        RollFailure { "rolling_radius_zero_inside", 10, 0, -1, true, Kind::DivisionByZero },
+        RollFailure { "rolling_radius_zero_no_step", 10, 0, 0, true, Kind::Invalid },
+        RollFailure { "angle_beyond_double_range", 1e-300, 6, 1e300, false, Kind::Overflow },
+        RollFailure { "second_angle_beyond_double_range", 1e300, 1e-300, 1e300, true, Kind::Overflow }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace rollograph
