@@ -1,6 +1,7 @@
 // Runs the benchmarks and, after the usual table, prints the ratios between the runs that are
-// meant to be read side by side, with the figure each should reach. Times are CPU time per
-// iteration: the median of the repetitions when --benchmark_repetitions is given.
+// meant to be read side by side, with the figure each should reach. Times are the process's CPU
+// time per iteration (QPainter's worker threads included): the median of the repetitions when
+// --benchmark_repetitions is given.
 
 #include <benchmark/benchmark.h>
 

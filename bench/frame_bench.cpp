@@ -144,12 +144,12 @@ void PartMotions(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(FrameOurs)->Name("frame/ours/default");
-BENCHMARK(FrameOursHugeOffPlane)->Name("frame/ours/huge_offplane");
-BENCHMARK(FrameOursHugeCrossing)->Name("frame/ours/huge_crossing");
-BENCHMARK(FrameQPainter)->Name("frame/qpainter/default");
-BENCHMARK(PartWheel1)->Name("part/wheel1_draw_erase");
-BENCHMARK(PartWheel2)->Name("part/wheel2_draw_erase");
-BENCHMARK(PartMotions)->Name("part/motions_transforms");
+BENCHMARK(FrameOurs)->Name("frame/ours/default")->MeasureProcessCPUTime();
+BENCHMARK(FrameOursHugeOffPlane)->Name("frame/ours/huge_offplane")->MeasureProcessCPUTime();
+BENCHMARK(FrameOursHugeCrossing)->Name("frame/ours/huge_crossing")->MeasureProcessCPUTime();
+BENCHMARK(FrameQPainter)->Name("frame/qpainter/default")->MeasureProcessCPUTime();
+BENCHMARK(PartWheel1)->Name("part/wheel1_draw_erase")->MeasureProcessCPUTime();
+BENCHMARK(PartWheel2)->Name("part/wheel2_draw_erase")->MeasureProcessCPUTime();
+BENCHMARK(PartMotions)->Name("part/motions_transforms")->MeasureProcessCPUTime();
 
 } // namespace rollograph::bench

@@ -100,11 +100,11 @@ void FillMemset(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(CircleOurs)->Name("circle/ours");
-BENCHMARK(CircleQPainter)->Name("circle/qpainter");
-BENCHMARK(LineOurs)->Name("line/ours")->ArgName("px")->Arg(1)->Arg(2);
-BENCHMARK(LineQPainter)->Name("line/qpainter")->ArgName("px")->Arg(1)->Arg(2);
-BENCHMARK(FillOurs)->Name("fill/ours");
-BENCHMARK(FillMemset)->Name("fill/memset");
+BENCHMARK(CircleOurs)->Name("circle/ours")->MeasureProcessCPUTime();
+BENCHMARK(CircleQPainter)->Name("circle/qpainter")->MeasureProcessCPUTime();
+BENCHMARK(LineOurs)->Name("line/ours")->ArgName("px")->Arg(1)->Arg(2)->MeasureProcessCPUTime();
+BENCHMARK(LineQPainter)->Name("line/qpainter")->ArgName("px")->Arg(1)->Arg(2)->MeasureProcessCPUTime();
+BENCHMARK(FillOurs)->Name("fill/ours")->MeasureProcessCPUTime();
+BENCHMARK(FillMemset)->Name("fill/memset")->MeasureProcessCPUTime();
 
 } // namespace rollograph::bench
