@@ -72,7 +72,7 @@ OPTIONS
     --png FILE
         When the words are done, writes the plane's picture to FILE as a PNG.
 
-    --help
+    --help, -h
         Prints this text and exits.
 
 EXIT STATUS

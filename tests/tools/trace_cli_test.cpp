@@ -1,0 +1,185 @@
+// rollograph-trace run as a program: its output, exit status and PNG file.
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+class TraceCli : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* program = std::getenv("ROLLOGRAPH_TRACE");
+        if (program == nullptr || *program == '\0') GTEST_SKIP() << "ROLLOGRAPH_TRACE is not set";
+        program_ = program;
+        dir_ = fs::temp_directory_path() / ("trace_cli_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // Runs the program with `args`, standard output and error into files.
+    Result Run(const std::vector<std::string>& args)
+    {
+        const fs::path out = dir_ / "out", err = dir_ / "err";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char*> argv { const_cast<char*>(program_.c_str()) };
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+
+        Result r;
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0) << program_;
+        if (spawned != 0) return r;
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        r.out = ReadFile(out);
+        r.err = ReadFile(err);
+        return r;
+    }
+
+    std::string program_;
+    fs::path dir_;
+};
+
+TEST_F(TraceCli, StartPrintsFramesAndTheEnd)
+{
+    const Result r = Run({ "Setting", "Start" });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = SplitLines(r.out);
+    ASSERT_EQ(lines.size(), 401u);
+    EXPECT_EQ(lines[0], "frame 1 15.75 0");
+    for (int k = 1; k <= 400; ++k) EXPECT_EQ(lines[k - 1].rfind("frame " + std::to_string(k) + " ", 0), 0u) << k;
+    EXPECT_EQ(lines[400], "frames 400 travel 62.831853071796168");
+}
+
+struct CliCase {
+    friend void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string out;        // the whole of standard output
+    const char* errPart;    // a part of standard error, or "" for none at all
+};
+
+class TraceCliCase : public TraceCli, public testing::WithParamInterface<CliCase> { };
+
+TEST_P(TraceCliCase, PrintsAndExitsAsDocumented)
+{
+    const CliCase& c = GetParam();
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out, c.out);
+    if (*c.errPart == '\0') {
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trace, TraceCliCase,
+    testing::Values(
+        CliCase { "Quiet", { "--quiet", "Setting", "Start" }, 0, "frames 400 travel 62.831853071796168\n", "" },
+        CliCase { "Toggles",
+                  { "SetUvnitrR1", "SetUvnitrR2", "SetSmysl2" },
+                  0,
+                  "StaticText12 1.Circ In\nStaticText3 2.Circ Out\nStaticText19  -\n",
+                  "" },
+        CliCase { "DerivedTop", { "EditX1=25", "EditX2=-25", "SetY2" }, 0, "EditY2 -75.00\n", "" },
+        CliCase { "ErrorsGoOn",
+                  { "--quiet", "Start", "EditV1=0", "Setting", "Start", "EditV1=1", "Setting", "Start" },
+                  0,
+                  "error: Invalid floating point operation.\nerror: Floating point division by zero.\n"
+                  "frames 400 travel 62.831853071796168\n",
+                  "" },
+        CliCase { "UnknownWordRunsNothing", { "SetSmysl1", "Stop" }, 2, "", "usage: rollograph-trace" },
+        CliCase { "DerivedFieldCannotBeTyped", { "EditY2=10" }, 2, "", "EditY2" },
+        CliCase { "UnknownOption", { "--verbose", "Setting" }, 2, "", "usage: rollograph-trace" },
+        CliCase { "PngWithoutFile", { "Setting", "--png" }, 2, "", "--png" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
+{
+    const Result r = Run({ "--help" });
+    EXPECT_EQ(r.status, 0);
+    for (const char* s : { "SYNOPSIS", "rollograph-trace [--quiet] [--png FILE] WORD...", "SetY2", "Start" }) {
+        EXPECT_NE(r.out.find(s), std::string::npos) << s;
+    }
+}
+
+TEST_F(TraceCli, PngHoldsThePlane)
+{
+    const fs::path png = dir_ / "plane.png";
+    const Result r = Run({ "Setting", "--png", png.string() });
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+
+    const QImage image(QString::fromStdString(png.string()));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(500, 500));
+    EXPECT_EQ(image.pixelColor(408, 250), QColor(0, 0, 200));
+    EXPECT_EQ(image.pixelColor(250, 250), QColor(255, 255, 255));
+}
+
+TEST_F(TraceCli, UnwritablePngFailsNamingTheFile)
+{
+    const std::string png = (dir_ / "no-such-folder" / "plane.png").string();
+    const Result r = Run({ "--quiet", "Setting", "Start", "--png", png });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "frames 400 travel 62.831853071796168\n");  // the words ran first
+    EXPECT_NE(r.err.find(png), std::string::npos) << r.err;
+}
+
+} // namespace

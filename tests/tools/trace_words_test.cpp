@@ -1,0 +1,226 @@
+// The word interpreter of rollograph-trace, driven in-process.
+
+#include "tools/png_out.h"
+#include "tools/trace_words.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace rollograph::trace {
+namespace {
+
+struct WordCase {
+    const char* arg;
+    bool valid;
+    Word::Kind kind;
+    const char* why;  // a part of the reason when not valid
+};
+
+class ParseWordTest : public testing::TestWithParam<WordCase> { };
+
+TEST_P(ParseWordTest, AcceptsThePanelsWordsOnly)
+{
+    const WordCase& c = GetParam();
+    std::string why;
+    const std::optional<Word> w = ParseWord(c.arg, why);
+    ASSERT_EQ(w.has_value(), c.valid) << why;
+    if (c.valid) {
+        EXPECT_EQ(w->kind, c.kind);
+    } else {
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trace, ParseWordTest,
+    testing::Values(WordCase { "Setting", true, Word::Kind::Setting, "" },
+                    WordCase { "Start", true, Word::Kind::Start, "" },
+                    WordCase { "SetY2", true, Word::Kind::SetY2, "" },
+                    WordCase { "SetSmysl2", true, Word::Kind::Toggle, "" },
+                    WordCase { "EditP=1.5", true, Word::Kind::SetText, "" },
+                    WordCase { "EditX1=", true, Word::Kind::SetText, "" },
+                    WordCase { "EditR0=a=b", true, Word::Kind::SetText, "" },
+                    WordCase { "EditY2=30", false, Word::Kind::SetText, "EditY2" },
+                    WordCase { "EditQ=1", false, Word::Kind::SetText, "EditQ" },
+                    WordCase { "setting", false, Word::Kind::Setting, "setting" },
+                    WordCase { "", false, Word::Kind::Setting, "unknown word" }));
+
+TEST(ParseWord, KeepsTheTextAsTyped)
+{
+    std::string why;
+    const std::optional<Word> w = ParseWord("EditR0= 1e2 x", why);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->field, Field::EditR0);
+    EXPECT_EQ(w->text, " 1e2 x");
+}
+
+TEST(ParseCommandLine, TakesOptionsAnywhere)
+{
+    std::string why;
+    const auto cl = ParseCommandLine({ "Setting", "--quiet", "--png", "a.png", "Start" }, why);
+    ASSERT_TRUE(cl) << why;
+    EXPECT_TRUE(cl->quiet);
+    EXPECT_FALSE(cl->help);
+    EXPECT_EQ(cl->png, "a.png");
+    ASSERT_EQ(cl->words.size(), 2u);
+    EXPECT_EQ(cl->words[1].kind, Word::Kind::Start);
+
+    const auto joined = ParseCommandLine({ "--png=b.png" }, why);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->png, "b.png");
+    EXPECT_TRUE(joined->words.empty());
+}
+
+TEST(ParseCommandLine, RefusesTheWholeLineForOneBadArgument)
+{
+    for (const std::vector<std::string_view>& args :
+         { std::vector<std::string_view> { "Setting", "--loud" }, { "Setting", "--png" }, { "--png=" },
+           { "Setting", "Start", "Stop" }, { "-q" } }) {
+        std::string why;
+        EXPECT_FALSE(ParseCommandLine(args, why)) << args.back();
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(HelpText, DescribesEveryWordAndOption)
+{
+    const std::string help(HelpText());
+    for (const char* s : { "SYNOPSIS", "--quiet", "--png FILE", "--help", "NAME=TEXT", "SetY2", "SetUvnitrR1",
+                           "SetUvnitrR2", "SetSmysl1", "SetSmysl2", "Setting", "Start", "frame K X Y",
+                           "frames N travel T", "error:", "EXIT STATUS" }) {
+        EXPECT_NE(help.find(s), std::string::npos) << s;
+    }
+    EXPECT_NE(std::string(UsageLine()).find("rollograph-trace [--quiet] [--png FILE] WORD..."), std::string::npos);
+}
+
+class Lines : public Output {
+public:
+    void Line(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+std::vector<Word> Words(std::vector<std::string_view> args)
+{
+    std::string why;
+    const auto cl = ParseCommandLine(args, why);
+    EXPECT_TRUE(cl) << why;
+    return cl ? cl->words : std::vector<Word> {};
+}
+
+TEST(Interpreter, StartsAsThePanelDoes)
+{
+    Lines out;
+    Interpreter in(out);
+    EXPECT_EQ(in.mechanism().Draw2D.Image().Width(), 500);
+    EXPECT_EQ(in.mechanism().Draw2D.Image().Height(), 500);
+    EXPECT_FALSE(in.mechanism().Inside1);
+    EXPECT_TRUE(in.mechanism().Inside2);
+    EXPECT_EQ(in.fields()[Field::EditY2], "25");
+    EXPECT_TRUE(out.lines.empty());
+}
+
+TEST(Interpreter, TogglesPrintTheirLabelsNewCaptions)
+{
+    Lines out;
+    Interpreter in(out);
+    in.Run(Words({ "SetUvnitrR1", "SetUvnitrR1", "SetUvnitrR2", "SetSmysl1", "SetSmysl2", "SetSmysl2" }));
+    EXPECT_EQ(out.lines, (std::vector<std::string> { "StaticText12 1.Circ In", "StaticText12 1.Circ Out",
+                                                     "StaticText3 2.Circ Out", "StaticText18  -", "StaticText19  -",
+                                                     "StaticText19  +" }));
+}
+
+TEST(Interpreter, SetY2DerivesTheTopThatTheSetUpReads)
+{
+    Lines out;
+    Interpreter in(out);
+    in.Run(Words({ "EditX1=0", "EditX2=10", "EditY1=0", "SetY2", "Setting" }));
+    EXPECT_EQ(out.lines, (std::vector<std::string> { "EditY2 10.00" }));
+    EXPECT_EQ(in.fields()[Field::EditY2], "10.00");
+    EXPECT_EQ(in.mechanism().Draw2D.ScaleY, 50);
+}
+
+TEST(Interpreter, ErrorsEndTheWordAndTheNextWordsRun)
+{
+    Lines out;
+    Interpreter in(out);
+    in.Run(Words({ "Start", "EditX1=-1e308", "EditX2=1e308", "SetY2", "EditX1=-25", "EditX2=25", "EditV1=0",
+                   "Setting", "Start", "SetSmysl1" }));
+    EXPECT_EQ(out.lines, (std::vector<std::string> { "error: Invalid floating point operation.",
+                                                     "error: Floating point overflow.",
+                                                     "error: Floating point division by zero.", "StaticText18  -" }));
+    EXPECT_EQ(in.fields()[Field::EditY2], "25");
+}
+
+TEST(Interpreter, StartPrintsEachFramesPenPointAndTheEnd)
+{
+    Lines out;
+    Interpreter in(out);
+    in.Run(Words({ "Setting", "Start" }));
+    ASSERT_EQ(out.lines.size(), 401u);
+    EXPECT_EQ(out.lines[0], "frame 1 15.75 0");
+    EXPECT_EQ(out.lines[399].rfind("frame 400 ", 0), 0u);
+    EXPECT_EQ(out.lines[400], "frames 400 travel 62.831853071796168");
+
+    // The printed pen point reads back to the same doubles.
+    double x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(out.lines[399].c_str(), "frame 400 %lf %lf", &x, &y), 2);
+    EXPECT_EQ(x, in.mechanism().PenPrev.x);
+    EXPECT_EQ(y, in.mechanism().PenPrev.y);
+}
+
+TEST(Interpreter, QuietLeavesOutTheFrames)
+{
+    Lines out;
+    Interpreter in(out, true);
+    // Two turns: the rounded sum of 800 steps stays just below 40 pi, so one more frame runs.
+    in.Run(Words({ "EditN=2", "Setting", "Start" }));
+    EXPECT_EQ(out.lines, (std::vector<std::string> { "frames 801 travel 125.82078577626908" }));
+}
+
+class PngTest : public testing::Test {
+protected:
+    void TearDown() override { std::filesystem::remove(file); }
+    std::string file = (std::filesystem::temp_directory_path() /
+                        ("trace_words_test_" + std::to_string(::getpid()) + ".png"))
+                           .string();
+};
+
+TEST_F(PngTest, WritesThePlaneWithItsColours)
+{
+    Lines out;
+    Interpreter in(out);
+    in.Run(Words({ "Setting" }));
+    std::string why;
+    ASSERT_TRUE(WritePng(in.mechanism().Draw2D.Image(), file, why)) << why;
+
+    const QImage image(QString::fromStdString(file));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 500);
+    EXPECT_EQ(image.height(), 500);
+    EXPECT_EQ(image.pixelColor(408, 250), QColor(0, 0, 200));   // the pen arm
+    EXPECT_EQ(image.pixelColor(150, 250), QColor(255, 0, 0));   // the course
+    EXPECT_EQ(image.pixelColor(400, 250), QColor(0, 200, 0));   // circle 1's diameter
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 255, 255));
+}
+
+TEST_F(PngTest, SaysWhyItCannotWrite)
+{
+    Lines out;
+    Interpreter in(out);
+    std::string why;
+    EXPECT_FALSE(WritePng(in.mechanism().Draw2D.Image(), "/nonexistent-folder/x.png", why));
+    EXPECT_FALSE(why.empty());
+}
+
+} // namespace
+} // namespace rollograph::trace
