@@ -8,10 +8,25 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <iomanip>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace rollograph {
+
+void PrintTo(const TPoint3& p, std::ostream* os)
+{
+    *os << std::setprecision(17) << "(" << p.x << ", " << p.y << ", " << p.w << ")";
+}
+
+void PrintTo(const TMatrix3& m, std::ostream* os)
+{
+    *os << std::setprecision(17);
+    for (int i = 0; i < 3; ++i)
+        *os << (i ? " / " : "") << m.M[i][0] << ", " << m.M[i][1] << ", " << m.M[i][2];
+}
+
 namespace {
 
 using Kind = FpError::Kind;
