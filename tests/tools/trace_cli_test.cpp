@@ -46,13 +46,22 @@ std::vector<std::string> SplitLines(const std::string& text)
     return lines;
 }
 
+// The program under test: ROLLOGRAPH_TRACE, or else where the build puts it beside the tests.
+std::string Program()
+{
+    if (const char* program = std::getenv("ROLLOGRAPH_TRACE"); program != nullptr && *program != '\0') return program;
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : (self.parent_path().parent_path() / "src" / "tools" / "rollograph-trace").string();
+}
+
 class TraceCli : public testing::Test {
 protected:
     void SetUp() override
     {
-        const char* program = std::getenv("ROLLOGRAPH_TRACE");
-        if (program == nullptr || *program == '\0') GTEST_SKIP() << "ROLLOGRAPH_TRACE is not set";
-        program_ = program;
+        program_ = Program();
+        ASSERT_TRUE(fs::is_regular_file(program_)) << "no rollograph-trace at '" << program_
+                                                   << "'; set ROLLOGRAPH_TRACE to its path";
         dir_ = fs::temp_directory_path() / ("trace_cli_test_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
     }
