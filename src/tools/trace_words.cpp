@@ -133,11 +133,16 @@ std::optional<Word> ParseWord(std::string_view arg, std::string& why)
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>& args, std::string& why)
 {
     CommandLine cl;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
+    // Asking for help wins over everything else on the line.
+    for (const std::string_view arg : args) {
         if (arg == "--help" || arg == "-h") {
             cl.help = true;
-        } else if (arg == "--quiet") {
+            return cl;
+        }
+    }
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--quiet") {
             cl.quiet = true;
         } else if (arg == "--png") {
             if (i + 1 == args.size()) {

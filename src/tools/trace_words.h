@@ -33,7 +33,8 @@ struct CommandLine {
 };
 
 // Reads the whole command line (without the program name): options may stand anywhere among
-// the words. Every word is checked before any runs. On failure returns nothing and says why.
+// the words, and --help anywhere makes the rest unread. Every word is checked before any runs.
+// On failure returns nothing and says why.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>& args, std::string& why);
 
 // The one-line synopsis, and the full description that --help prints.

@@ -81,6 +81,14 @@ TEST(ParseCommandLine, TakesOptionsAnywhere)
     EXPECT_TRUE(joined->words.empty());
 }
 
+TEST(ParseCommandLine, HelpWinsOverEverythingElse)
+{
+    std::string why;
+    const auto cl = ParseCommandLine({ "Bogus", "--help", "--png" }, why);
+    ASSERT_TRUE(cl) << why;
+    EXPECT_TRUE(cl->help);
+}
+
 TEST(ParseCommandLine, RefusesTheWholeLineForOneBadArgument)
 {
     for (const std::vector<std::string_view>& args :
