@@ -48,25 +48,32 @@ void Plane::FillPlane(uint8_t R, uint8_t G, uint8_t B)
     const int width = bitmap_.Width();
     const int height = bitmap_.Height();
     if (width <= 0 || height <= 0) return;
-    const std::size_t bytes = static_cast<std::size_t>(width) * 3;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
 
-    // Build the first row, then copy it to the others; only the pixel bytes of each row are
-    // written, never its padding.
-    uint8_t* const first = bitmap_.Row(0);
+    // Only the pixel bytes of a row are written, never its padding. Without padding the rows
+    // form one run and are filled as one.
+    const bool contiguous = static_cast<std::size_t>(bitmap_.Stride()) == rowBytes;
+    const std::size_t runBytes = contiguous ? rowBytes * static_cast<std::size_t>(height) : rowBytes;
+    const int runs = contiguous ? 1 : height;
+
     if (R == G && G == B) {
-        std::memset(first, R, bytes);
+        for (int y = 0; y < runs; ++y) std::memset(bitmap_.Row(y), R, runBytes);
     } else {
-        first[0] = B;
-        first[1] = G;
-        first[2] = R;
-        std::size_t filled = 3;
-        while (filled < bytes) {
-            const std::size_t chunk = filled < bytes - filled ? filled : bytes - filled;
-            std::memcpy(first + filled, first, chunk);
-            filled += chunk;
+        // Sixteen pixels make 48 bytes, a whole number of 16-byte stores; every run starts at
+        // a pixel boundary, so the pattern never needs shifting.
+        uint8_t pattern[48];
+        for (int i = 0; i < 48; i += 3) {
+            pattern[i] = B;
+            pattern[i + 1] = G;
+            pattern[i + 2] = R;
+        }
+        for (int y = 0; y < runs; ++y) {
+            uint8_t* p = bitmap_.Row(y);
+            uint8_t* const end = p + runBytes;
+            for (; end - p >= 48; p += 48) std::memcpy(p, pattern, 48);
+            std::memcpy(p, pattern, static_cast<std::size_t>(end - p));
         }
     }
-    for (int y = 1; y < height; ++y) std::memcpy(bitmap_.Row(y), first, bytes);
 
     unannounced_ = unannounced_.United(Rect { 0, 0, width, height });
 }
