@@ -43,6 +43,34 @@ double SumOfSteps(int frames, double step)
     return travel;
 }
 
+// A host that, in the wait of one chosen frame, runs a handler on the same mechanism, as the
+// desktop's event processing would, and reports its arithmetic errors instead of passing them on.
+class NestingHost : public TickingHost {
+public:
+    NestingHost(int atFrame, std::function<void(Mechanism&)> handler)
+        : atFrame_(atFrame), handler_(std::move(handler))
+    {
+    }
+    void ProcessEvents(Mechanism& mechanism) override
+    {
+        if (frames == atFrame_ && !ran_) {
+            ran_ = true;
+            try {
+                handler_(mechanism);
+            } catch (const FpError&) {
+                ++errors;
+            }
+        }
+        mechanism.Timer1Timer();
+    }
+    int errors = 0;
+
+private:
+    int atFrame_;
+    bool ran_ = false;
+    std::function<void(Mechanism&)> handler_;
+};
+
 TEST(Roll, DefaultsRun400FramesAndLeave399Segments)
 {
     Rig r;
@@ -66,6 +94,26 @@ TEST(Roll, DefaultsRun400FramesAndLeave399Segments)
 
     // No circle is left anywhere: the start configuration and the trace, nothing else.
     EXPECT_EQ(r.Picture(), StartWithTrace(r.fields, false, true, host.pens));
+}
+
+TEST(Roll, FirstWaitShowsTheStartConfigurationBlankedOut)
+{
+    // The first draw pass covers the set-up's own circles in not-xor, so they vanish while the
+    // first frame waits, and the erase pass brings them back.
+    Rig r;
+    r.m.CircleDraw(r.fields);
+    const Bitmap start = r.Picture();
+    std::vector<uint32_t> seen;
+    NestingHost host(1, [&](Mechanism& m) {
+        const Bitmap& b = m.Draw2D.Image();
+        seen = { b.Pixel(400, 250), b.Pixel(445, 240), b.Pixel(408, 250), b.Pixel(150, 250) };
+    });
+    r.m.Draw2D.Turns = 0;
+    EXPECT_EQ(r.m.Roll(host), 1);
+    // Circle 1's diameter and circle 2's upright diameter are gone; where the pen arm lay over
+    // circle 1's diameter the green shows through; the course stays.
+    EXPECT_EQ(seen, (std::vector<uint32_t> { kWhite, kWhite, kGreen, kRed }));
+    EXPECT_EQ(r.Picture(), start);
 }
 
 TEST(Roll, SecondStartContinuesTheTraceWithoutAGap)
@@ -262,34 +310,6 @@ TEST(Roll, NoTurnsOrANegativeCourseGiveOneFrame)
         EXPECT_EQ(r.Picture(), start);
     }
 }
-
-// A host that, in the wait of one chosen frame, runs a handler on the same mechanism, as the
-// desktop's event processing would, and reports its arithmetic errors instead of passing them on.
-class NestingHost : public TickingHost {
-public:
-    NestingHost(int atFrame, std::function<void(Mechanism&)> handler)
-        : atFrame_(atFrame), handler_(std::move(handler))
-    {
-    }
-    void ProcessEvents(Mechanism& mechanism) override
-    {
-        if (frames == atFrame_ && !ran_) {
-            ran_ = true;
-            try {
-                handler_(mechanism);
-            } catch (const FpError&) {
-                ++errors;
-            }
-        }
-        mechanism.Timer1Timer();
-    }
-    int errors = 0;
-
-private:
-    int atFrame_;
-    bool ran_ = false;
-    std::function<void(Mechanism&)> handler_;
-};
 
 struct NestedSetUp {
     friend void PrintTo(const NestedSetUp& c, std::ostream* os) { *os << c.name; }
