@@ -10,6 +10,7 @@
 // Mix modes, per 8-bit channel with figure colour c: Copy: new = c; NotXor: new = ~(c ^ old).
 
 #include "core/bitmap.h"
+#include "core/spans.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -73,6 +74,8 @@ private:
     PenMode mode_ = PenMode::Copy;
     int32_t x_ = 0, y_ = 0;
     Rect damage_;
+    // Row spans of the last few ellipse sizes.
+    raster::EllipseRows ellipseRows_;
 };
 
 } // namespace rollograph

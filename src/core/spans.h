@@ -1,0 +1,350 @@
+#pragma once
+// Which pixels a line or an ellipse covers, clipped to a W x H bitmap. The generators emit
+// pixels and row spans to a sink and never touch memory themselves: the canvas writes what
+// they emit, and the tests count it.
+//
+// One-pixel lines. With A = |major delta| and B = the minor delta, step i = 0 ... A-1 covers
+// the pixel at major offset i and minor offset
+//     sign(B) * floor((2 i |B| + A) / (2 A)),
+// that is i B / A rounded to the nearest integer, halves away from zero. Rounding on the
+// magnitude makes a line and its mirror image (in either axis) mirror images pixel for
+// pixel. The last point (i = A) is never covered. When |dx| = |dy| the x axis is the major
+// one.
+//
+// Two-pixel lines: each pixel of the one-pixel line plus its neighbour at minor offset + 1
+// (below it on a mostly horizontal line, right of it on a mostly vertical one). Each major
+// step covers its own column (row), so no pixel is covered twice.
+//
+// Ellipses, in the half-open rectangle [L, R) x [T, B), W = R - L, H = B - T. Pixel (x, y) is
+// in the ellipse inscribed in that rectangle when its centre is:
+//     X = 2x + 1 - (L + R),  Y = 2y + 1 - (T + B),   X^2 H^2 + Y^2 W^2 <= W^2 H^2.
+// Each row of it is one span, symmetric about the centre, and the rows mirror top to bottom.
+// The "interior" is the set of pixels that are both
+//   - in the inner ellipse, the one inscribed in the rectangle shrunk by the pen width p on
+//     every side (same centre, W - 2p by H - 2p), and
+//   - not on the ellipse's edge: their four neighbours (left, right, above, below) are all
+//     in the ellipse.
+// The outline is the ellipse minus its interior, the fill is the interior. The first rule
+// makes the outline p pixels thick; the second one keeps the one-pixel outline free of gaps
+// where the inner ellipse's rounding would open one. Both are intervals per row, so the
+// outline of a row is one span (the interior is empty) or two, and the fill one span.
+//
+// All arithmetic on coordinates is 64-bit and all products that may exceed 2^63 are done
+// in unsigned 128-bit arithmetic, so any 32-bit coordinates are exact. A figure costs at
+// most one step per visible column or row: clipping is analytic.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace rollograph::raster {
+
+__extension__ typedef unsigned __int128 U128;
+
+// Bounding box of what a generator emitted, half-open; empty when left >= right.
+struct Extent {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+namespace detail {
+
+inline U128 Sq(int64_t v) { return static_cast<U128>(static_cast<uint64_t>(v)) * static_cast<uint64_t>(v); }
+
+// The smallest step i with floor((2 i B + A) / (2 A)) >= k, for 1 <= k <= B.
+inline int64_t FirstStepReaching(int64_t A, int64_t B, int64_t k)
+{
+    const U128 num = static_cast<U128>(A) * static_cast<uint64_t>(2 * k - 1);
+    const U128 den = static_cast<U128>(2 * B);
+    return static_cast<int64_t>((num + den - 1) / den);
+}
+
+// The largest step i with floor((2 i B + A) / (2 A)) <= m, for 0 <= m < B.
+inline int64_t LastStepWithin(int64_t A, int64_t B, int64_t m)
+{
+    const U128 num = static_cast<U128>(A) * static_cast<uint64_t>(2 * m + 1);
+    const U128 den = static_cast<U128>(2 * B);
+    return static_cast<int64_t>((num + den - 1) / den) - 1;
+}
+
+// A line in major/minor coordinates (u, v); uSize and vSize are the bitmap's extent along
+// them. XMajor says whether u is x.
+template <bool XMajor, class PixelFn>
+Extent MajorLine(int64_t u0, int64_t v0, int64_t du, int64_t dv, bool wide, int64_t uSize,
+                 int64_t vSize, PixelFn& pixel)
+{
+    const int64_t A = du < 0 ? -du : du;
+    const int64_t B = dv < 0 ? -dv : dv;
+    if (A == 0 || uSize <= 0 || vSize <= 0) return {};
+    const int64_t su = du > 0 ? 1 : -1;
+    const int64_t sv = dv < 0 ? -1 : 1;
+
+    // Steps whose major coordinate is inside.
+    int64_t lo = 0, hi = A - 1;
+    if (su > 0) {
+        lo = std::max(lo, -u0);
+        hi = std::min(hi, uSize - 1 - u0);
+    } else {
+        lo = std::max(lo, u0 - (uSize - 1));
+        hi = std::min(hi, u0);
+    }
+    if (lo > hi) return {};
+
+    // Steps whose minor coordinate is in [vLo, vHi]. A wide line's pixel just above (left of)
+    // the bitmap still has its partner inside. The offset's magnitude f(i) never decreases,
+    // so the steps form one run; solve for its ends.
+    const int64_t vLo = wide ? -1 : 0, vHi = vSize - 1;
+    const int64_t fLo = sv > 0 ? vLo - v0 : v0 - vHi;
+    const int64_t fHi = sv > 0 ? vHi - v0 : v0 - vLo;
+    if (fHi < 0 || fLo > B) return {};
+    if (fLo > 0) lo = std::max(lo, FirstStepReaching(A, B, fLo));
+    if (fHi < B) hi = std::min(hi, LastStepWithin(A, B, fHi));
+    if (lo > hi) return {};
+
+    // Offset and remainder at the first visible step, then one carry at most per step.
+    const int64_t twoA = 2 * A, twoB = 2 * B;
+    const U128 n = static_cast<U128>(static_cast<uint64_t>(lo)) * static_cast<uint64_t>(twoB) + static_cast<uint64_t>(A);
+    int64_t f = static_cast<int64_t>(n / static_cast<uint64_t>(twoA));
+    int64_t r = static_cast<int64_t>(n % static_cast<uint64_t>(twoA));
+    const int64_t vFirst = v0 + sv * f;
+
+    int64_t u = u0 + su * lo;
+    int64_t v = vFirst;
+    for (int64_t i = lo; i <= hi; ++i) {
+        if (!wide || v >= 0) {
+            if constexpr (XMajor) pixel(static_cast<int>(u), static_cast<int>(v));
+            else pixel(static_cast<int>(v), static_cast<int>(u));
+        }
+        if (wide && v + 1 <= vHi) {
+            if constexpr (XMajor) pixel(static_cast<int>(u), static_cast<int>(v + 1));
+            else pixel(static_cast<int>(v + 1), static_cast<int>(u));
+        }
+        u += su;
+        r += twoB;
+        if (r >= twoA) {
+            r -= twoA;
+            v += sv;
+        }
+    }
+
+    // The touched pixels: every major coordinate of the run, and the minor ones between the
+    // first and the last step's (plus the partner row), clipped.
+    const int64_t uA = u0 + su * lo, uB = u - su;
+    const int64_t vB = v0 + sv * static_cast<int64_t>((static_cast<U128>(static_cast<uint64_t>(hi)) * static_cast<uint64_t>(twoB) + static_cast<uint64_t>(A)) / static_cast<uint64_t>(twoA));
+    const int uMin = static_cast<int>(std::min(uA, uB)), uMax = static_cast<int>(std::max(uA, uB)) + 1;
+    const int vMin = static_cast<int>(std::max<int64_t>(std::min(vFirst, vB), 0));
+    const int vMax = static_cast<int>(std::min<int64_t>(std::max(vFirst, vB) + (wide ? 1 : 0), vHi)) + 1;
+    if constexpr (XMajor) return { uMin, vMin, uMax, vMax };
+    else return { vMin, uMin, vMax, uMax };
+}
+
+// The span of row |Y| = absY of the ellipse inscribed in a W x H rectangle, as its inset from
+// the rectangle's left (and right) edge; W when the row is empty or not a row of the
+// rectangle. absY has the parity of H - 1.
+inline int64_t OuterInset(int64_t W, int64_t H, int64_t absY)
+{
+    if (W <= 0 || absY >= H) return W;
+    // Largest t = |X| with t = W - 1 (mod 2), 0 <= t <= W - 1, t^2 H^2 <= W^2 (H^2 - Y^2).
+    const U128 rhs = Sq(W) * (static_cast<uint64_t>(H - absY) * static_cast<uint64_t>(H + absY));
+    const U128 h2 = Sq(H);
+    const double estimate = std::sqrt(static_cast<double>(rhs)) / static_cast<double>(H);
+    int64_t t = estimate >= static_cast<double>(W) ? W - 1 : static_cast<int64_t>(estimate);
+    if (((t ^ (W - 1)) & 1) != 0) --t;
+    while (t >= 0 && Sq(t) * h2 > rhs) t -= 2;
+    while (t + 2 <= W - 1 && Sq(t + 2) * h2 <= rhs) t += 2;
+    return t < 0 ? W : (W - 1 - t) / 2;
+}
+
+// Whether the centre (X, Y), in the doubled coordinates above, is in the W x H ellipse.
+inline bool InEllipse(int64_t W, int64_t H, int64_t X, int64_t Y)
+{
+    if (W <= 0 || H <= 0) return false;
+    const int64_t ax = X < 0 ? -X : X, ay = Y < 0 ? -Y : Y;
+    if (ax > W || ay > H) return false;
+    return Sq(ax) * Sq(H) <= Sq(W) * (static_cast<uint64_t>(H - ay) * static_cast<uint64_t>(H + ay));
+}
+
+} // namespace detail
+
+// Lines from (x0, y0) to (x1, y1), width 1 or 2, clipped to [0, clipW) x [0, clipH); calls
+// pixel(x, y) once per covered pixel.
+template <class PixelFn>
+Extent Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int width, int clipW, int clipH, PixelFn&& pixel)
+{
+    const int64_t dx = static_cast<int64_t>(x1) - x0, dy = static_cast<int64_t>(y1) - y0;
+    const bool wide = width >= 2;
+    if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy))
+        return detail::MajorLine<true>(x0, y0, dx, dy, wide, clipW, clipH, pixel);
+    return detail::MajorLine<false>(y0, x0, dy, dx, wide, clipH, clipW, pixel);
+}
+
+// The row insets of ellipses: per row, the inset of the ellipse's span and of its interior
+// (see above), W standing for "empty". Rows mirror, so only the upper half is kept. The
+// tables of the last few sizes are cached, since an animation draws the same few sizes
+// every frame; rows are computed when first asked for, so a large ellipse of which little
+// is visible costs only its visible rows.
+class EllipseRows {
+public:
+    struct Insets {
+        int64_t outer, inner;
+    };
+
+    // Chooses the W x H rectangle and pen width for the calls of Row that follow.
+    void Select(int64_t W, int64_t H, int pen)
+    {
+        w_ = W;
+        h_ = H;
+        pen_ = pen;
+        table_ = nullptr;
+        if (H > kMaxCachedHeight) return;
+        ++clock_;
+        Table* victim = &tables_[0];
+        for (Table& t : tables_) {
+            if (t.w == W && t.h == H && t.pen == pen) {
+                t.lastUse = clock_;
+                table_ = &t;
+                return;
+            }
+            if (t.lastUse < victim->lastUse) victim = &t;
+        }
+        victim->w = W;
+        victim->h = H;
+        victim->pen = pen;
+        victim->lastUse = clock_;
+        victim->rows.assign(static_cast<std::size_t>((H + 1) / 2), Insets { -1, -1 });
+        table_ = victim;
+    }
+
+    // Row j of the rectangle, 0 <= j < H.
+    Insets Row(int64_t j)
+    {
+        const int64_t m = std::min(j, h_ - 1 - j);
+        if (table_ != nullptr) {
+            const Insets& e = table_->rows[static_cast<std::size_t>(m)];
+            if (e.inner >= 0) return e;
+        }
+        return Compute(m);
+    }
+
+private:
+    static constexpr int64_t kMaxCachedHeight = 1 << 14;
+
+    struct Table {
+        int64_t w = 0, h = 0;
+        int pen = 0;
+        uint64_t lastUse = 0;
+        std::vector<Insets> rows; // upper half; -1: not computed yet
+    };
+
+    // Row m of the upper half, computed (and kept, when there is a table).
+    Insets Compute(int64_t m)
+    {
+        const int64_t absY = h_ - 1 - 2 * m;
+        const int64_t wi = w_ - 2 * pen_, hi = h_ - 2 * pen_;
+        int64_t inner = w_;
+        if (wi > 0 && hi > 0 && absY < hi) {
+            const int64_t k = detail::OuterInset(wi, hi, absY);
+            if (k < wi) inner = k + pen_;
+        }
+        const int64_t outer = Outer(m);
+        inner = std::min(std::max({ inner, outer + 1, Outer(m - 1), Outer(m + 1) }), w_);
+        if (table_ != nullptr) table_->rows[static_cast<std::size_t>(m)].inner = inner;
+        return { outer, inner };
+    }
+
+    // The ellipse's inset on row j, any j (rows outside the rectangle are empty).
+    int64_t Outer(int64_t j)
+    {
+        if (j < 0 || j >= h_) return w_;
+        const int64_t m = std::min(j, h_ - 1 - j);
+        if (table_ == nullptr) return detail::OuterInset(w_, h_, h_ - 1 - 2 * m);
+        int64_t& outer = table_->rows[static_cast<std::size_t>(m)].outer;
+        if (outer < 0) outer = detail::OuterInset(w_, h_, h_ - 1 - 2 * m);
+        return outer;
+    }
+
+    std::array<Table, 8> tables_;
+    Table* table_ = nullptr;
+    uint64_t clock_ = 0;
+    int64_t w_ = 0, h_ = 0;
+    int pen_ = 1;
+};
+
+// The ellipse inscribed in the rectangle spanned by (x1, y1) and (x2, y2), pen width 1 or 2,
+// clipped to [0, clipW) x [0, clipH). Calls sink.Outline(y, xa, xb) for each outline span and,
+// when fill is set, sink.Fill(y, xa, xb) for each interior span; spans are half-open, clipped
+// and not empty, and no two of them overlap.
+template <class Sink>
+Extent Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int pen, bool fill, int clipW,
+               int clipH, EllipseRows& rows, Sink&& sink)
+{
+    const int64_t L = std::min(x1, x2), R = std::max(x1, x2);
+    const int64_t T = std::min(y1, y2), B = std::max(y1, y2);
+    const int64_t W = R - L, H = B - T;
+    if (W <= 0 || H <= 0 || clipW <= 0 || clipH <= 0) return {};
+    pen = pen >= 2 ? 2 : 1;
+
+    const int64_t yBegin = std::max<int64_t>(T, 0), yEnd = std::min<int64_t>(B, clipH);
+    const int64_t xBegin = std::max<int64_t>(L, 0), xEnd = std::min<int64_t>(R, clipW);
+    if (yBegin >= yEnd || xBegin >= xEnd) return {};
+
+    // Without a fill, an ellipse whose interior holds the whole bitmap draws nothing. The
+    // interior is convex enough to check at corners: the bitmap's corner pixels in the inner
+    // ellipse, the corners of the bitmap grown by one pixel in the ellipse.
+    if (!fill && L <= -1 && R >= int64_t { clipW } + 1 && T <= -1 && B >= int64_t { clipH } + 1) {
+        const auto X = [&](int64_t x) { return 2 * x + 1 - (L + R); };
+        const auto Y = [&](int64_t y) { return 2 * y + 1 - (T + B); };
+        const int64_t wi = W - 2 * pen, hi = H - 2 * pen;
+        bool covered = true;
+        for (int64_t cy : { int64_t { 0 }, int64_t { clipH } - 1 })
+            for (int64_t cx : { int64_t { 0 }, int64_t { clipW } - 1 })
+                covered = covered && detail::InEllipse(wi, hi, X(cx), Y(cy));
+        for (int64_t cy : { int64_t { -1 }, int64_t { clipH } })
+            for (int64_t cx : { int64_t { -1 }, int64_t { clipW } })
+                covered = covered && detail::InEllipse(W, H, X(cx), Y(cy));
+        if (covered) return {};
+    }
+
+    rows.Select(W, H, pen);
+    int64_t left = clipW, right = 0, top = -1, bottom = 0;
+    bool drawnInRow = false;
+    // Clips [a, b) to the bitmap; false when nothing is left.
+    const auto visible = [&](int64_t& a, int64_t& b) {
+        a = std::max(a, xBegin);
+        b = std::min(b, xEnd);
+        if (a >= b) return false;
+        left = std::min(left, a);
+        right = std::max(right, b);
+        drawnInRow = true;
+        return true;
+    };
+
+    for (int64_t y = yBegin; y < yEnd; ++y) {
+        const EllipseRows::Insets in = rows.Row(y - T);
+        if (2 * in.outer >= W) continue;
+        const int row = static_cast<int>(y);
+        drawnInRow = false;
+        if (2 * in.inner >= W) {
+            int64_t a = L + in.outer, b = R - in.outer;
+            if (visible(a, b)) sink.Outline(row, static_cast<int>(a), static_cast<int>(b));
+        } else {
+            int64_t a = L + in.outer, b = L + in.inner;
+            if (visible(a, b)) sink.Outline(row, static_cast<int>(a), static_cast<int>(b));
+            a = L + in.inner;
+            b = R - in.inner;
+            if (fill && visible(a, b)) sink.Fill(row, static_cast<int>(a), static_cast<int>(b));
+            a = R - in.inner;
+            b = R - in.outer;
+            if (visible(a, b)) sink.Outline(row, static_cast<int>(a), static_cast<int>(b));
+        }
+        if (drawnInRow) {
+            if (top < 0) top = y;
+            bottom = y + 1;
+        }
+    }
+    if (top < 0) return {};
+    return { static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom) };
+}
+
+} // namespace rollograph::raster

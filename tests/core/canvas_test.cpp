@@ -1,0 +1,924 @@
+#include "core/canvas.h"
+#include "core/spans.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <numbers>
+#include <ostream>
+#include <sstream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rollograph {
+
+// How gtest prints a Rect in failure messages.
+void PrintTo(const Rect& r, std::ostream* os)
+{
+    *os << "[" << r.left << ", " << r.right << ") x [" << r.top << ", " << r.bottom << ")";
+}
+
+namespace {
+
+__extension__ typedef unsigned __int128 U128;
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x000000;
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
+// ---------------------------------------------------------------------------------------
+// Bitmap helpers
+
+void Paint(Bitmap& bitmap, uint32_t colour)
+{
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            uint8_t* p = bitmap.Row(y) + 3 * x;
+            p[0] = static_cast<uint8_t>(colour >> 16);
+            p[1] = static_cast<uint8_t>(colour >> 8);
+            p[2] = static_cast<uint8_t>(colour);
+        }
+}
+
+void Noise(Bitmap& bitmap, std::mt19937& rng)
+{
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < 3 * bitmap.Width(); ++x) bitmap.Row(y)[x] = static_cast<uint8_t>(rng());
+}
+
+// One character per pixel: '#' the pen colour, 'o' white, '.' the background.
+std::vector<std::string> Picture(const Bitmap& bitmap, uint32_t pen, uint32_t background)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const uint32_t p = bitmap.Pixel(x, y);
+            row += p == background ? '.' : p == pen ? '#' : p == kWhite ? 'o' : '?';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The bounding box of the pixels in which two bitmaps differ.
+Rect Changed(const Bitmap& a, const Bitmap& b)
+{
+    Rect r;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y)) r = r.United({ x, y, x + 1, y + 1 });
+    return r;
+}
+
+// Equal bitmaps; otherwise says where the first difference is.
+testing::AssertionResult Same(const Bitmap& actual, const Bitmap& expected)
+{
+    if (actual == expected) return testing::AssertionSuccess();
+    if (actual.Width() != expected.Width() || actual.Height() != expected.Height())
+        return testing::AssertionFailure() << "sizes differ";
+    int differ = 0;
+    std::ostringstream first;
+    for (int y = 0; y < actual.Height(); ++y)
+        for (int x = 0; x < actual.Width(); ++x)
+            if (actual.Pixel(x, y) != expected.Pixel(x, y) && differ++ == 0)
+                first << std::hex << "pixel (" << std::dec << x << ", " << y << ") is " << std::hex << actual.Pixel(x, y)
+                      << ", expected " << expected.Pixel(x, y);
+    return testing::AssertionFailure() << differ << " pixels differ; " << first.str();
+}
+
+// ---------------------------------------------------------------------------------------
+// Brute-force references, pixel by pixel, straight from the definitions.
+
+using Pixels = std::map<std::pair<int64_t, int64_t>, int>; // (x, y) -> times covered
+
+// The width-1 line's pixel at step i: minor offset i B / A rounded to nearest, halves away
+// from zero.
+int64_t MinorOffset(int64_t i, int64_t A, int64_t B)
+{
+    const uint64_t b = static_cast<uint64_t>(B < 0 ? -B : B);
+    const int64_t f = static_cast<int64_t>((U128(2) * static_cast<uint64_t>(i) * b + static_cast<uint64_t>(A))
+                                           / (U128(2) * static_cast<uint64_t>(A)));
+    return B < 0 ? -f : f;
+}
+
+// Every pixel of a line, unclipped: all A steps.
+Pixels ReferenceLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width)
+{
+    Pixels pixels;
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const int64_t A = xMajor ? std::llabs(dx) : std::llabs(dy);
+    for (int64_t i = 0; i < A; ++i) {
+        if (xMajor) {
+            const int64_t x = x0 + (dx > 0 ? i : -i), y = y0 + MinorOffset(i, A, dy);
+            ++pixels[{ x, y }];
+            if (width == 2) ++pixels[{ x, y + 1 }];
+        } else {
+            const int64_t y = y0 + (dy > 0 ? i : -i), x = x0 + MinorOffset(i, A, dx);
+            ++pixels[{ x, y }];
+            if (width == 2) ++pixels[{ x + 1, y }];
+        }
+    }
+    return pixels;
+}
+
+// The pixels of a line inside [0, w) x [0, h), found per major coordinate: whatever the
+// line's length, each column (row) of the window meets at most one step.
+Pixels ReferenceLineInWindow(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width, int w, int h)
+{
+    Pixels pixels;
+    const int64_t dx = x1 - x0, dy = y1 - y0;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const int64_t A = xMajor ? std::llabs(dx) : std::llabs(dy);
+    const auto add = [&](int64_t x, int64_t y) {
+        if (x >= 0 && x < w && y >= 0 && y < h) ++pixels[{ x, y }];
+    };
+    for (int64_t u = -1; u <= (xMajor ? w : h); ++u) {
+        const int64_t u0 = xMajor ? x0 : y0, du = xMajor ? dx : dy;
+        const int64_t i = du > 0 ? u - u0 : u0 - u;
+        if (i < 0 || i >= A) continue;
+        if (xMajor) {
+            const int64_t y = y0 + MinorOffset(i, A, dy);
+            add(u, y);
+            if (width == 2) add(u, y + 1);
+        } else {
+            const int64_t x = x0 + MinorOffset(i, A, dx);
+            add(x, u);
+            if (width == 2) add(x + 1, u);
+        }
+    }
+    return pixels;
+}
+
+enum class Part { None, Outline, Inside };
+
+// The ellipse inscribed in [L, R) x [T, B): a pixel belongs to it when its centre is inside.
+// Its outline is what is left after taking away the pixels that are in the ellipse of the
+// rectangle shrunk by the pen width and whose four neighbours are in the ellipse.
+struct ReferenceEllipse {
+    int64_t L, T, R, B;
+    int pen;
+
+    ReferenceEllipse(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int penWidth)
+        : L(std::min(x1, x2)), T(std::min(y1, y2)), R(std::max(x1, x2)), B(std::max(y1, y2)), pen(penWidth)
+    {
+    }
+
+    // Centre of (x, y) inside the ellipse of the rectangle shrunk by s on each side. In
+    // doubled coordinates about the centre: (X / w)^2 + (Y / h)^2 <= 1.
+    bool In(int64_t x, int64_t y, int64_t s = 0) const
+    {
+        const int64_t w = R - L - 2 * s, h = B - T - 2 * s;
+        if (w <= 0 || h <= 0) return false;
+        const int64_t X = std::llabs(2 * x + 1 - (L + R)), Y = std::llabs(2 * y + 1 - (T + B));
+        if (X > w || Y > h) return false;
+        const U128 w2 = U128(uint64_t(w)) * uint64_t(w), h2 = U128(uint64_t(h)) * uint64_t(h);
+        const U128 lhs = U128(uint64_t(X)) * uint64_t(X) * h2;
+        const U128 rhs = w2 * (U128(uint64_t(h)) * uint64_t(h) - U128(uint64_t(Y)) * uint64_t(Y));
+        return lhs <= rhs;
+    }
+
+    Part At(int64_t x, int64_t y) const
+    {
+        if (!In(x, y)) return Part::None;
+        const bool inside = In(x, y, pen) && In(x - 1, y) && In(x + 1, y) && In(x, y - 1) && In(x, y + 1);
+        return inside ? Part::Inside : Part::Outline;
+    }
+};
+
+// What a canvas should leave: the outline in the pen colour by the mode; the inside white in
+// copy mode, untouched in not-xor mode.
+uint32_t Mix(PenMode mode, uint32_t colour, uint32_t old) { return mode == PenMode::Copy ? colour : ~(colour ^ old) & kWhite; }
+
+Bitmap ExpectedEllipse(const Bitmap& before, const ReferenceEllipse& e, PenMode mode, uint32_t colour)
+{
+    Bitmap after = before;
+    for (int y = 0; y < after.Height(); ++y)
+        for (int x = 0; x < after.Width(); ++x) {
+            const Part part = e.At(x, y);
+            uint32_t p = after.Pixel(x, y);
+            if (part == Part::Outline) p = Mix(mode, colour, p);
+            if (part == Part::Inside && mode == PenMode::Copy) p = kWhite;
+            uint8_t* q = after.Row(y) + 3 * x;
+            q[0] = static_cast<uint8_t>(p >> 16);
+            q[1] = static_cast<uint8_t>(p >> 8);
+            q[2] = static_cast<uint8_t>(p);
+        }
+    return after;
+}
+
+Bitmap ExpectedLine(const Bitmap& before, const Pixels& pixels, PenMode mode, uint32_t colour)
+{
+    Bitmap after = before;
+    for (const auto& [xy, count] : pixels) {
+        const auto [x, y] = xy;
+        if (x < 0 || y < 0 || x >= after.Width() || y >= after.Height()) continue;
+        uint32_t p = after.Pixel(int(x), int(y));
+        for (int k = 0; k < count; ++k) p = Mix(mode, colour, p);
+        uint8_t* q = after.Row(int(y)) + 3 * x;
+        q[0] = static_cast<uint8_t>(p >> 16);
+        q[1] = static_cast<uint8_t>(p >> 8);
+        q[2] = static_cast<uint8_t>(p);
+    }
+    return after;
+}
+
+// ---------------------------------------------------------------------------------------
+// Random figures, fixed seed.
+
+struct Figure {
+    bool ellipse;
+    int32_t x1, y1, x2, y2;
+    int width;
+};
+
+std::string Describe(const Figure& f)
+{
+    return std::string(f.ellipse ? "Ellipse(" : "Line(") + std::to_string(f.x1) + ", " + std::to_string(f.y1) + ", "
+        + std::to_string(f.x2) + ", " + std::to_string(f.y2) + ") width " + std::to_string(f.width);
+}
+
+int32_t Clamp32(double v) { return static_cast<int32_t>(std::clamp(v, double(kMin), double(kMax))); }
+
+// Figures for a w x h bitmap: small ones around and across its edges, huge ones that still
+// cross it, and ones with arbitrary 32-bit corners.
+std::vector<Figure> RandomFigures(int count, bool ellipses, int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    const auto in = [&](int64_t lo, int64_t hi) { return int32_t(std::uniform_int_distribution<int64_t>(lo, hi)(rng)); };
+    const auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    std::vector<Figure> figures;
+    for (int n = 0; n < count; ++n) {
+        Figure f { ellipses, 0, 0, 0, 0, 1 + n % 2 };
+        switch (n / 2 % 4) {
+        case 0: // near the bitmap, often across its edges
+            f.x1 = in(-w / 2, w + w / 2);
+            f.y1 = in(-h / 2, h + h / 2);
+            f.x2 = in(-w / 2, w + w / 2);
+            f.y2 = in(-h / 2, h + h / 2);
+            break;
+        case 1: // small, anywhere over the bitmap
+            f.x1 = in(-3, w + 2);
+            f.y1 = in(-3, h + 2);
+            f.x2 = f.x1 + in(-9, 9);
+            f.y2 = f.y1 + in(-9, 9);
+            break;
+        case 2: { // huge, passing through the bitmap
+            const double px = real(-2, w + 2), py = real(-2, h + 2);
+            if (ellipses) {
+                const double a = real(1e3, 1.2e9), b = real(1e3, 1.2e9), t = real(0, 2 * std::numbers::pi);
+                const double cx = px - a * std::cos(t), cy = py - b * std::sin(t);
+                f.x1 = Clamp32(cx - a);
+                f.x2 = Clamp32(cx + a);
+                f.y1 = Clamp32(cy - b);
+                f.y2 = Clamp32(cy + b);
+            } else {
+                const double t = real(0, 2 * std::numbers::pi), c = std::cos(t), s = std::sin(t);
+                const double r1 = real(0, 2e9), r2 = real(0, 2e9);
+                f.x1 = Clamp32(px - r1 * c);
+                f.y1 = Clamp32(py - r1 * s);
+                f.x2 = Clamp32(px + r2 * c);
+                f.y2 = Clamp32(py + r2 * s);
+            }
+            break;
+        }
+        default: // anywhere in the 32-bit range, extremes included
+            for (int32_t* v : { &f.x1, &f.y1, &f.x2, &f.y2 }) {
+                const int kind = in(0, 3);
+                *v = kind == 0 ? kMin : kind == 1 ? kMax : in(kMin, kMax);
+            }
+            break;
+        }
+        figures.push_back(f);
+    }
+    return figures;
+}
+
+void Draw(Canvas& canvas, const Figure& f)
+{
+    canvas.SetPenWidth(f.width);
+    if (f.ellipse) {
+        canvas.Ellipse(f.x1, f.y1, f.x2, f.y2);
+    } else {
+        canvas.MoveTo(f.x1, f.y1);
+        canvas.LineTo(f.x2, f.y2);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Lines: exact pixels of small cases.
+
+struct LineCase {
+    const char* name;
+    int32_t x0, y0, x1, y1;
+    int width;
+    std::vector<std::string> expected; // on a white 7 x 5 bitmap, black pen, copy mode
+};
+
+class LinePixels : public testing::TestWithParam<LineCase> { };
+
+TEST_P(LinePixels, CoverExactlyTheseInBothModes)
+{
+    const LineCase& c = GetParam();
+    for (PenMode mode : { PenMode::Copy, PenMode::NotXor }) {
+        Bitmap bitmap(7, 5);
+        Canvas canvas(bitmap);
+        canvas.SetPenColor(kBlack);
+        canvas.SetPenMode(mode);
+        canvas.SetPenWidth(c.width);
+        canvas.MoveTo(c.x0, c.y0);
+        canvas.LineTo(c.x1, c.y1);
+        EXPECT_EQ(Picture(bitmap, kBlack, kWhite), c.expected) << (mode == PenMode::Copy ? "copy" : "not-xor");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, LinePixels,
+    testing::Values(
+        LineCase { "RightFirstPixelInLastOut", 1, 1, 5, 1, 1, { ".......", ".####..", ".......", ".......", "......." } },
+        LineCase { "LeftFirstPixelInLastOut", 5, 1, 1, 1, 1, { ".......", "..####.", ".......", ".......", "......." } },
+        LineCase { "Down", 3, 0, 3, 3, 1, { "...#...", "...#...", "...#...", ".......", "......." } },
+        LineCase { "EndsCoincide", 3, 2, 3, 2, 1, { ".......", ".......", ".......", ".......", "......." } },
+        LineCase { "OneStep", 3, 2, 4, 3, 1, { ".......", ".......", "...#...", ".......", "......." } },
+        // 2/5 per step: offsets 0, 0.4, 0.8, 1.2, 1.6 round to 0, 0, 1, 1, 2.
+        LineCase { "Shallow", 0, 0, 5, 2, 1, { "##.....", "..##...", "....#..", ".......", "......." } },
+        LineCase { "ShallowUp", 0, 4, 5, 2, 1, { ".......", ".......", "....#..", "..##...", "##....." } },
+        LineCase { "Steep", 1, 0, 3, 5, 1, { ".#.....", ".#.....", "..#....", "..#....", "...#..." } },
+        LineCase { "SteepLeft", 5, 0, 3, 5, 1, { ".....#.", ".....#.", "....#..", "....#..", "...#..." } },
+        LineCase { "Diagonal", 0, 0, 4, 4, 1, { "#......", ".#.....", "..#....", "...#...", "......." } },
+        // Halfway (step 2 of 1/4 per step) rounds away from the start's row, both ways.
+        LineCase { "HalfwayDown", 0, 0, 4, 1, 1, { "##.....", "..##...", ".......", ".......", "......." } },
+        LineCase { "HalfwayUp", 0, 4, 4, 3, 1, { ".......", ".......", ".......", "..##...", "##....." } },
+        LineCase { "HalfwayReversed", 4, 1, 0, 0, 1, { ".##....", "...##..", ".......", ".......", "......." } },
+        // Width 2: the partner below on a mostly horizontal line, right on a mostly vertical one.
+        LineCase { "WideShallow", 0, 0, 5, 2, 2, { "##.....", "####...", "..###..", "....#..", "......." } },
+        LineCase { "WideSteep", 1, 0, 3, 5, 2, { ".##....", ".##....", "..##...", "..##...", "...##.." } },
+        LineCase { "WideDiagonalIsHorizontal", 0, 0, 4, 4, 2, { "#......", "##.....", ".##....", "..##...", "...#..." } },
+        LineCase { "WideUpLeftPartnerClipped", 5, 4, 1, 2, 2, { ".......", ".......", "..#....", "..###..", "...###." } },
+        LineCase { "WideJustAboveTheTop", 0, -1, 5, -1, 2, { "#####..", ".......", ".......", ".......", "......." } },
+        LineCase { "WideJustLeftOfTheEdge", -1, 1, -1, 4, 2, { ".......", "#......", "#......", "#......", "......." } },
+        LineCase { "WideEndsCoincide", 3, 2, 3, 2, 2, { ".......", ".......", ".......", ".......", "......." } }),
+    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(CanvasLine, ConsecutiveSegmentsCoverTheirJointOnce)
+{
+    Bitmap bitmap(6, 4);
+    Canvas canvas(bitmap);
+    canvas.SetPenMode(PenMode::NotXor);
+    canvas.SetPenColor(kBlack);
+    canvas.MoveTo(0, 1);
+    canvas.LineTo(3, 1);
+    canvas.LineTo(3, 3);
+    canvas.LineTo(3, 3); // an empty segment changes nothing
+    EXPECT_EQ(Picture(bitmap, kBlack, kWhite), (std::vector<std::string> { "......", "####..", "...#..", "......" }));
+}
+
+TEST(CanvasLine, LineToMovesTheCurrentPositionEvenWhenNothingIsDrawn)
+{
+    Bitmap bitmap(6, 4);
+    Canvas canvas(bitmap);
+    canvas.SetPenColor(kBlack);
+    canvas.MoveTo(-50, -50);
+    canvas.LineTo(-40, -50); // wholly outside
+    canvas.LineTo(2, 2);
+    Bitmap expected(6, 4);
+    Canvas reference(expected);
+    reference.SetPenColor(kBlack);
+    reference.MoveTo(-40, -50);
+    reference.LineTo(2, 2);
+    EXPECT_TRUE(Same(bitmap, expected));
+}
+
+// ---------------------------------------------------------------------------------------
+// Mix modes and colour.
+
+TEST(CanvasMode, CopyWritesTheColourNotXorWritesTheComplementOfColourXorOld)
+{
+    const uint32_t colour = 0x123456, old = 0xA0B0C0;
+    for (PenMode mode : { PenMode::Copy, PenMode::NotXor }) {
+        Bitmap bitmap(3, 1);
+        Paint(bitmap, old);
+        Canvas canvas(bitmap);
+        canvas.SetPenMode(mode);
+        canvas.SetPenColor(colour | 0xAB000000u); // the top byte is ignored
+        canvas.MoveTo(0, 0);
+        canvas.LineTo(2, 0);
+        const uint32_t expected = mode == PenMode::Copy ? colour : (~(colour ^ old)) & 0xFFFFFFu;
+        EXPECT_EQ(bitmap.Pixel(0, 0), expected);
+        EXPECT_EQ(bitmap.Pixel(1, 0), expected);
+        EXPECT_EQ(bitmap.Pixel(2, 0), old);
+    }
+}
+
+TEST(CanvasMode, ColourIsRedPlus256GreenPlus65536BlueStoredBlueGreenRed)
+{
+    Bitmap bitmap(1, 1);
+    Canvas canvas(bitmap);
+    canvas.SetPenColor(255 + 256 * 200 + 65536 * 10);
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(1, 0);
+    EXPECT_EQ(bitmap.Row(0)[0], 10);  // blue
+    EXPECT_EQ(bitmap.Row(0)[1], 200); // green
+    EXPECT_EQ(bitmap.Row(0)[2], 255); // red
+}
+
+// Spans long enough for the canvas's word-wide path, at every phase of its tail.
+TEST(CanvasMode, LongSpansMixEveryPixel)
+{
+    for (int length = 1; length <= 40; ++length)
+        for (PenMode mode : { PenMode::Copy, PenMode::NotXor }) {
+            std::mt19937 rng(length);
+            Bitmap bitmap(45, 2);
+            Noise(bitmap, rng);
+            const Bitmap before = bitmap;
+            Canvas canvas(bitmap);
+            canvas.SetPenMode(mode);
+            canvas.SetPenColor(0x5A3C96);
+            // An ellipse one row high is all outline: one span of the whole width.
+            canvas.Ellipse(2, 0, 2 + length, 1);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 45; ++x) {
+                    const bool in = y == 0 && x >= 2 && x < 2 + length;
+                    const uint32_t old = before.Pixel(x, y);
+                    ASSERT_EQ(bitmap.Pixel(x, y), in ? Mix(mode, 0x5A3C96, old) : old) << length << " at " << x << "," << y;
+                }
+        }
+}
+
+// ---------------------------------------------------------------------------------------
+// Ellipses: exact pixels of small cases.
+
+struct EllipseCase {
+    const char* name;
+    int32_t x1, y1, x2, y2;
+    int width;
+    std::vector<std::string> expected; // copy mode, pen red, on a blue 8 x 6 bitmap
+};
+
+class EllipsePixels : public testing::TestWithParam<EllipseCase> { };
+
+constexpr uint32_t kRed = 0x0000FF, kBlue = 0xFF0000;
+
+TEST_P(EllipsePixels, CopyModeOutlinesInPenAndFillsWhite)
+{
+    const EllipseCase& c = GetParam();
+    Bitmap bitmap(8, 6);
+    Paint(bitmap, kBlue);
+    Canvas canvas(bitmap);
+    canvas.SetPenColor(kRed);
+    canvas.SetPenWidth(c.width);
+    canvas.Ellipse(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(Picture(bitmap, kRed, kBlue), c.expected);
+}
+
+TEST_P(EllipsePixels, NotXorChangesTheOutlineOnly)
+{
+    const EllipseCase& c = GetParam();
+    std::mt19937 rng(7);
+    Bitmap bitmap(8, 6);
+    Noise(bitmap, rng);
+    const Bitmap before = bitmap;
+    Canvas canvas(bitmap);
+    canvas.SetPenMode(PenMode::NotXor);
+    canvas.SetPenColor(kRed);
+    canvas.SetPenWidth(c.width);
+    canvas.Ellipse(c.x1, c.y1, c.x2, c.y2);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const uint32_t old = before.Pixel(x, y);
+            EXPECT_EQ(bitmap.Pixel(x, y), c.expected[y][x] == '#' ? Mix(PenMode::NotXor, kRed, old) : old) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvas, EllipsePixels,
+    testing::Values(
+        EllipseCase { "Circle5Pen1", 1, 0, 6, 5, 1, { "..###...", ".#ooo#..", ".#ooo#..", ".#ooo#..", "..###...", "........" } },
+        EllipseCase { "Circle5Pen2", 1, 0, 6, 5, 2, { "..###...", ".#####..", ".##o##..", ".#####..", "..###...", "........" } },
+        // Corners given in every order describe the same rectangle.
+        EllipseCase { "CornersSwapped", 6, 5, 1, 0, 1, { "..###...", ".#ooo#..", ".#ooo#..", ".#ooo#..", "..###...", "........" } },
+        EllipseCase { "CornersMixed", 6, 0, 1, 5, 1, { "..###...", ".#ooo#..", ".#ooo#..", ".#ooo#..", "..###...", "........" } },
+        EllipseCase { "Wide6x4Pen1", 0, 1, 6, 5, 1, { "........", ".####...", "#oooo#..", "#oooo#..", ".####...", "........" } },
+        EllipseCase { "Wide6x4Pen2NoInside", 0, 1, 6, 5, 2, { "........", ".####...", "######..", "######..", ".####...", "........" } },
+        // Odd height: the middle row is drawn once, like any other.
+        EllipseCase { "Flat7x3Pen1", 0, 0, 7, 3, 1, { ".#####..", "#ooooo#.", ".#####..", "........", "........", "........" } },
+        EllipseCase { "Tall2x5Pen1", 3, 0, 5, 5, 1, { "...##...", "...##...", "...##...", "...##...", "...##...", "........" } },
+        EllipseCase { "OnePixel", 4, 3, 5, 4, 2, { "........", "........", "........", "....#...", "........", "........" } },
+        EllipseCase { "TwoByOne", 4, 3, 6, 4, 1, { "........", "........", "........", "....##..", "........", "........" } },
+        EllipseCase { "EmptyWidth", 3, 0, 3, 5, 1, { "........", "........", "........", "........", "........", "........" } },
+        EllipseCase { "EmptyHeight", 0, 2, 6, 2, 2, { "........", "........", "........", "........", "........", "........" } },
+        // Clipped on the left and on the top: the visible part of the same figure.
+        EllipseCase { "ClippedCorner", -2, -1, 3, 4, 1, { "oo#.....", "oo#.....", "oo#.....", "##......", "........", "........" } }),
+    [](const testing::TestParamInfo<EllipseCase>& info) { return std::string(info.param.name); });
+
+TEST(CanvasEllipse, StaysInsideItsHalfOpenRectangleAndReachesEverySide)
+{
+    // A circle's extreme rows and columns are not empty, so what it changes spans exactly the
+    // rectangle [left, right) x [top, bottom).
+    for (int size = 1; size <= 30; ++size)
+        for (int width : { 1, 2 }) {
+            Bitmap bitmap(40, 40);
+            Paint(bitmap, kBlack);
+            const Bitmap before = bitmap;
+            Canvas canvas(bitmap);
+            canvas.SetPenColor(kRed);
+            canvas.SetPenWidth(width);
+            canvas.Ellipse(3 + size, 4, 3, 4 + size);
+            EXPECT_EQ(Changed(before, bitmap), (Rect { 3, 4, 3 + size, 4 + size })) << size << " width " << width;
+        }
+}
+
+TEST(CanvasEllipse, CopyModeHidesWhatWasInside)
+{
+    Bitmap bitmap(20, 20);
+    Canvas canvas(bitmap);
+    canvas.SetPenColor(kBlack);
+    canvas.MoveTo(0, 10);
+    canvas.LineTo(20, 10);
+    canvas.SetPenColor(kRed);
+    canvas.SetPenWidth(2);
+    canvas.Ellipse(2, 2, 18, 18);
+    for (int x = 0; x < 20; ++x) {
+        const uint32_t expected = x < 2 || x >= 18 ? kBlack : x < 4 || x >= 16 ? kRed : kWhite;
+        EXPECT_EQ(bitmap.Pixel(x, 10), expected) << x;
+    }
+}
+
+// The outline of every small ellipse: mirror-symmetric, one piece (8-connected), and for a
+// 2-px pen everything between the ellipse and the one shrunk by 2 on each side.
+TEST(CanvasEllipse, OutlinesAreSymmetricAndConnected)
+{
+    for (int width : { 1, 2 })
+        for (int w = 1; w <= 40; ++w)
+            for (int h = 1; h <= 40; ++h) {
+                Bitmap bitmap(w, h);
+                Canvas canvas(bitmap);
+                canvas.SetPenMode(PenMode::NotXor);
+                canvas.SetPenColor(kBlack);
+                canvas.SetPenWidth(width);
+                canvas.Ellipse(0, 0, w, h);
+                const auto on = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && bitmap.Pixel(x, y) == kBlack; };
+                int count = 0;
+                std::pair<int, int> first { -1, -1 };
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        ASSERT_EQ(on(x, y), on(w - 1 - x, y)) << w << "x" << h << " width " << width;
+                        ASSERT_EQ(on(x, y), on(x, h - 1 - y)) << w << "x" << h << " width " << width;
+                        if (on(x, y)) {
+                            ++count;
+                            if (first.first < 0) first = { x, y };
+                        }
+                    }
+                ASSERT_GT(count, 0);
+                std::vector<std::pair<int, int>> stack { first };
+                std::vector<char> seen(size_t(w * h), 0);
+                seen[size_t(first.second * w + first.first)] = 1;
+                int reached = 1;
+                while (!stack.empty()) {
+                    const auto [x, y] = stack.back();
+                    stack.pop_back();
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (on(x + dx, y + dy) && !seen[size_t((y + dy) * w + x + dx)]) {
+                                seen[size_t((y + dy) * w + x + dx)] = 1;
+                                ++reached;
+                                stack.push_back({ x + dx, y + dy });
+                            }
+                }
+                ASSERT_EQ(reached, count) << "outline of " << w << "x" << h << " width " << width << " has gaps";
+                const ReferenceEllipse e(0, 0, w, h, width);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        if (e.In(x, y) && !e.In(x, y, width)) {
+                            ASSERT_TRUE(on(x, y)) << w << "x" << h << " at " << x << "," << y;
+                        }
+            }
+}
+
+// ---------------------------------------------------------------------------------------
+// Every covered pixel exactly once: count what the generators emit.
+
+struct Counter {
+    int w, h;
+    std::vector<int> outline, inside;
+    bool outOfBounds = false;
+
+    Counter(int width, int height) : w(width), h(height), outline(size_t(w * h)), inside(size_t(w * h)) { }
+    void Span(std::vector<int>& counts, int y, int a, int b)
+    {
+        if (y < 0 || y >= h || a < 0 || b > w || a >= b) {
+            outOfBounds = true;
+            return;
+        }
+        for (int x = a; x < b; ++x) ++counts[size_t(y * w + x)];
+    }
+    void operator()(int x, int y) { Span(outline, y, x, x + 1); }
+    void Outline(int y, int a, int b) { Span(outline, y, a, b); }
+    void Fill(int y, int a, int b) { Span(inside, y, a, b); }
+};
+
+constexpr int kW = 41, kH = 29; // odd sizes, so both halves and the middle get exercised
+
+TEST(CanvasCoverage, LinesEmitEachPixelOfTheReferenceOnce)
+{
+    for (const Figure& f : RandomFigures(600, false, kW, kH, 11)) {
+        Counter counter(kW, kH);
+        raster::Line(f.x1, f.y1, f.x2, f.y2, f.width, kW, kH, counter);
+        ASSERT_FALSE(counter.outOfBounds) << Describe(f);
+        const Pixels expected = ReferenceLineInWindow(f.x1, f.y1, f.x2, f.y2, f.width, kW, kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const auto it = expected.find({ x, y });
+                ASSERT_EQ(counter.outline[size_t(y * kW + x)], it == expected.end() ? 0 : 1)
+                    << Describe(f) << " at " << x << "," << y;
+            }
+    }
+}
+
+TEST(CanvasCoverage, EllipsesEmitEachPixelOfTheReferenceOnce)
+{
+    for (const Figure& f : RandomFigures(600, true, kW, kH, 12))
+        for (bool fill : { true, false }) {
+            Counter counter(kW, kH);
+            raster::EllipseRows rows;
+            raster::Ellipse(f.x1, f.y1, f.x2, f.y2, f.width, fill, kW, kH, rows, counter);
+            ASSERT_FALSE(counter.outOfBounds) << Describe(f);
+            const ReferenceEllipse e(f.x1, f.y1, f.x2, f.y2, f.width);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    const Part part = e.At(x, y);
+                    ASSERT_EQ(counter.outline[size_t(y * kW + x)], part == Part::Outline ? 1 : 0)
+                        << Describe(f) << " at " << x << "," << y;
+                    ASSERT_EQ(counter.inside[size_t(y * kW + x)], fill && part == Part::Inside ? 1 : 0)
+                        << Describe(f) << " at " << x << "," << y << (fill ? " filled" : "");
+                }
+        }
+}
+
+// The reference for short lines walks every step, unclipped, so it also checks the window
+// reference used above.
+TEST(CanvasCoverage, ShortLinesMatchTheUnclippedReference)
+{
+    for (const Figure& f : RandomFigures(400, false, kW, kH, 13)) {
+        if (std::llabs(int64_t(f.x2) - f.x1) > 200 || std::llabs(int64_t(f.y2) - f.y1) > 200) continue;
+        const Pixels all = ReferenceLine(f.x1, f.y1, f.x2, f.y2, f.width);
+        for (const auto& [xy, count] : all) ASSERT_EQ(count, 1) << Describe(f);
+        Bitmap bitmap(kW, kH), expected(kW, kH);
+        Canvas canvas(bitmap);
+        canvas.SetPenMode(PenMode::NotXor);
+        Draw(canvas, f);
+        EXPECT_TRUE(Same(bitmap, ExpectedLine(expected, all, PenMode::NotXor, kBlack))) << Describe(f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Through the canvas: the bitmap is what the reference says, in both modes, and drawing a
+// figure twice in not-xor mode restores it.
+
+class CanvasFigures : public testing::TestWithParam<bool> { }; // ellipses?
+
+TEST_P(CanvasFigures, MatchTheReferenceInBothModes)
+{
+    std::mt19937 rng(21);
+    for (const Figure& f : RandomFigures(300, GetParam(), kW, kH, 22))
+        for (PenMode mode : { PenMode::Copy, PenMode::NotXor }) {
+            Bitmap bitmap(kW, kH);
+            Noise(bitmap, rng);
+            const Bitmap before = bitmap;
+            Canvas canvas(bitmap);
+            canvas.SetPenMode(mode);
+            canvas.SetPenColor(0x3060C0);
+            Draw(canvas, f);
+            const Bitmap expected = f.ellipse
+                ? ExpectedEllipse(before, ReferenceEllipse(f.x1, f.y1, f.x2, f.y2, f.width), mode, 0x3060C0)
+                : ExpectedLine(before, ReferenceLineInWindow(f.x1, f.y1, f.x2, f.y2, f.width, kW, kH), mode, 0x3060C0);
+            ASSERT_TRUE(Same(bitmap, expected)) << Describe(f) << (mode == PenMode::Copy ? " copy" : " not-xor");
+        }
+}
+
+TEST_P(CanvasFigures, NotXorTwiceRestoresTheBitmap)
+{
+    std::mt19937 rng(31);
+    Bitmap bitmap(kW, kH);
+    Noise(bitmap, rng);
+    Canvas canvas(bitmap);
+    canvas.SetPenMode(PenMode::NotXor);
+    for (const Figure& f : RandomFigures(1000, GetParam(), kW, kH, 32)) {
+        const Bitmap before = bitmap;
+        canvas.SetPenColor(rng());
+        Draw(canvas, f);
+        Draw(canvas, f);
+        ASSERT_TRUE(Same(bitmap, before)) << Describe(f);
+        Draw(canvas, f); // and leave it drawn, so the next figure meets a busier picture
+    }
+}
+
+// Drawing on a small bitmap must cover exactly the pixels that the same figure covers in
+// the matching window of a larger one, where nothing is clipped.
+TEST_P(CanvasFigures, ClippingKeepsThePixelsInsideTheBitmap)
+{
+    constexpr int kOffset = 70, kBig = 200;
+    for (const Figure& f : RandomFigures(400, GetParam(), kW, kH, 41)) {
+        if (f.x1 < -kOffset || f.y1 < -kOffset || f.x2 < -kOffset || f.y2 < -kOffset) continue;
+        if (f.x1 > kBig - kOffset || f.y1 > kBig - kOffset || f.x2 > kBig - kOffset || f.y2 > kBig - kOffset) continue;
+        Bitmap small(kW, kH), big(kBig, kBig);
+        Canvas onSmall(small), onBig(big);
+        onSmall.SetPenColor(kRed);
+        onBig.SetPenColor(kRed);
+        Paint(small, kBlue);
+        Paint(big, kBlue);
+        Draw(onSmall, f);
+        Draw(onBig, { f.ellipse, f.x1 + kOffset, f.y1 + kOffset, f.x2 + kOffset, f.y2 + kOffset, f.width });
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                ASSERT_EQ(small.Pixel(x, y), big.Pixel(x + kOffset, y + kOffset)) << Describe(f) << " at " << x << "," << y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvas, CanvasFigures, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Ellipses" : "Lines"; });
+
+// ---------------------------------------------------------------------------------------
+// Extreme coordinates.
+
+TEST(CanvasExtremes, LinesAcrossTheWholeRange)
+{
+    const std::vector<Figure> lines = {
+        { false, kMin, kMin, kMax, kMax, 1 }, { false, kMax, kMax, kMin, kMin, 2 }, { false, kMin, 3, kMax, 3, 2 },
+        { false, 5, kMax, 5, kMin, 2 },       { false, kMin, kMax, kMax, kMin, 1 }, { false, kMin, 0, kMax, 1, 1 },
+        { false, kMin, -1, kMax, -1, 2 },     { false, kMax, 0, kMin, kH, 2 },      { false, -1, kMin, kW, kMax, 2 },
+    };
+    for (const Figure& f : lines) {
+        Bitmap bitmap(kW, kH);
+        const Bitmap before = bitmap;
+        Canvas canvas(bitmap);
+        canvas.SetPenMode(PenMode::NotXor);
+        Draw(canvas, f);
+        const Pixels expected = ReferenceLineInWindow(f.x1, f.y1, f.x2, f.y2, f.width, kW, kH);
+        EXPECT_TRUE(Same(bitmap, ExpectedLine(before, expected, PenMode::NotXor, kBlack))) << Describe(f);
+    }
+}
+
+TEST(CanvasExtremes, EllipseCoveringTheBitmapFromInside)
+{
+    std::mt19937 rng(51);
+    for (int width : { 1, 2 }) {
+        Bitmap bitmap(kW, kH);
+        Noise(bitmap, rng);
+        const Bitmap before = bitmap;
+        Canvas canvas(bitmap);
+        canvas.SetPenWidth(width);
+        canvas.SetPenMode(PenMode::NotXor);
+        canvas.Ellipse(kMin, kMin, kMax, kMax);
+        EXPECT_TRUE(Same(bitmap, before));
+        EXPECT_TRUE(canvas.TakeDamage().Empty());
+        canvas.SetPenMode(PenMode::Copy);
+        canvas.Ellipse(kMax, kMin, kMin, kMax);
+        EXPECT_TRUE(Same(bitmap, Bitmap(kW, kH))) << "copy mode paints the whole inside white";
+        EXPECT_EQ(canvas.TakeDamage(), (Rect { 0, 0, kW, kH }));
+    }
+}
+
+// Near the ends of the range the rectangle's sides are nearly 2^32 long: check where their
+// outlines cross a bitmap at the origin against the reference.
+TEST(CanvasExtremes, HugeEllipsesAgreeWithTheReference)
+{
+    const std::vector<Figure> ellipses = {
+        { true, kMin, 0, kMax, kMax, 2 },            // top side runs along row 0
+        { true, kMin, 2, kMax, kMax, 1 },            // top side two rows down
+        { true, 0, kMin, kMax, kMax, 2 },            // left side along column 0
+        { true, kMin, kMin, 20, 15, 1 },             // bottom right corner region
+        { true, kMin, kMin, kMax, 3, 2 },            // bottom side crossing
+        { true, -kMax / 2, -kMax / 2, kMax / 2, kMax / 2, 1 },
+        { true, -1, -1, kMax, 1, 2 },                // thin and long
+        { true, kMin, 10, kMax, 11, 1 },             // one row
+    };
+    std::mt19937 rng(52);
+    for (const Figure& f : ellipses)
+        for (PenMode mode : { PenMode::Copy, PenMode::NotXor }) {
+            Bitmap bitmap(kW, kH);
+            Noise(bitmap, rng);
+            const Bitmap before = bitmap;
+            Canvas canvas(bitmap);
+            canvas.SetPenMode(mode);
+            canvas.SetPenColor(kRed);
+            Draw(canvas, f);
+            EXPECT_TRUE(Same(bitmap, ExpectedEllipse(before, ReferenceEllipse(f.x1, f.y1, f.x2, f.y2, f.width), mode, kRed)))
+                << Describe(f);
+        }
+}
+
+// The inner ellipse can hold a whole bitmap that still has outline pixels: near the ends of
+// a narrow ellipse the rows above and below are shorter, so the bitmap's row is on the edge.
+TEST(CanvasExtremes, NarrowEllipseAroundAThinBitmap)
+{
+    struct Case {
+        int w, h;
+        Figure f;
+    };
+    const Case cases[] = {
+        { 10, 1, { true, -975, -2, 25, 3, 1 } }, // row 0 at 0.95 of the half-width, 5 rows high
+        { 10, 1, { true, -985, -3, 15, 4, 2 } }, // at 0.97, 7 rows high
+        { 1, 10, { true, -2, -975, 3, 25, 1 } }, // the same standing up
+        { 1, 10, { true, -3, -985, 4, 15, 2 } },
+    };
+    for (const Case& c : cases) {
+        Bitmap bitmap(c.w, c.h);
+        const Bitmap before = bitmap;
+        Canvas canvas(bitmap);
+        canvas.SetPenMode(PenMode::NotXor);
+        Draw(canvas, c.f);
+        const Bitmap expected = ExpectedEllipse(before, ReferenceEllipse(c.f.x1, c.f.y1, c.f.x2, c.f.y2, c.f.width),
+                                                PenMode::NotXor, kBlack);
+        ASSERT_FALSE(Same(expected, before)) << "the case must reach the bitmap: " << Describe(c.f);
+        EXPECT_TRUE(Same(bitmap, expected)) << Describe(c.f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Damage.
+
+TEST(CanvasDamage, IsTheBoundingBoxOfTouchedPixelsAndResets)
+{
+    for (const bool ellipses : { false, true })
+        for (const Figure& f : RandomFigures(400, ellipses, kW, kH, 61)) {
+            // Black on white in not-xor mode, and red on blue in copy mode: every touched
+            // pixel changes (the copy-mode inside turns white).
+            for (PenMode mode : { PenMode::NotXor, PenMode::Copy }) {
+                Bitmap bitmap(kW, kH);
+                if (mode == PenMode::Copy) Paint(bitmap, kBlue);
+                const Bitmap before = bitmap;
+                Canvas canvas(bitmap);
+                canvas.SetPenMode(mode);
+                canvas.SetPenColor(mode == PenMode::Copy ? kRed : kBlack);
+                Draw(canvas, f);
+                const Rect damage = canvas.TakeDamage();
+                const Rect changed = Changed(before, bitmap);
+                ASSERT_EQ(damage.Empty(), changed.Empty()) << Describe(f);
+                if (!changed.Empty()) {
+                    ASSERT_EQ(damage, changed) << Describe(f);
+                }
+                ASSERT_TRUE(canvas.TakeDamage().Empty());
+            }
+        }
+}
+
+TEST(CanvasDamage, GathersEveryFigureSinceTheLastCall)
+{
+    Bitmap bitmap(30, 20);
+    Canvas canvas(bitmap);
+    canvas.MoveTo(2, 3);
+    canvas.LineTo(5, 3);
+    canvas.Ellipse(20, 10, 25, 18);
+    canvas.MoveTo(-10, -10);
+    canvas.LineTo(-5, -5); // outside: adds nothing
+    EXPECT_EQ(canvas.TakeDamage(), (Rect { 2, 3, 25, 18 }));
+    canvas.MoveTo(7, 7);
+    canvas.LineTo(7, 7); // empty: adds nothing
+    EXPECT_TRUE(canvas.TakeDamage().Empty());
+}
+
+// ---------------------------------------------------------------------------------------
+// Cached ellipse rows: many sizes in turn, each drawn as a fresh canvas would draw it.
+
+TEST(CanvasEllipse, SizesInTurnDrawAsOnAFreshCanvas)
+{
+    Bitmap bitmap(60, 60);
+    Canvas canvas(bitmap);
+    canvas.SetPenMode(PenMode::NotXor);
+    for (int round = 0; round < 3; ++round)
+        for (int size = 10; size < 30; size += 1 + round)
+            for (int width : { 2, 1 }) {
+                canvas.SetPenWidth(width);
+                const Bitmap before = bitmap;
+                canvas.Ellipse(5, 7, 5 + size, 7 + size + round);
+                Bitmap fresh = before;
+                Canvas reference(fresh);
+                reference.SetPenMode(PenMode::NotXor);
+                reference.SetPenWidth(width);
+                reference.Ellipse(5, 7, 5 + size, 7 + size + round);
+                ASSERT_TRUE(Same(bitmap, fresh)) << size << " round " << round << " width " << width;
+            }
+}
+
+TEST(Canvas, EmptyBitmapDrawsNothing)
+{
+    Bitmap bitmap;
+    Canvas canvas(bitmap);
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(10, 10);
+    canvas.Ellipse(0, 0, 10, 10);
+    EXPECT_TRUE(canvas.TakeDamage().Empty());
+}
+
+} // namespace
+} // namespace rollograph
