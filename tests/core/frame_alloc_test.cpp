@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -108,6 +109,8 @@ struct Case {
     const char* r2;
     const char* turns;  // about 400 * turns * r0 frames
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class FrameAllocation : public ::testing::TestWithParam<Case> { };
 
