@@ -15,7 +15,7 @@ public:
     Bitmap(int width, int height) { SetSize(width, height); }
 
     // Keeps the pixels the bitmap already had (anchored at the top-left), makes every new one
-    // white. A width or height of 0 or less gives an empty bitmap.
+    // white. A width or height of 0 or less gives an empty bitmap, 0 x 0.
     void SetSize(int width, int height);
 
     int Width() const { return width_; }

@@ -1,10 +1,21 @@
 #include "core/canvas.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace rollograph {
 
 namespace {
+
+// The pen's bytes repeated, B G R B G R ..., cut into the pieces spans are written with:
+// three 8-byte words cover 8 pixels; q0 and q8 (bytes 0-3 and 8-11), h0 and h4 (bytes 0-1
+// and 4-5) and b2 (byte 2) make up the tails of 4, 2 and 1 pixels.
+struct Pattern {
+    uint64_t w0, w1, w2;
+    uint32_t q0, q8;
+    uint16_t h0, h4;
+    uint8_t b2;
+};
 
 // Writes pixels and spans in one mix mode, chosen once per figure. In not-xor mode
 // new = ~(c ^ old) = old ^ ~c, so both modes write a fixed byte pattern: copied or XORed.
@@ -12,80 +23,117 @@ template <PenMode Mode>
 class Painter {
 public:
     Painter(Bitmap& bitmap, uint32_t colour)
-        : bits_(bitmap.Row(0)), stride_(static_cast<std::size_t>(bitmap.Stride()))
+        : bits_(bitmap.Row(0)), stride_(bitmap.Stride())
     {
-        uint8_t b = static_cast<uint8_t>(colour >> 16), g = static_cast<uint8_t>(colour >> 8),
-                r = static_cast<uint8_t>(colour);
-        if constexpr (Mode == PenMode::NotXor) {
-            b = static_cast<uint8_t>(~b);
-            g = static_cast<uint8_t>(~g);
-            r = static_cast<uint8_t>(~r);
-        }
-        pixel_[0] = b;
-        pixel_[1] = g;
-        pixel_[2] = r;
-        // 24 bytes = 8 pixels = 3 words: the pattern lines up with every span's first pixel.
+        uint8_t pixel[3] = { static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                             static_cast<uint8_t>(colour) };
+        if constexpr (Mode == PenMode::NotXor)
+            for (uint8_t& c : pixel) c = static_cast<uint8_t>(~c);
         uint8_t bytes[24];
-        for (int i = 0; i < 24; ++i) bytes[i] = pixel_[i % 3];
-        std::memcpy(words_, bytes, sizeof bytes);
+        for (int i = 0; i < 24; i += 3) {
+            bytes[i] = pixel[0];
+            bytes[i + 1] = pixel[1];
+            bytes[i + 2] = pixel[2];
+        }
+        std::memcpy(&pattern_.w0, bytes, 8);
+        std::memcpy(&pattern_.w1, bytes + 8, 8);
+        std::memcpy(&pattern_.w2, bytes + 16, 8);
+        std::memcpy(&pattern_.q0, bytes, 4);
+        std::memcpy(&pattern_.q8, bytes + 8, 4);
+        std::memcpy(&pattern_.h0, bytes, 2);
+        std::memcpy(&pattern_.h4, bytes + 4, 2);
+        pattern_.b2 = bytes[2];
     }
 
-    void operator()(int x, int y)
+    // Walks a line pixel by pixel as an offset into the bitmap, which may point one row or
+    // column outside it while only partners are plotted.
+    class Cursor {
+    public:
+        void Plot() const { Put(bits_ + offset_); }
+        void PlotPartner() const { Put(bits_ + (offset_ + partner_)); }
+        void Major() { offset_ += major_; }
+        void MinorIf(bool carry) { offset_ += minor_ & -static_cast<std::ptrdiff_t>(carry); }
+
+    private:
+        friend class Painter;
+        void Put(uint8_t* p) const
+        {
+            Mix(p, h0_);
+            Mix(p + 2, b2_);
+        }
+
+        uint8_t* bits_;
+        std::ptrdiff_t offset_, major_, minor_, partner_;
+        uint16_t h0_;
+        uint8_t b2_;
+    };
+
+    Cursor LineCursor(int64_t x, int64_t y, const raster::LineSteps& s) const
     {
-        uint8_t* p = At(x, y);
-        Put(p, pixel_[0], pixel_[1], pixel_[2]);
+        const auto offset = [&](int64_t dx, int64_t dy) { return static_cast<std::ptrdiff_t>(dy * stride_ + 3 * dx); };
+        Cursor c;
+        c.bits_ = bits_;
+        c.offset_ = offset(x, y);
+        c.major_ = offset(s.majorX, s.majorY);
+        c.minor_ = offset(s.minorX, s.minorY);
+        c.partner_ = offset(s.partnerX, s.partnerY);
+        c.h0_ = pattern_.h0;
+        c.b2_ = pattern_.b2;
+        return c;
     }
 
-    // Pen-coloured pixels [a, b) of row y.
+    // Pen-coloured pixels [a, b) of row y: 8 pixels (24 bytes) at a time, then 4, 2 and 1,
+    // so that a short span costs a few word operations whatever its length. Every piece
+    // starts on a pixel, so the pattern is always in phase.
     void Outline(int y, int a, int b)
     {
         uint8_t* p = At(a, y);
-        uint8_t* const end = p + 3 * static_cast<std::size_t>(b - a);
-        // Copies in locals: the stores through p may alias the members.
-        const uint8_t c0 = pixel_[0], c1 = pixel_[1], c2 = pixel_[2];
-        if (end - p >= 24) {
-            const uint64_t w0 = words_[0], w1 = words_[1], w2 = words_[2];
-            for (; end - p >= 24; p += 24) {
-                uint64_t w[3];
-                if constexpr (Mode == PenMode::NotXor) {
-                    std::memcpy(w, p, 24);
-                    w[0] ^= w0;
-                    w[1] ^= w1;
-                    w[2] ^= w2;
-                } else {
-                    w[0] = w0;
-                    w[1] = w1;
-                    w[2] = w2;
-                }
-                std::memcpy(p, w, 24);
-            }
+        std::size_t n = static_cast<std::size_t>(b - a);
+        const Pattern& k = pattern_;
+        for (; n >= 8; n -= 8, p += 24) {
+            Mix(p, k.w0);
+            Mix(p + 8, k.w1);
+            Mix(p + 16, k.w2);
         }
-        for (; p != end; p += 3) Put(p, c0, c1, c2);
+        if (n >= 4) {
+            Mix(p, k.w0);
+            Mix(p + 8, k.q8);
+            p += 12;
+            n -= 4;
+        }
+        if (n >= 2) {
+            Mix(p, k.q0);
+            Mix(p + 4, k.h4);
+            p += 6;
+            n -= 2;
+        }
+        if (n != 0) {
+            Mix(p, k.h0);
+            Mix(p + 2, k.b2);
+        }
     }
 
     // White pixels [a, b) of row y: the brush. Only copy mode paints it.
     void Fill(int y, int a, int b) { std::memset(At(a, y), 0xFF, 3 * static_cast<std::size_t>(b - a)); }
 
 private:
-    uint8_t* At(int x, int y) const { return bits_ + static_cast<std::size_t>(y) * stride_ + 3 * static_cast<std::size_t>(x); }
+    uint8_t* At(int x, int y) const { return bits_ + static_cast<std::ptrdiff_t>(y) * stride_ + 3 * static_cast<std::ptrdiff_t>(x); }
 
-    static void Put(uint8_t* p, uint8_t c0, uint8_t c1, uint8_t c2)
+    // A piece of the pattern, copied or XORed, at any alignment.
+    template <class Word>
+    static void Mix(uint8_t* p, Word piece)
     {
         if constexpr (Mode == PenMode::NotXor) {
-            p[0] ^= c0;
-            p[1] ^= c1;
-            p[2] ^= c2;
-        } else {
-            p[0] = c0;
-            p[1] = c1;
-            p[2] = c2;
+            Word old;
+            std::memcpy(&old, p, sizeof old);
+            piece = static_cast<Word>(piece ^ old);
         }
+        std::memcpy(p, &piece, sizeof piece);
     }
 
     uint8_t* bits_;
-    std::size_t stride_;
-    uint8_t pixel_[3];
-    uint64_t words_[3];
+    std::ptrdiff_t stride_;
+    Pattern pattern_;
 };
 
 Rect ToRect(const raster::Extent& e) { return { e.left, e.top, e.right, e.bottom }; }

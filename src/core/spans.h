@@ -48,6 +48,12 @@ struct Extent {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// The moves of a line's cursor, in pixels: one step along the major axis, one along the
+// minor axis, and from a pixel to its partner in a two-pixel line.
+struct LineSteps {
+    int majorX, majorY, minorX, minorY, partnerX, partnerY;
+};
+
 namespace detail {
 
 inline U128 Sq(int64_t v) { return static_cast<U128>(static_cast<uint64_t>(v)) * static_cast<uint64_t>(v); }
@@ -68,11 +74,39 @@ inline int64_t LastStepWithin(int64_t A, int64_t B, int64_t m)
     return static_cast<int64_t>((num + den - 1) / den) - 1;
 }
 
+// Runs a line's cursor over count steps: each step plots the pixel and/or its partner, then
+// moves one pixel along the major axis, and one along the minor axis whenever the remainder
+// r carries.
+template <bool Main, bool Partner, class Cursor>
+void Walk(Cursor& cursor, int64_t count, int64_t& r, int64_t twoA, int64_t twoB)
+{
+    for (; count > 0; --count) {
+        if constexpr (Main) cursor.Plot();
+        if constexpr (Partner) cursor.PlotPartner();
+        cursor.Major();
+        // Without a branch: the carries of a slanted line follow no pattern a predictor
+        // could learn.
+        r += twoB;
+        const bool carry = r >= twoA;
+        r -= carry ? twoA : 0;
+        cursor.MinorIf(carry);
+    }
+}
+
+template <class Cursor>
+void Walk(Cursor& cursor, bool main, bool partner, int64_t count, int64_t& r, int64_t twoA, int64_t twoB)
+{
+    if (main && partner) Walk<true, true>(cursor, count, r, twoA, twoB);
+    else if (main) Walk<true, false>(cursor, count, r, twoA, twoB);
+    else if (partner) Walk<false, true>(cursor, count, r, twoA, twoB);
+    else Walk<false, false>(cursor, count, r, twoA, twoB);
+}
+
 // A line in major/minor coordinates (u, v); uSize and vSize are the bitmap's extent along
 // them. XMajor says whether u is x.
-template <bool XMajor, class PixelFn>
+template <bool XMajor, class Sink>
 Extent MajorLine(int64_t u0, int64_t v0, int64_t du, int64_t dv, bool wide, int64_t uSize,
-                 int64_t vSize, PixelFn& pixel)
+                 int64_t vSize, Sink& sink)
 {
     const int64_t A = du < 0 ? -du : du;
     const int64_t B = dv < 0 ? -dv : dv;
@@ -102,39 +136,40 @@ Extent MajorLine(int64_t u0, int64_t v0, int64_t du, int64_t dv, bool wide, int6
     if (fHi < B) hi = std::min(hi, LastStepWithin(A, B, fHi));
     if (lo > hi) return {};
 
-    // Offset and remainder at the first visible step, then one carry at most per step.
+    // Offset and remainder at the first and the last visible step.
     const int64_t twoA = 2 * A, twoB = 2 * B;
-    const U128 n = static_cast<U128>(static_cast<uint64_t>(lo)) * static_cast<uint64_t>(twoB) + static_cast<uint64_t>(A);
-    int64_t f = static_cast<int64_t>(n / static_cast<uint64_t>(twoA));
-    int64_t r = static_cast<int64_t>(n % static_cast<uint64_t>(twoA));
-    const int64_t vFirst = v0 + sv * f;
+    const auto numerator = [&](int64_t i) {
+        return static_cast<U128>(static_cast<uint64_t>(i)) * static_cast<uint64_t>(twoB) + static_cast<uint64_t>(A);
+    };
+    const U128 nFirst = numerator(lo), nLast = numerator(hi);
+    int64_t r = static_cast<int64_t>(nFirst % static_cast<uint64_t>(twoA));
+    const int64_t vFirst = v0 + sv * static_cast<int64_t>(nFirst / static_cast<uint64_t>(twoA));
+    const int64_t vLast = v0 + sv * static_cast<int64_t>(nLast / static_cast<uint64_t>(twoA));
+    const int64_t rLast = static_cast<int64_t>(nLast % static_cast<uint64_t>(twoA));
 
-    int64_t u = u0 + su * lo;
-    int64_t v = vFirst;
-    for (int64_t i = lo; i <= hi; ++i) {
-        if (!wide || v >= 0) {
-            if constexpr (XMajor) pixel(static_cast<int>(u), static_cast<int>(v));
-            else pixel(static_cast<int>(v), static_cast<int>(u));
-        }
-        if (wide && v + 1 <= vHi) {
-            if constexpr (XMajor) pixel(static_cast<int>(u), static_cast<int>(v + 1));
-            else pixel(static_cast<int>(v + 1), static_cast<int>(u));
-        }
-        u += su;
-        r += twoB;
-        if (r >= twoA) {
-            r -= twoA;
-            v += sv;
-        }
-    }
+    // The steps on the first and on the last minor coordinate are the only ones where a wide
+    // line's pixel or partner can be outside (on row -1 or row vHi + 1); the steps between
+    // plot both. firstCount: steps until the first carry; lastCount: steps since the last.
+    const int64_t total = hi - lo + 1;
+    const int64_t firstCount = B == 0 ? total : std::min(total, (twoA - r + twoB - 1) / twoB);
+    const int64_t lastCount = firstCount == total ? 0 : std::min(total - firstCount, rLast / twoB + 1);
+    const int64_t middleCount = total - firstCount - lastCount;
+
+    const int64_t uFirst = u0 + su * lo;
+    LineSteps steps;
+    if constexpr (XMajor) steps = { int(su), 0, 0, int(sv), 0, 1 };
+    else steps = { 0, int(su), int(sv), 0, 1, 0 };
+    auto cursor = XMajor ? sink.LineCursor(uFirst, vFirst, steps) : sink.LineCursor(vFirst, uFirst, steps);
+    Walk(cursor, vFirst >= 0, wide && vFirst + 1 <= vHi, firstCount, r, twoA, twoB);
+    Walk(cursor, true, wide, middleCount, r, twoA, twoB);
+    Walk(cursor, vLast >= 0, wide && vLast + 1 <= vHi, lastCount, r, twoA, twoB);
 
     // The touched pixels: every major coordinate of the run, and the minor ones between the
     // first and the last step's (plus the partner row), clipped.
-    const int64_t uA = u0 + su * lo, uB = u - su;
-    const int64_t vB = v0 + sv * static_cast<int64_t>((static_cast<U128>(static_cast<uint64_t>(hi)) * static_cast<uint64_t>(twoB) + static_cast<uint64_t>(A)) / static_cast<uint64_t>(twoA));
-    const int uMin = static_cast<int>(std::min(uA, uB)), uMax = static_cast<int>(std::max(uA, uB)) + 1;
-    const int vMin = static_cast<int>(std::max<int64_t>(std::min(vFirst, vB), 0));
-    const int vMax = static_cast<int>(std::min<int64_t>(std::max(vFirst, vB) + (wide ? 1 : 0), vHi)) + 1;
+    const int64_t uLast = u0 + su * hi;
+    const int uMin = static_cast<int>(std::min(uFirst, uLast)), uMax = static_cast<int>(std::max(uFirst, uLast)) + 1;
+    const int vMin = static_cast<int>(std::max<int64_t>(std::min(vFirst, vLast), 0));
+    const int vMax = static_cast<int>(std::min<int64_t>(std::max(vFirst, vLast) + (wide ? 1 : 0), vHi)) + 1;
     if constexpr (XMajor) return { uMin, vMin, uMax, vMax };
     else return { vMin, uMin, vMax, uMax };
 }
@@ -167,16 +202,19 @@ inline bool InEllipse(int64_t W, int64_t H, int64_t X, int64_t Y)
 
 } // namespace detail
 
-// Lines from (x0, y0) to (x1, y1), width 1 or 2, clipped to [0, clipW) x [0, clipH); calls
-// pixel(x, y) once per covered pixel.
-template <class PixelFn>
-Extent Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int width, int clipW, int clipH, PixelFn&& pixel)
+// Lines from (x0, y0) to (x1, y1), width 1 or 2, clipped to [0, clipW) x [0, clipH).
+// sink.LineCursor(x, y, steps) makes a cursor at the pixel of the first visible step (which
+// may lie just outside the bitmap, on row or column -1, when only its partner is visible);
+// the cursor's Plot() and PlotPartner() cover a pixel, each once, Major() moves it by the
+// major step and MinorIf(c) by the minor step when c is true.
+template <class Sink>
+Extent Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int width, int clipW, int clipH, Sink&& sink)
 {
     const int64_t dx = static_cast<int64_t>(x1) - x0, dy = static_cast<int64_t>(y1) - y0;
     const bool wide = width >= 2;
     if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy))
-        return detail::MajorLine<true>(x0, y0, dx, dy, wide, clipW, clipH, pixel);
-    return detail::MajorLine<false>(y0, x0, dy, dx, wide, clipH, clipW, pixel);
+        return detail::MajorLine<true>(x0, y0, dx, dy, wide, clipW, clipH, sink);
+    return detail::MajorLine<false>(y0, x0, dy, dx, wide, clipH, clipW, sink);
 }
 
 // The row insets of ellipses: per row, the inset of the ellipse's span and of its interior
@@ -190,7 +228,7 @@ public:
         int64_t outer, inner;
     };
 
-    // Chooses the W x H rectangle and pen width for the calls of Row that follow.
+    // Chooses the W x H rectangle and pen width for the calls of Upper that follow.
     void Select(int64_t W, int64_t H, int pen)
     {
         w_ = W;
@@ -216,10 +254,9 @@ public:
         table_ = victim;
     }
 
-    // Row j of the rectangle, 0 <= j < H.
-    Insets Row(int64_t j)
+    // Row m of the upper half (0 <= m < (H + 1) / 2), which is also row H - 1 - m.
+    Insets Upper(int64_t m)
     {
-        const int64_t m = std::min(j, h_ - 1 - j);
         if (table_ != nullptr) {
             const Insets& e = table_->rows[static_cast<std::size_t>(m)];
             if (e.inner >= 0) return e;
@@ -237,8 +274,9 @@ private:
         std::vector<Insets> rows; // upper half; -1: not computed yet
     };
 
-    // Row m of the upper half, computed (and kept, when there is a table).
-    Insets Compute(int64_t m)
+    // Row m of the upper half, computed (and kept, when there is a table). Out of line, so
+    // that the lookup in Upper stays small enough to inline.
+    [[gnu::noinline]] Insets Compute(int64_t m)
     {
         const int64_t absY = h_ - 1 - 2 * m;
         const int64_t wi = w_ - 2 * pen_, hi = h_ - 2 * pen_;
@@ -270,6 +308,45 @@ private:
     int64_t w_ = 0, h_ = 0;
     int pen_ = 1;
 };
+
+namespace detail {
+
+// Writes the rows of an ellipse that crosses the bitmap's edges: clips each span to the
+// bitmap's columns and keeps the bounding box of what it wrote.
+template <class Sink>
+struct ClippedRows {
+    Sink& sink;
+    int64_t L, R, xBegin, xEnd;
+    bool fill;
+    int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
+
+    template <bool Inside>
+    void Span(int y, int64_t a, int64_t b)
+    {
+        a = std::max(a, xBegin);
+        b = std::min(b, xEnd);
+        if (a >= b) return;
+        if constexpr (Inside) sink.Fill(y, static_cast<int>(a), static_cast<int>(b));
+        else sink.Outline(y, static_cast<int>(a), static_cast<int>(b));
+        left = std::min(left, a);
+        right = std::max(right, b);
+        top = std::min<int64_t>(top, y);
+        bottom = std::max<int64_t>(bottom, y + 1);
+    }
+
+    void Row(int y, const EllipseRows::Insets& in, int64_t W)
+    {
+        if (2 * in.inner >= W) {
+            Span<false>(y, L + in.outer, R - in.outer);
+            return;
+        }
+        Span<false>(y, L + in.outer, L + in.inner);
+        if (fill) Span<true>(y, L + in.inner, R - in.inner);
+        Span<false>(y, R - in.inner, R - in.outer);
+    }
+};
+
+} // namespace detail
 
 // The ellipse inscribed in the rectangle spanned by (x1, y1) and (x2, y2), pen width 1 or 2,
 // clipped to [0, clipW) x [0, clipH). Calls sink.Outline(y, xa, xb) for each outline span and,
@@ -307,44 +384,65 @@ Extent Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int pen, bool fil
     }
 
     rows.Select(W, H, pen);
-    int64_t left = clipW, right = 0, top = -1, bottom = 0;
-    bool drawnInRow = false;
-    // Clips [a, b) to the bitmap; false when nothing is left.
-    const auto visible = [&](int64_t& a, int64_t& b) {
-        a = std::max(a, xBegin);
-        b = std::min(b, xEnd);
-        if (a >= b) return false;
-        left = std::min(left, a);
-        right = std::max(right, b);
-        drawnInRow = true;
-        return true;
-    };
 
-    for (int64_t y = yBegin; y < yEnd; ++y) {
-        const EllipseRows::Insets in = rows.Row(y - T);
-        if (2 * in.outer >= W) continue;
-        const int row = static_cast<int>(y);
-        drawnInRow = false;
-        if (2 * in.inner >= W) {
-            int64_t a = L + in.outer, b = R - in.outer;
-            if (visible(a, b)) sink.Outline(row, static_cast<int>(a), static_cast<int>(b));
-        } else {
-            int64_t a = L + in.outer, b = L + in.inner;
-            if (visible(a, b)) sink.Outline(row, static_cast<int>(a), static_cast<int>(b));
-            a = L + in.inner;
-            b = R - in.inner;
-            if (fill && visible(a, b)) sink.Fill(row, static_cast<int>(a), static_cast<int>(b));
-            a = R - in.inner;
-            b = R - in.outer;
-            if (visible(a, b)) sink.Outline(row, static_cast<int>(a), static_cast<int>(b));
-        }
-        if (drawnInRow) {
-            if (top < 0) top = y;
-            bottom = y + 1;
-        }
+    // Rows come in mirrored pairs, row m and row H - 1 - m of the rectangle, which meet in the
+    // middle row when H is odd. Only the pairs with a visible row are visited: those of the
+    // upper rows in view and those of the lower rows in view. When both exist the bitmap
+    // straddles the middle, so the two runs end together at the middle and their union is
+    // one run no longer than the bitmap is high.
+    const int64_t half = (H + 1) / 2;
+    const int64_t upperLo = yBegin - T, upperHi = std::min(yEnd - T, half);
+    const int64_t lowerLo = B - yEnd, lowerHi = std::min(B - yBegin, half);
+    int64_t mLo = upperLo, mHi = upperHi;
+    if (upperLo >= upperHi) {
+        mLo = lowerLo;
+        mHi = lowerHi;
+    } else if (lowerLo < lowerHi) {
+        mLo = std::min(upperLo, lowerLo);
+        mHi = std::max(upperHi, lowerHi);
     }
-    if (top < 0) return {};
-    return { static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom) };
+
+    if (L >= 0 && R <= clipW && T >= 0 && B <= clipH) {
+        // Wholly inside: no clipping, and the bounding box follows from the rows: the first
+        // row that is not empty (and its mirror) and the middle row, the widest.
+        int64_t first = -1;
+        for (int64_t m = 0; m < half; ++m) {
+            const EllipseRows::Insets in = rows.Upper(m);
+            if (2 * in.outer >= W) continue;
+            if (first < 0) first = m;
+            const int upper = static_cast<int>(T + m), lower = static_cast<int>(B - 1 - m);
+            const int a = static_cast<int>(L + in.outer), d = static_cast<int>(R - in.outer);
+            if (2 * in.inner >= W) {
+                sink.Outline(upper, a, d);
+                if (lower != upper) sink.Outline(lower, a, d);
+                continue;
+            }
+            const int b = static_cast<int>(L + in.inner), c = static_cast<int>(R - in.inner);
+            sink.Outline(upper, a, b);
+            sink.Outline(upper, c, d);
+            if (fill) sink.Fill(upper, b, c);
+            if (lower == upper) continue;
+            sink.Outline(lower, a, b);
+            sink.Outline(lower, c, d);
+            if (fill) sink.Fill(lower, b, c);
+        }
+        if (first < 0) return {};
+        const int64_t widest = rows.Upper(half - 1).outer;
+        return { static_cast<int>(L + widest), static_cast<int>(T + first), static_cast<int>(R - widest),
+                 static_cast<int>(B - first) };
+    }
+
+    detail::ClippedRows<Sink> writer { sink, L, R, xBegin, xEnd, fill };
+    for (int64_t m = mLo; m < mHi; ++m) {
+        const EllipseRows::Insets in = rows.Upper(m);
+        if (2 * in.outer >= W) continue;
+        const int64_t upper = T + m, lower = B - 1 - m;
+        if (upper >= yBegin && upper < yEnd) writer.Row(static_cast<int>(upper), in, W);
+        if (lower != upper && lower >= yBegin && lower < yEnd) writer.Row(static_cast<int>(lower), in, W);
+    }
+    if (writer.left >= writer.right) return {};
+    return { static_cast<int>(writer.left), static_cast<int>(writer.top), static_cast<int>(writer.right),
+             static_cast<int>(writer.bottom) };
 }
 
 } // namespace rollograph::raster

@@ -621,7 +621,34 @@ struct Counter {
         }
         for (int x = a; x < b; ++x) ++counts[size_t(y * w + x)];
     }
-    void operator()(int x, int y) { Span(outline, y, x, x + 1); }
+    // A line cursor that counts the pixels it is asked to plot.
+    struct Cursor {
+        Counter& counter;
+        int64_t x, y;
+        raster::LineSteps s;
+        void Plot() { counter.Pixel(x, y); }
+        void PlotPartner() { counter.Pixel(x + s.partnerX, y + s.partnerY); }
+        void Major()
+        {
+            x += s.majorX;
+            y += s.majorY;
+        }
+        void MinorIf(bool carry)
+        {
+            if (!carry) return;
+            x += s.minorX;
+            y += s.minorY;
+        }
+    };
+    Cursor LineCursor(int64_t x, int64_t y, const raster::LineSteps& s) { return { *this, x, y, s }; }
+    void Pixel(int64_t x, int64_t y)
+    {
+        if (x < 0 || y < 0 || x >= w || y >= h) {
+            outOfBounds = true;
+            return;
+        }
+        Span(outline, int(y), int(x), int(x) + 1);
+    }
     void Outline(int y, int a, int b) { Span(outline, y, a, b); }
     void Fill(int y, int a, int b) { Span(inside, y, a, b); }
 };
