@@ -52,7 +52,7 @@ public:
         void Plot() const { Put(bits_ + offset_); }
         void PlotPartner() const { Put(bits_ + (offset_ + partner_)); }
         void Major() { offset_ += major_; }
-        void MinorIf(bool carry) { offset_ += minor_ & -static_cast<std::ptrdiff_t>(carry); }
+        void Minor() { offset_ += minor_; }
 
     private:
         friend class Painter;

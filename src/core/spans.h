@@ -74,23 +74,44 @@ inline int64_t LastStepWithin(int64_t A, int64_t B, int64_t m)
     return static_cast<int64_t>((num + den - 1) / den) - 1;
 }
 
+// quotient = n / d, remainder = n % d, for a quotient below 2^63; in 64 bits when n fits,
+// which saves a slow 128-bit division on every short line.
+inline void DivMod(U128 n, int64_t d, int64_t& quotient, int64_t& remainder)
+{
+    const uint64_t dd = static_cast<uint64_t>(d);
+    if ((n >> 64) == 0) {
+        const uint64_t n64 = static_cast<uint64_t>(n);
+        quotient = static_cast<int64_t>(n64 / dd);
+        remainder = static_cast<int64_t>(n64 % dd);
+    } else {
+        quotient = static_cast<int64_t>(n / dd);
+        remainder = static_cast<int64_t>(n % dd);
+    }
+}
+
 // Runs a line's cursor over count steps: each step plots the pixel and/or its partner, then
 // moves one pixel along the major axis, and one along the minor axis whenever the remainder
 // r carries.
 template <bool Main, bool Partner, class Cursor>
 void Walk(Cursor& cursor, int64_t count, int64_t& r, int64_t twoA, int64_t twoB)
 {
+    // Local copies stay in registers; the pixel writes could alias the originals.
+    Cursor c = cursor;
+    int64_t rem = r;
     for (; count > 0; --count) {
-        if constexpr (Main) cursor.Plot();
-        if constexpr (Partner) cursor.PlotPartner();
-        cursor.Major();
-        // Without a branch: the carries of a slanted line follow no pattern a predictor
-        // could learn.
-        r += twoB;
-        const bool carry = r >= twoA;
-        r -= carry ? twoA : 0;
-        cursor.MinorIf(carry);
+        if constexpr (Main) c.Plot();
+        if constexpr (Partner) c.PlotPartner();
+        c.Major();
+        // A plain branch: measured faster than the branch-free forms, whose longer chain of
+        // dependent operations on rem costs more than the mispredicted carries.
+        rem += twoB;
+        if (rem >= twoA) {
+            rem -= twoA;
+            c.Minor();
+        }
     }
+    cursor = c;
+    r = rem;
 }
 
 template <class Cursor>
@@ -141,11 +162,10 @@ Extent MajorLine(int64_t u0, int64_t v0, int64_t du, int64_t dv, bool wide, int6
     const auto numerator = [&](int64_t i) {
         return static_cast<U128>(static_cast<uint64_t>(i)) * static_cast<uint64_t>(twoB) + static_cast<uint64_t>(A);
     };
-    const U128 nFirst = numerator(lo), nLast = numerator(hi);
-    int64_t r = static_cast<int64_t>(nFirst % static_cast<uint64_t>(twoA));
-    const int64_t vFirst = v0 + sv * static_cast<int64_t>(nFirst / static_cast<uint64_t>(twoA));
-    const int64_t vLast = v0 + sv * static_cast<int64_t>(nLast / static_cast<uint64_t>(twoA));
-    const int64_t rLast = static_cast<int64_t>(nLast % static_cast<uint64_t>(twoA));
+    int64_t r, rLast, fFirst, fLast;
+    DivMod(numerator(lo), twoA, fFirst, r);
+    DivMod(numerator(hi), twoA, fLast, rLast);
+    const int64_t vFirst = v0 + sv * fFirst, vLast = v0 + sv * fLast;
 
     // The steps on the first and on the last minor coordinate are the only ones where a wide
     // line's pixel or partner can be outside (on row -1 or row vHi + 1); the steps between
@@ -205,8 +225,8 @@ inline bool InEllipse(int64_t W, int64_t H, int64_t X, int64_t Y)
 // Lines from (x0, y0) to (x1, y1), width 1 or 2, clipped to [0, clipW) x [0, clipH).
 // sink.LineCursor(x, y, steps) makes a cursor at the pixel of the first visible step (which
 // may lie just outside the bitmap, on row or column -1, when only its partner is visible);
-// the cursor's Plot() and PlotPartner() cover a pixel, each once, Major() moves it by the
-// major step and MinorIf(c) by the minor step when c is true.
+// the cursor's Plot() and PlotPartner() cover a pixel, each once, and Major() and Minor()
+// move it by the steps given.
 template <class Sink>
 Extent Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int width, int clipW, int clipH, Sink&& sink)
 {

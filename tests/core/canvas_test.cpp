@@ -633,9 +633,8 @@ struct Counter {
             x += s.majorX;
             y += s.majorY;
         }
-        void MinorIf(bool carry)
+        void Minor()
         {
-            if (!carry) return;
             x += s.minorX;
             y += s.minorY;
         }
