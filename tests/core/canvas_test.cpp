@@ -623,11 +623,11 @@ struct Counter {
     }
     // A line cursor that counts the pixels it is asked to plot.
     struct Cursor {
-        Counter& counter;
+        Counter* counter;
         int64_t x, y;
         raster::LineSteps s;
-        void Plot() { counter.Pixel(x, y); }
-        void PlotPartner() { counter.Pixel(x + s.partnerX, y + s.partnerY); }
+        void Plot() { counter->Pixel(x, y); }
+        void PlotPartner() { counter->Pixel(x + s.partnerX, y + s.partnerY); }
         void Major()
         {
             x += s.majorX;
@@ -639,7 +639,7 @@ struct Counter {
             y += s.minorY;
         }
     };
-    Cursor LineCursor(int64_t x, int64_t y, const raster::LineSteps& s) { return { *this, x, y, s }; }
+    Cursor LineCursor(int64_t x, int64_t y, const raster::LineSteps& s) { return { this, x, y, s }; }
     void Pixel(int64_t x, int64_t y)
     {
         if (x < 0 || y < 0 || x >= w || y >= h) {
