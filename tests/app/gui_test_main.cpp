@@ -1,10 +1,67 @@
 // Entry point of the window tests: one QApplication for the whole program, then GoogleTest.
+// Error reports are collected instead of shown, so no modal box ever waits for a click.
+// Started with --child=NAME, the program runs that child scenario instead of the tests.
+#include "app_test_support.h"
+
+#include "app/error_report.h"
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace apptest {
+
+std::vector<Report>& Reports()
+{
+    static std::vector<Report> reports;
+    return reports;
+}
+
+ChildRun RunChild(const std::string& name, int timeoutMs)
+{
+    ChildRun run;
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({ QStringLiteral("--child=") + QString::fromStdString(name) });
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer clock;
+    clock.start();
+    child.start();
+    if (!child.waitForStarted(timeoutMs)) return run;
+    run.finished = child.waitForFinished(timeoutMs);
+    if (!run.finished) {
+        child.kill();
+        child.waitForFinished(2000);
+    }
+    run.milliseconds = clock.elapsed();
+    run.status = child.exitStatus();
+    run.exitCode = child.exitCode();
+    run.output = QString::fromUtf8(child.readAllStandardOutput());
+    return run;
+}
+
+} // namespace apptest
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    rollograph::app::SetErrorReporter([](const QString& title, const QString& text) {
+        apptest::Reports().push_back({ title, text });
+        std::printf("report: %s: %s\n", qPrintable(title), qPrintable(text));
+        std::fflush(stdout);
+    });
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--child=", 8) != 0) continue;
+        const auto scenario = apptest::Scenarios().find(argv[i] + 8);
+        if (scenario == apptest::Scenarios().end()) {
+            std::fprintf(stderr, "no child scenario %s\n", argv[i] + 8);
+            return 99;
+        }
+        return scenario->second();
+    }
     return RUN_ALL_TESTS();
 }

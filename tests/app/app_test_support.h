@@ -1,0 +1,79 @@
+#pragma once
+// Shared by the window tests: the reports that reach the error box, a fixture with a fresh
+// control panel (and so a fresh plane), and child runs of the test program for what ends the
+// process.
+
+#include "app/ControlPanel.h"
+#include "app/Graph2d_2006.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QString>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+// What the error box would have shown, in order; the test main routes every report here.
+struct Report {
+    QString title, text;
+};
+std::vector<Report>& Reports();
+
+// Child scenarios: a test program started with --child=NAME runs the scenario NAME (after the
+// QApplication exists) in place of the tests, and exits with what it returns.
+using Scenario = std::function<int()>;
+inline std::map<std::string, Scenario>& Scenarios()
+{
+    static std::map<std::string, Scenario> scenarios;
+    return scenarios;
+}
+inline bool RegisterScenario(const std::string& name, Scenario scenario)
+{
+    Scenarios()[name] = std::move(scenario);
+    return true;
+}
+
+struct ChildRun {
+    bool finished = false;
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int exitCode = -1;
+    QString output;  // standard output
+    qint64 milliseconds = 0;
+};
+
+// Runs this test program again as a child for the scenario `name`.
+ChildRun RunChild(const std::string& name, int timeoutMs = 20000);
+
+// A fresh control panel per test, active, with the plane it creates; both go at the end.
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Reports().clear();
+        panel = new TControl_Panel();
+        ASSERT_EQ(Control_Panel, panel);
+        ASSERT_NE(Draw2D, nullptr);
+        panel->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+    }
+    void TearDown() override
+    {
+        delete panel;
+        QCoreApplication::processEvents();
+    }
+
+    // The pacing timer at full pace from now on, skipping the second before its first tick.
+    void FastTimer() { panel->Timer1->setInterval(20); }
+
+    TControl_Panel* panel = nullptr;
+};
+
+} // namespace apptest
