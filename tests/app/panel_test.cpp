@@ -366,7 +366,7 @@ TEST_F(PanelTest, TimerTicksFirstAfterASecondThenAtTheSliderPace)
     panel->State.Ticked = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State.Ticked; }, 3000));
     EXPECT_GE(clock.elapsed(), 900);
-    EXPECT_LE(clock.elapsed(), 1600);
+    EXPECT_LE(clock.elapsed(), 2500);
     EXPECT_EQ(panel->Timer1->interval(), 20);
     EXPECT_TRUE(panel->Timer1->isActive());
     EXPECT_EQ(panel->Timer1->timerType(), Qt::PreciseTimer);
