@@ -1,6 +1,7 @@
 #include "app/ControlPanel.h"
 
 #include "app/Graph2d_2006.h"
+#include "app/application.h"
 #include "app/error_report.h"
 #include "core/panel_logic.h"
 
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 TControl_Panel* Control_Panel = nullptr;
 
@@ -133,6 +135,7 @@ TControl_Panel::TControl_Panel(QWidget* parent) : QWidget(parent)
         e->setObjectName(Text(rollograph::kFieldNames[i]));
         e->setGeometry(x, y, w, h);
         e->setFocusPolicy(Qt::StrongFocus);
+        e->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
         e->setCursorPosition(0);
         return e;
     };
@@ -275,6 +278,7 @@ rollograph::FieldTexts TControl_Panel::Fields() const
 
 void TControl_Panel::Roll()
 {
+    rollograph::app::AnimationScope running;
     RunHandler([this] {
         PanelRollHost host;
         State.Roll(host);

@@ -1,9 +1,9 @@
 #include "app/Graph2d_2006.h"
 
 #include "app/ControlPanel.h"
+#include "app/application.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -74,10 +74,9 @@ void TDraw2D::paintEvent(QPaintEvent* event)
 
 void TDraw2D::closeEvent(QCloseEvent* event)
 {
-    // The request reaches the program's event loop, which ends once the handler running now
-    // (an animation, say) has returned to it.
+    // The window stays; the program's event loop ends, after the animation if one runs.
     event->ignore();
-    QCoreApplication::exit(0);
+    rollograph::app::RequestQuit();
 }
 
 void TDraw2D::changeEvent(QEvent* event)

@@ -11,6 +11,9 @@
 namespace rollograph::app {
 namespace {
 
+int runningAnimations = 0;
+bool quitRequested = false;
+
 bool Set(const char* variable)
 {
     const char* value = std::getenv(variable);
@@ -32,6 +35,24 @@ QString NoDisplayMessage()
     return QStringLiteral(
         "rollograph: no display to show the windows on. Run it in a desktop session, or set "
         "DISPLAY (X11) or WAYLAND_DISPLAY, or QT_QPA_PLATFORM (offscreen runs it without a screen).");
+}
+
+void RequestQuit()
+{
+    if (runningAnimations > 0)
+        quitRequested = true;
+    else
+        QCoreApplication::exit(0);
+}
+
+AnimationScope::AnimationScope() { ++runningAnimations; }
+
+AnimationScope::~AnimationScope()
+{
+    if (--runningAnimations == 0 && quitRequested) {
+        quitRequested = false;
+        QCoreApplication::exit(0);
+    }
 }
 
 int RunProgram()

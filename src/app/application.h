@@ -13,6 +13,20 @@ bool DisplayNamed(int argc, char** argv);
 // The message main() prints when there is no display.
 QString NoDisplayMessage();
 
+// Asks the program to end, as closing the main window does. While an animation runs, the
+// request waits until the animation has ended, so that the animation finishes its course and
+// anything it reports is still shown; then the event loop of RunProgram ends.
+void RequestQuit();
+
+// Marks an animation as running for as long as it lives.
+class AnimationScope {
+public:
+    AnimationScope();
+    ~AnimationScope();
+    AnimationScope(const AnimationScope&) = delete;
+    AnimationScope& operator=(const AnimationScope&) = delete;
+};
+
 // Creates the control panel (whose construction creates the drawing plane), runs the event
 // loop until the program is asked to end, and returns the process's exit code, 0. A
 // QApplication must exist.

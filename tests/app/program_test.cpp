@@ -71,6 +71,15 @@ const bool registered = [] {
             Draw2D->close();
             std::printf("plane visible after close: %d\n", int(Draw2D->isVisible()));
             std::fflush(stdout);
+            // An error reported after the request, while the animation goes on, is still shown.
+            rollograph::app::SetErrorReporter({ });
+            QTimer::singleShot(50, [] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                std::printf("box shown: %s\n", box ? qPrintable(box->text()) : "none");
+                std::fflush(stdout);
+                if (box) box->accept();
+            });
+            rollograph::app::ReportError(QStringLiteral("Floating point overflow"));
         });
         return RunAndSay();
     });
@@ -121,6 +130,7 @@ TEST(Program, ClosingThePlaneEndsTheProgramOnceTheAnimationHasEnded)
         EXPECT_EQ(run.exitCode, 0);
         // The plane stays on screen; the animation runs its whole course, then the program ends.
         EXPECT_EQ(run.output.toStdString(), "plane visible after close: 1\n"
+                                            "box shown: Floating point overflow.\n"
                                             "animation ended, whole course run: 1\n"
                                             "event loop ended\n");
     }
