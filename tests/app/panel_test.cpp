@@ -110,6 +110,7 @@ TEST_F(PanelTest, ControlsStartWithTheirTextsAtTheirPlaces)
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Control panel"));
     EXPECT_EQ(Draw2D->windowTitle(), QStringLiteral("Vantorel"));
     EXPECT_FALSE(panel->EditY2->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), panel->Start_Button);  // first in the tab order
     for (QPushButton* b : { panel->Button2, panel->Start_Button, panel->Button1 }) {
         EXPECT_FALSE(b->autoDefault());
         EXPECT_FALSE(b->isDefault());
