@@ -362,11 +362,14 @@ TEST_F(PanelTest, SliderRunsFromOneAtTheTopWithArrowAndPageKeys)
 
 TEST_F(PanelTest, TimerTicksFirstAfterASecondThenAtTheSliderPace)
 {
+    // Running since the panel was made, a second to its first tick.
+    EXPECT_FALSE(panel->State.Ticked);
+    EXPECT_EQ(panel->Timer1->interval(), 1000);
     QElapsedTimer clock;
     clock.start();
-    panel->State.Ticked = false;
+    const int remaining = panel->Timer1->remainingTime();
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State.Ticked; }, 3000));
-    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_GE(clock.elapsed(), remaining - 20);
     EXPECT_LE(clock.elapsed(), 2500);
     EXPECT_EQ(panel->Timer1->interval(), 20);
     EXPECT_TRUE(panel->Timer1->isActive());
