@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QTimer>
 #include <QWindow>
@@ -252,6 +253,12 @@ TControl_Panel::TControl_Panel(QWidget* parent) : QWidget(parent)
             SetY2();
     });
 
+    // Ctrl+S saves the plane's picture from here too; the dialog comes over the panel.
+    auto* savePicture = new QShortcut(QKeySequence::Save, this);
+    connect(savePicture, &QShortcut::activated, this, [this] {
+        if (plane_) plane_->SavePicture(this);
+    });
+
     Start_Button->setFocus();
     move(kFrameLeft, kFrameTop);
     resize(kFrameWidth, kFrameHeight);
@@ -342,6 +349,18 @@ void TControl_Panel::Timer1Timer()
         if (Timer1->interval() != interval) Timer1->setInterval(interval);
         State.Timer1Timer();
     });
+}
+
+void TControl_Panel::ShowAgain()
+{
+    // A hidden window keeps its geometry; it is set again in case the window system placed
+    // the window anew when it was mapped again.
+    const QRect where = geometry();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    if (geometry() != where) setGeometry(where);
+    raise();
+    activateWindow();
 }
 
 bool TControl_Panel::event(QEvent* event)

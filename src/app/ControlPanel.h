@@ -112,6 +112,9 @@ public slots:
     void SetSmysl2();
     // A tick of Timer1: the next period from the slider, then the mechanism's tick.
     void Timer1Timer();
+    // Brings the panel back after it was closed (closing only hides it) or minimised, at the
+    // place and size it had, and makes it the active window.
+    void ShowAgain();
 
 protected:
     bool event(QEvent* event) override;

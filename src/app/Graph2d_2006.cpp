@@ -2,9 +2,14 @@
 
 #include "app/ControlPanel.h"
 #include "app/application.h"
+#include "app/error_report.h"
+#include "app/picture.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindowStateChangeEvent>
@@ -40,6 +45,25 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     plane_.SetRepaintRequest([this](const rollograph::Rect& r) {
         if (!r.Empty()) update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     });
+
+    // The picture's commands, by key while the window is active and from its context menu.
+    savePicture_ = new QAction(QStringLiteral("Save Picture\u2026"), this);
+    savePicture_->setShortcut(QKeySequence::Save);
+    connect(savePicture_, &QAction::triggered, this, [this] { SavePicture(); });
+    copyPicture_ = new QAction(QStringLiteral("Copy Picture"), this);
+    copyPicture_->setShortcut(QKeySequence::Copy);
+    connect(copyPicture_, &QAction::triggered, this, &TDraw2D::CopyPicture);
+    showPanel_ = new QAction(QStringLiteral("Show Control Panel"), this);
+    connect(showPanel_, &QAction::triggered, this, &TDraw2D::ShowControlPanel);
+    for (QAction* action : { savePicture_, copyPicture_ }) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    menu_ = new QMenu(this);
+    menu_->addAction(savePicture_);
+    menu_->addAction(copyPicture_);
+    menu_->addSeparator();
+    menu_->addAction(showPanel_);
 }
 
 TDraw2D::~TDraw2D()
@@ -53,6 +77,30 @@ void TDraw2D::SetPlaneSize(int W, int H)
     plane_.SetPlaneSize(W, H);
     update();
     setVisible(true);
+}
+
+void TDraw2D::SavePicture(QWidget* owner)
+{
+    rollograph::app::RunHandler([&] { rollograph::app::SavePicture(owner ? owner : this, plane_.Image()); });
+}
+
+void TDraw2D::CopyPicture()
+{
+    rollograph::app::RunHandler([this] { rollograph::app::CopyPicture(plane_.Image()); });
+}
+
+void TDraw2D::ShowControlPanel()
+{
+    if (Control_Panel) Control_Panel->ShowAgain();
+}
+
+void TDraw2D::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QWidget* panel = Control_Panel;
+    showPanel_->setEnabled(panel && (!panel->isVisible() || panel->isMinimized()));
+    // Not exec(): the menu runs no loop of its own, so an animation's wait goes on around it.
+    menu_->popup(event->globalPos());
+    event->accept();
 }
 
 void TDraw2D::paintEvent(QPaintEvent* event)

@@ -2,14 +2,18 @@
 // The drawing plane's window: shows the plane's bitmap pixel for pixel at the client origin on
 // a white background. The plane itself (bitmap, mapping, primitives) is the core's Plane; this
 // window only puts it on screen, repainting the region that drawing changed whenever events
-// are processed.
+// are processed. Its context menu saves or copies the picture and brings back a closed control
+// panel.
 
 #include "core/plane.h"
 
 #include <QWidget>
 
+class QAction;
 class QCloseEvent;
+class QContextMenuEvent;
 class QEvent;
+class QMenu;
 class QPaintEvent;
 
 class TDraw2D : public QWidget {
@@ -26,6 +30,16 @@ public:
 
     rollograph::Plane& Plane() { return plane_; }
 
+public slots:
+    // "Save Picture…" (Ctrl+S): the bitmap as it stands to a PNG file chosen in a dialog over
+    // `owner`, by default this window.
+    void SavePicture(QWidget* owner = nullptr);
+    // "Copy Picture" (Ctrl+C): the bitmap to the clipboard.
+    void CopyPicture();
+    // "Show Control Panel": the panel back on screen, where it was, after it was closed or
+    // minimised.
+    void ShowControlPanel();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     // The plane is the main window: closing it asks the program to end, and it stays on screen
@@ -33,10 +47,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Minimising the plane takes the control panel along; restoring it brings the panel back.
     void changeEvent(QEvent* event) override;
+    // Pops up the menu of Save Picture…, Copy Picture and Show Control Panel; the last is
+    // enabled only while the panel is off screen.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     rollograph::Plane& plane_;
     bool panelMinimisedWithMe_ = false;
+    QAction* savePicture_ = nullptr;
+    QAction* copyPicture_ = nullptr;
+    QAction* showPanel_ = nullptr;
+    QMenu* menu_ = nullptr;
 };
 
 // The one drawing plane, created by the control panel's start-up.
