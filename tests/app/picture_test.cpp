@@ -1,0 +1,560 @@
+// The picture outside the program: Save Picture… and Copy Picture from the plane's menu and
+// keys, Ctrl+S on the panel, failed saves, the panel brought back from the plane's menu, and a
+// save while an animation waits.
+#include "app_test_support.h"
+
+#include "app/picture.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+using apptest::PanelTest;
+using apptest::Reports;
+using rollograph::Bitmap;
+using rollograph::FieldTexts;
+using rollograph::Mechanism;
+namespace app = rollograph::app;
+
+namespace {
+
+// The image against the bitmap: the same size and every pixel the same colour.
+::testing::AssertionResult SameAsBitmap(const QImage& image, const Bitmap& bitmap)
+{
+    if (image.isNull()) return ::testing::AssertionFailure() << "no image";
+    if (image.width() != bitmap.Width() || image.height() != bitmap.Height())
+        return ::testing::AssertionFailure() << "image " << image.width() << " x " << image.height() << ", bitmap "
+                                             << bitmap.Width() << " x " << bitmap.Height();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb got = image.pixel(x, y);
+            const uint32_t have = uint32_t(qRed(got)) | uint32_t(qGreen(got)) << 8 | uint32_t(qBlue(got)) << 16;
+            if (have != bitmap.Pixel(x, y))
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex << have
+                                                     << ", the bitmap has " << bitmap.Pixel(x, y);
+        }
+    return ::testing::AssertionSuccess();
+}
+
+bool HasColour(const Bitmap& bitmap)
+{
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            if (bitmap.Pixel(x, y) != 0xFFFFFFu) return true;
+    return false;
+}
+
+// The files of a folder with their contents.
+std::map<QString, QByteArray> Listing(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(info.filePath());
+        files[info.fileName()] = info.isDir() ? QByteArray("<folder>") : (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?"));
+    }
+    return files;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A small good PNG, standing for a picture saved before.
+QByteArray OldPicture()
+{
+    QImage image(8, 8, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return bytes;
+}
+
+// The plane's context menu, asked for as a right click does; the menu that pops up.
+QMenu* PlaneMenu()
+{
+    const QPoint at(40, 60);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Draw2D->mapToGlobal(at));
+    QApplication::sendEvent(Draw2D, &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QAction* MenuAction(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+const QString kSaveText = QStringLiteral("Save Picture\u2026");
+const QString kCopyText = QStringLiteral("Copy Picture");
+const QString kShowText = QStringLiteral("Show Control Panel");
+
+struct Asked {
+    QWidget* parent;
+    QString caption, proposed, filter;
+};
+struct Warned {
+    QWidget* parent;
+    QString title, text;
+};
+
+// The dialogs answered by the test: the file name in `answer` ("" cancels), warnings kept.
+class PictureTest : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        app::SetSaveFileAsker([this](QWidget* parent, const QString& caption, const QString& proposed, const QString& filter) {
+            asked.push_back({ parent, caption, proposed, filter });
+            return answer;
+        });
+        app::SetPictureWarner([this](QWidget* parent, const QString& title, const QString& text) {
+            warned.push_back({ parent, title, text });
+        });
+    }
+    void TearDown() override
+    {
+        app::SetSaveFileAsker({ });
+        app::SetPictureWarner({ });
+        PanelTest::TearDown();
+    }
+
+    QString InFolder(const QString& name) const { return folder.filePath(name); }
+    void Activate(QWidget* window)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    QTemporaryDir folder;
+    QString answer;
+    std::vector<Asked> asked;
+    std::vector<Warned> warned;
+};
+
+} // namespace
+
+TEST_F(PictureTest, SaveWritesThePlanesBitmapPixelForPixel)
+{
+    const struct {
+        const char* name;
+        int width, height;
+        bool overExistingFile;
+    } rows[] = {
+        { "the start size", 500, 500, false },
+        { "rows padded to four bytes", 333, 211, false },
+        { "over a file saved before", 500, 500, true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        asked.clear();
+        Draw2D->SetPlaneSize(row.width, row.height);
+        panel->Button2->click();
+        const Bitmap& bitmap = panel->State.Draw2D.Image();
+        ASSERT_TRUE(HasColour(bitmap));
+        const Bitmap before = bitmap;
+
+        answer = InFolder(QStringLiteral("%1x%2.png").arg(row.width).arg(row.height));
+        if (row.overExistingFile) WriteFile(answer, OldPicture());
+        Draw2D->SavePicture();
+
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].parent, Draw2D);
+        EXPECT_EQ(asked[0].caption, QStringLiteral("Save Picture"));
+        EXPECT_TRUE(asked[0].filter.contains(QStringLiteral("*.png")));
+        EXPECT_TRUE(warned.empty());
+        EXPECT_EQ(bitmap, before);
+        EXPECT_EQ(QImageReader(answer).format(), QByteArray("png"));
+        EXPECT_TRUE(SameAsBitmap(QImage(answer), bitmap));
+    }
+    // Nothing but the pictures themselves is left in the folder.
+    EXPECT_EQ(Listing(folder.path()).size(), 2u);
+}
+
+TEST_F(PictureTest, TheDialogProposesAFreeNameAndRemembersTheFolderSavedTo)
+{
+    const struct {
+        std::vector<const char*> present;
+        const char* proposed;
+    } rows[] = {
+        { { }, "rollograph.png" },
+        { { "rollograph.png" }, "rollograph-2.png" },
+        { { "rollograph.png", "rollograph-2.png" }, "rollograph-3.png" },
+        { { "rollograph-2.png" }, "rollograph.png" },
+        { { "rollograph.png", "rollograph-3.png" }, "rollograph-2.png" },
+    };
+    for (const auto& row : rows) {
+        QTemporaryDir dir;
+        for (const char* name : row.present) WriteFile(dir.filePath(QString::fromLatin1(name)), "x");
+        EXPECT_EQ(app::FreePictureName(dir.path()), dir.filePath(QString::fromLatin1(row.proposed)))
+            << row.present.size() << " present";
+    }
+
+    // Cancelling writes nothing and says nothing.
+    answer.clear();
+    Draw2D->SavePicture();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(warned.empty());
+
+    // After a save, the next proposal is the next free name beside it.
+    answer = InFolder(QStringLiteral("rollograph.png"));
+    Draw2D->SavePicture();
+    ASSERT_TRUE(QFile::exists(answer));
+    Draw2D->SavePicture();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2].proposed, InFolder(QStringLiteral("rollograph-2.png")));
+
+    // Once that folder is gone, the pictures folder or else the home folder.
+    ASSERT_TRUE(folder.remove());
+    answer.clear();
+    Draw2D->SavePicture();
+    ASSERT_EQ(asked.size(), 4u);
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString start = QFileInfo(asked[3].proposed).absolutePath();
+    EXPECT_EQ(start, QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
+    EXPECT_EQ(QFileInfo(asked[3].proposed).fileName().left(10), QStringLiteral("rollograph"));
+}
+
+TEST_F(PictureTest, SaveToAPathThatCannotBeWrittenSaysWhichFileAndWhy)
+{
+    WriteFile(InFolder(QStringLiteral("plain")), "a plain file");
+    QDir(folder.path()).mkdir(QStringLiteral("folder"));
+    WriteFile(InFolder(QStringLiteral("good.png")), OldPicture());
+    const struct {
+        const char* name;
+        QString path;
+        const char* reason;
+        bool emptyPlane;
+    } rows[] = {
+        { "in a missing folder", InFolder(QStringLiteral("missing/p.png")), "No such file or directory", false },
+        { "inside a plain file", InFolder(QStringLiteral("plain/p.png")), "Not a directory", false },
+        { "a folder", InFolder(QStringLiteral("folder")), "directory", false },
+        // Fails only when the finished file takes its name.
+        { "a name too long", InFolder(QString(300, QLatin1Char('n')) + QStringLiteral(".png")), "File name too long", false },
+        { "an empty plane over a good file", InFolder(QStringLiteral("good.png")), "The picture is empty", true },
+    };
+    panel->Button2->click();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        warned.clear();
+        if (row.emptyPlane) Draw2D->SetPlaneSize(0, 0);
+        const Bitmap before = panel->State.Draw2D.Image();
+        const auto filesBefore = Listing(folder.path());
+
+        answer = row.path;
+        Draw2D->SavePicture();
+
+        ASSERT_EQ(warned.size(), 1u);
+        EXPECT_EQ(warned[0].parent, Draw2D);
+        EXPECT_EQ(warned[0].title, QStringLiteral("Save Picture"));
+        EXPECT_TRUE(warned[0].text.contains(QStringLiteral("\"") + row.path + QStringLiteral("\""))) << warned[0].text.toStdString();
+        EXPECT_TRUE(warned[0].text.contains(QString::fromLatin1(row.reason))) << warned[0].text.toStdString();
+        EXPECT_TRUE(warned[0].text.endsWith(QLatin1Char('.')));
+        EXPECT_EQ(panel->State.Draw2D.Image(), before);
+        EXPECT_EQ(Listing(folder.path()), filesBefore);
+    }
+    EXPECT_TRUE(Reports().empty());
+}
+
+namespace {
+
+// The folder that the file-size child saves into, handed over through the environment.
+constexpr char kChildFolder[] = "ROLLOGRAPH_PICTURE_FOLDER";
+
+// A save whose writing fails partway: files may grow to 100 bytes only, enough for the PNG's
+// header but not for its pixels.
+const bool registered = apptest::RegisterScenario("save-beyond-the-file-size-limit", [] {
+    const QString path = QDir(qEnvironmentVariable(kChildFolder)).filePath(QStringLiteral("good.png"));
+    new TControl_Panel();
+    Control_Panel->Button2->click();
+    const Bitmap before = Control_Panel->State.Draw2D.Image();
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+    rlimit limit { };
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 100;
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    app::SetSaveFileAsker([path](QWidget*, const QString&, const QString&, const QString&) { return path; });
+    app::SetPictureWarner([](QWidget*, const QString& title, const QString& text) {
+        std::printf("warned: %s: %s\n", qPrintable(title), qPrintable(text));
+    });
+    Draw2D->SavePicture();
+    std::printf("bitmap untouched: %d\n", int(Control_Panel->State.Draw2D.Image() == before));
+    std::fflush(stdout);
+    delete Control_Panel;
+    return 0;
+});
+
+} // namespace
+
+TEST(PictureFile, AWriteFailingPartwayLeavesTheFileSavedBefore)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("good.png"));
+    const QByteArray old = OldPicture();
+    WriteFile(path, old);
+
+    qputenv(kChildFolder, folder.path().toLocal8Bit());
+    const apptest::ChildRun run = apptest::RunChild("save-beyond-the-file-size-limit");
+    qunsetenv(kChildFolder);
+
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.status, QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("warned: Save Picture: Could not save the picture to \"%1\": File too large.\n"
+                                         "bitmap untouched: 1\n").arg(path));
+    // The old picture is whole, and no piece of the new one is left beside it.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("good.png") });
+}
+
+TEST_F(PictureTest, TheStandardWarningIsAWarningBoxOverTheWindow)
+{
+    app::SetPictureWarner({ });
+    answer = InFolder(QStringLiteral("missing/p.png"));
+    QString title, text;
+    bool warning = false, overPlane = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        warning = box->icon() == QMessageBox::Warning;
+        overPlane = box->parentWidget() == Draw2D;
+        box->accept();
+    });
+    Draw2D->SavePicture();
+    EXPECT_EQ(title, QStringLiteral("Save Picture"));
+    EXPECT_EQ(text, QStringLiteral("Could not save the picture to \"%1\": No such file or directory.").arg(answer));
+    EXPECT_TRUE(warning);
+    EXPECT_TRUE(overPlane);
+}
+
+TEST_F(PictureTest, CopyPutsTheBitmapOnTheClipboard)
+{
+    const struct {
+        const char* name;
+        std::function<void()> copy;
+    } rows[] = {
+        { "Ctrl+C on the plane", [] { QTest::keyClick(Draw2D, Qt::Key_C, Qt::ControlModifier); } },
+        { "the plane's menu",
+          [] {
+              QMenu* menu = PlaneMenu();
+              ASSERT_NE(menu, nullptr);
+              QAction* copy = MenuAction(menu, kCopyText);
+              ASSERT_NE(copy, nullptr);
+              menu->hide();
+              copy->trigger();
+          } },
+    };
+    Draw2D->SetPlaneSize(333, 211);
+    panel->Button2->click();
+    Activate(Draw2D);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        row.copy();
+        EXPECT_TRUE(SameAsBitmap(QGuiApplication::clipboard()->image(), panel->State.Draw2D.Image()));
+    }
+
+    // In the panel, Ctrl+C stays the edit fields' copy.
+    Activate(panel);
+    panel->EditR2->setFocus();
+    panel->EditR2->selectAll();
+    QTest::keyClick(panel->EditR2, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("2.5"));
+}
+
+TEST_F(PictureTest, CtrlSOnEitherWindowAsksWhereToSaveOverThatWindow)
+{
+    const struct {
+        const char* name;
+        QWidget* window;
+        QWidget* focus;
+    } rows[] = {
+        { "the plane", Draw2D, Draw2D },
+        { "a field of the panel", panel, panel->EditX1 },
+        { "a button of the panel", panel, panel->Start_Button },
+        { "the slider", panel, panel->TrackBar1 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        asked.clear();
+        Activate(row.window);
+        row.focus->setFocus();
+        QTest::keyClick(row.focus, Qt::Key_S, Qt::ControlModifier);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].parent, row.window);
+    }
+    // All were cancelled: no file, no warning, no report, and the fields kept their texts.
+    EXPECT_TRUE(Listing(folder.path()).empty());
+    EXPECT_TRUE(warned.empty());
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_EQ(panel->EditX1->text(), QStringLiteral("-25"));
+}
+
+TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
+{
+    QMenu* menu = PlaneMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) texts << action->text();
+    EXPECT_EQ(texts, QStringList({ kSaveText, kCopyText, kShowText }));
+    EXPECT_EQ(MenuAction(menu, kSaveText)->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(MenuAction(menu, kCopyText)->shortcut(), QKeySequence(QKeySequence::Copy));
+    // The panel is on screen: nothing to show.
+    EXPECT_FALSE(MenuAction(menu, kShowText)->isEnabled());
+
+    // Save Picture… asks over the plane.
+    QAction* save = MenuAction(menu, kSaveText);
+    menu->hide();
+    save->trigger();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].parent, Draw2D);
+
+    // The panel, moved by the user and then closed or minimised, comes back where it was.
+    const struct {
+        const char* name;
+        std::function<void()> putAway;
+    } rows[] = {
+        { "closed", [this] { panel->close(); } },
+        { "minimised", [this] { panel->showMinimized(); } },
+        { "closed while minimised", [this] {
+              panel->showMinimized();
+              panel->close();
+          } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel->move(120, 160);
+        QCoreApplication::processEvents();
+        const QRect geometry = panel->geometry(), frame = panel->frameGeometry();
+        row.putAway();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(!panel->isVisible() || panel->isMinimized());
+        Activate(Draw2D);
+
+        menu = PlaneMenu();
+        ASSERT_NE(menu, nullptr);
+        QAction* show = MenuAction(menu, kShowText);
+        ASSERT_TRUE(show->isEnabled());
+        menu->hide();
+        show->trigger();
+
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_FALSE(panel->isMinimized());
+        EXPECT_EQ(panel->geometry(), geometry);
+        EXPECT_EQ(panel->frameGeometry(), frame);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(panel));
+    }
+}
+
+namespace {
+
+// Ticks at once on every wait, as the windowless mechanism does.
+struct HeadlessHost : rollograph::RollHost {
+    void ProcessEvents(Mechanism& m) override { m.Timer1Timer(); }
+};
+
+} // namespace
+
+// The real dialog: Ctrl+S on the plane during an animation's wait opens it, its own loop runs
+// while the user chooses (the timer ticking on), and the animation goes on when it closes.
+TEST_F(PictureTest, SavingDuringAnAnimationSavesThePictureAsItStandsAndLeavesTheAnimationAlone)
+{
+    app::SetSaveFileAsker({ });
+    FastTimer();
+    int ticks = 0;
+    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+        // Queued, like a key press: handled in the wait that follows this tick.
+        if (++ticks == 5)
+            QMetaObject::invokeMethod(panel, [] { QTest::keyClick(Draw2D, Qt::Key_S, Qt::ControlModifier); },
+                                      Qt::QueuedConnection);
+    });
+    const QString path = InFolder(QStringLiteral("during.png"));
+    Bitmap shownWhenAsked;
+    QString title, proposed;
+    int ticksWhenAsked = -1, ticksWhenChosen = -1;
+    QTimer answerer;
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (ticksWhenAsked < 0) {
+            ticksWhenAsked = ticks;
+            shownWhenAsked = panel->State.Draw2D.Image();
+            title = dialog->windowTitle();
+            proposed = dialog->selectedFiles().value(0);
+        }
+        // The user takes a while: the timer goes on ticking in the dialog's loop.
+        if (ticks < ticksWhenAsked + 8) return;
+        ticksWhenChosen = ticks;
+        answerer.stop();
+        // The name typed into the dialog's file name field, then Save.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept, as its Save button runs it
+    });
+    answerer.start();
+
+    Activate(Draw2D);
+    panel->EditN->setText(QStringLiteral("0.1"));  // 40 frames
+    panel->Button2->click();
+    const Bitmap setUp = panel->State.Draw2D.Image();
+    panel->Start_Button->click();
+    answerer.stop();
+
+    ASSERT_GE(ticksWhenAsked, 5);
+    EXPECT_GE(ticksWhenChosen, ticksWhenAsked + 8);
+    EXPECT_EQ(title, QStringLiteral("Save Picture"));
+    EXPECT_EQ(QFileInfo(proposed).fileName().left(10), QStringLiteral("rollograph"));
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(warned.empty());
+
+    // The file holds the picture of the moment of asking, mid-animation.
+    EXPECT_NE(shownWhenAsked, setUp);
+    EXPECT_NE(shownWhenAsked, panel->State.Draw2D.Image());
+    EXPECT_TRUE(SameAsBitmap(QImage(path), shownWhenAsked));
+
+    // The animation ran its whole course to the picture and state of a windowless run.
+    FieldTexts fields;
+    fields[rollograph::Field::EditN] = "0.1";
+    Mechanism ref;
+    rollograph::SetStartFlags(ref);
+    ref.Draw2D.SetPlaneSize(500, 500);
+    ref.CircleDraw(fields);
+    HeadlessHost host;
+    ref.Roll(host);
+    EXPECT_EQ(panel->State.Draw2D.Image(), ref.Draw2D.Image());
+    EXPECT_EQ(panel->State.Centre1, ref.Centre1);
+    EXPECT_EQ(panel->State.Mark2, ref.Mark2);
+    EXPECT_EQ(panel->State.PenPrev, ref.PenPrev);
+    EXPECT_EQ(panel->State.Travel, ref.Travel);
+}
