@@ -353,8 +353,8 @@ void TControl_Panel::Timer1Timer()
 
 void TControl_Panel::ShowAgain()
 {
-    // A hidden window keeps its geometry; it is set again in case the window system placed
-    // the window anew when it was mapped again.
+    // Closing let the native window go, but the widget kept its geometry and the new native
+    // window takes it; it is set again in case the window system placed the window elsewhere.
     const QRect where = geometry();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
