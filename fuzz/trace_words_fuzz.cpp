@@ -23,7 +23,7 @@ namespace {
 using namespace rollograph;
 
 constexpr std::size_t kMaxWords = 64;
-constexpr long kFrameBudget = 120;  // frames per input, over all its animations
+constexpr long kFrameBudget = 60;  // frames per input, over all its animations
 
 [[noreturn]] void Fail(const std::string& what)
 {
