@@ -11,6 +11,7 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ std::string ShowText(const std::string& text)
     if (text.size() > 40) shown += "... (" + std::to_string(text.size()) + " bytes)";
     return shown;
 }
+
+// Test listings show the case by its text, cut short, not by its bytes.
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << '"' << ShowText(c.text) << '"'; }
 
 class HostileFieldTest : public ::testing::TestWithParam<HostileCase> { };
 
