@@ -14,34 +14,25 @@ const char* FpError::what() const noexcept
     return "Invalid floating point operation";
 }
 
-double Store(Ext v)
+namespace fp_detail {
+
+void StoreFailed(Ext v)
 {
-    if (std::isnan(v)) throw FpError(FpError::Kind::Invalid);
-    // The conversion rounds to nearest under the default rounding mode; anything at or past
-    // DBL_MAX plus half an ulp becomes infinite, and so does an infinite v.
-    const double d = static_cast<double>(v);
-    if (std::isinf(d)) throw FpError(FpError::Kind::Overflow);
-    return d;
+    // The double was not finite: v was NaN, or it rounded to an infinity.
+    throw FpError(std::isnan(v) ? FpError::Kind::Invalid : FpError::Kind::Overflow);
 }
 
-Ext Divide(Ext a, Ext b)
+void DivideFailed(Ext a, Ext b)
 {
+    // The quotient was NaN or the divisor zero. A NaN operand is Invalid whatever the other
+    // is; then 0/0 is Invalid and x/0 DivisionByZero; what remains is inf/inf, Invalid.
     if (std::isnan(a) || std::isnan(b)) throw FpError(FpError::Kind::Invalid);
     if (b == 0) throw FpError(a == 0 ? FpError::Kind::Invalid : FpError::Kind::DivisionByZero);
-    const Ext q = a / b;
-    if (std::isnan(q)) throw FpError(FpError::Kind::Invalid);  // inf / inf
-    return q;
+    throw FpError(FpError::Kind::Invalid);
 }
 
-int32_t ToPixel(Ext v)
-{
-    if (std::isnan(v)) throw FpError(FpError::Kind::Invalid);
-    // Rounded exactly in extended precision (ties to even under the default mode), then the
-    // rounded value is range-checked: 2147483647.5 becomes 2147483648 and fails, while
-    // -2147483648.5 becomes -2147483648 and passes.
-    const Ext r = std::nearbyint(v);
-    if (r < -2147483648.0L || r > 2147483647.0L) throw FpError(FpError::Kind::Invalid);
-    return static_cast<int32_t>(r);
-}
+void PixelFailed() { throw FpError(FpError::Kind::Invalid); }
+
+} // namespace fp_detail
 
 } // namespace rollograph

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace rollograph {
@@ -76,7 +77,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreTest,
         StoreCase { "beyond_range", std::ldexp(1.0L, 2000), 0, Kind::Overflow },
         StoreCase { "beyond_range_negative", -std::ldexp(1.0L, 2000), 0, Kind::Overflow },
         StoreCase { "infinity", std::numeric_limits<Ext>::infinity(), 0, Kind::Overflow },
-        StoreCase { "nan_is_invalid", std::numeric_limits<Ext>::quiet_NaN(), 0, Kind::Invalid }),
+        StoreCase { "negative_infinity", -std::numeric_limits<Ext>::infinity(), 0, Kind::Overflow },
+        StoreCase { "largest_extended", std::numeric_limits<Ext>::max(), 0, Kind::Overflow },
+        StoreCase { "smallest_extended_denormal", std::numeric_limits<Ext>::denorm_min(), 0.0, { } },
+        StoreCase { "nan_is_invalid", std::numeric_limits<Ext>::quiet_NaN(), 0, Kind::Invalid },
+        StoreCase { "negative_nan_is_invalid", -std::numeric_limits<Ext>::quiet_NaN(), 0, Kind::Invalid },
+        StoreCase { "signaling_nan_is_invalid", std::numeric_limits<Ext>::signaling_NaN(), 0, Kind::Invalid }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Divide ------------------------------------------------------------------------------
@@ -105,7 +111,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, DivideErrorTest,
         DivideCase { "denormal_by_zero", std::ldexp(1.0L, -1074), 0.0L, Kind::DivisionByZero },
         DivideCase { "by_denormal_is_fine", 1.0L, std::ldexp(1.0L, -1074), std::nullopt },
         DivideCase { "zero_by_nonzero_is_fine", 0.0L, 3.0L, std::nullopt },
-        DivideCase { "nan_is_invalid", std::numeric_limits<Ext>::quiet_NaN(), 1.0L, Kind::Invalid }),
+        DivideCase { "nan_is_invalid", std::numeric_limits<Ext>::quiet_NaN(), 1.0L, Kind::Invalid },
+        DivideCase { "nan_divisor_is_invalid", 1.0L, std::numeric_limits<Ext>::quiet_NaN(), Kind::Invalid },
+        DivideCase { "nan_by_zero_is_invalid", std::numeric_limits<Ext>::quiet_NaN(), 0.0L, Kind::Invalid },
+        DivideCase { "positive_by_negative_zero", 1.0L, -0.0L, Kind::DivisionByZero },
+        DivideCase { "infinity_by_zero", std::numeric_limits<Ext>::infinity(), 0.0L, Kind::DivisionByZero },
+        DivideCase { "infinity_by_infinity", std::numeric_limits<Ext>::infinity(),
+                     -std::numeric_limits<Ext>::infinity(), Kind::Invalid },
+        DivideCase { "infinity_by_finite_is_no_error", std::numeric_limits<Ext>::infinity(), 2.0L, std::nullopt },
+        DivideCase { "finite_by_infinity_is_no_error", 2.0L, std::numeric_limits<Ext>::infinity(), std::nullopt }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Divide, QuotientKeepsTheExtendedMantissa)
@@ -155,10 +169,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToPixelTest,
         PixelCase { "smallest", -2147483648.0L, -2147483647 - 1, false },
         PixelCase { "smallest_minus_half_rounds_to_even_inside", -2147483648.5L, -2147483647 - 1, false },
         PixelCase { "smallest_minus_more_than_half", -2147483648.5L - std::ldexp(1.0L, -31), 0, true },
+        PixelCase { "smallest_minus_less_than_half", -2147483648.5L + std::ldexp(1.0L, -31), -2147483647 - 1, false },
+        PixelCase { "negative_zero", -0.0L, 0, false },
+        PixelCase { "tiny", std::ldexp(1.0L, -16000), 0, false },
+        PixelCase { "odd_plus_half_to_even_above", 1073741825.5L, 1073741826, false },
+        PixelCase { "even_plus_half_to_even_below", -1073741824.5L, -1073741824, false },
+        PixelCase { "just_past_int32", 2147483648.0L, 0, true },
+        PixelCase { "two_to_the_63", std::ldexp(1.0L, 63), 0, true },
+        PixelCase { "minus_two_to_the_63", -std::ldexp(1.0L, 63), 0, true },
+        PixelCase { "two_to_the_64_plus_two", std::ldexp(1.0L, 64) + 2, 0, true },
         PixelCase { "huge", 1e30L, 0, true },
+        PixelCase { "largest_extended", std::numeric_limits<Ext>::max(), 0, true },
         PixelCase { "infinity", std::numeric_limits<Ext>::infinity(), 0, true },
+        PixelCase { "negative_infinity", -std::numeric_limits<Ext>::infinity(), 0, true },
         PixelCase { "nan", std::numeric_limits<Ext>::quiet_NaN(), 0, true }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToPixel, RandomValuesRoundAsNearbyint)
+{
+    // Around zero, around both ends of the int32 range and far outside it, with every kind of
+    // fraction an extended value can carry; the mantissa comes from raw generator bits.
+    std::mt19937_64 rng(5151);
+    const Ext centres[] = { 0.0L, 2147483647.5L, -2147483648.5L, 1e12L };
+    for (int i = 0; i < 100000; ++i) {
+        const uint64_t bits = rng();
+        const Ext centre = centres[bits % 4];
+        const Ext offset = std::ldexp(static_cast<Ext>(rng() >> 1), -static_cast<int>((bits >> 2) % 70) - 30);
+        const Ext v = (bits >> 9) & 1 ? centre + offset : centre - offset;
+        const Ext r = std::nearbyint(v);
+        const bool inRange = r >= -2147483648.0L && r <= 2147483647.0L;
+        int32_t got = 0;
+        const std::optional<Kind> error = ErrorOf([&] { got = ToPixel(v); });
+        ASSERT_EQ(error, inRange ? std::nullopt : std::optional(Kind::Invalid)) << static_cast<double>(v);
+        if (inRange) {
+            ASSERT_EQ(got, static_cast<int32_t>(r)) << static_cast<double>(v);
+        }
+    }
+}
 
 } // namespace
 } // namespace rollograph
