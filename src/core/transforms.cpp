@@ -2,7 +2,10 @@
 
 #include "core/fp.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace rollograph {
 
@@ -15,6 +18,66 @@ inline double Accumulate(double acc, double a, double b)
 }
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
+
+// The stored sine and cosine of a rotation angle.
+struct SinCos {
+    double s = 0, c = 0;
+};
+
+// The last few angles whose sine and cosine were computed, keyed by the angle's bits, so that
+// -0 and +0 are different keys. An animation turns by the same few angles in every frame: the
+// quarter turn of each wheel's cross and the fixed rolling steps of both circles, at most five
+// in all. Each entry holds exactly what the computation gave, so a hit returns the same bits.
+// The empty key is the bits of +infinity, an angle that never reaches the lookup.
+class AngleCache {
+public:
+    const SinCos* Find(uint64_t key) const
+    {
+        for (int i = 0; i < kSize; ++i)
+            if (keys_[i] == key) return &values_[i];
+        return nullptr;
+    }
+    void Add(uint64_t key, SinCos value)
+    {
+        keys_[next_] = key;
+        values_[next_] = value;
+        next_ = (next_ + 1) % kSize;
+    }
+
+private:
+    static constexpr int kSize = 8;
+    static constexpr uint64_t kEmpty = std::bit_cast<uint64_t>(std::numeric_limits<double>::infinity());
+    uint64_t keys_[kSize] = { kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty };
+    SinCos values_[kSize] = { };
+    int next_ = 0;
+};
+
+constinit thread_local AngleCache angleCache;
+
+// Sine and cosine of phi in extended precision, each stored; both 0 for |phi| >= 2^63 (and
+// for the infinities). A NaN angle throws Invalid at the sine's store.
+SinCos SineCosine(double phi)
+{
+    if (std::fabs(phi) >= kTwoTo63) return { };
+    const uint64_t key = std::bit_cast<uint64_t>(phi);
+    AngleCache& cache = angleCache;
+    if (const SinCos* hit = cache.Find(key)) return *hit;
+    SinCos sc;
+    sc.s = Store(std::sin(static_cast<Ext>(phi)));
+    sc.c = Store(std::cos(static_cast<Ext>(phi)));
+    cache.Add(key, sc);
+    return sc;
+}
+
+void RotationMatrix(SinCos sc, TMatrix3& M)
+{
+    M = TMatrix3 { };
+    M.M[0][0] = sc.c;
+    M.M[0][1] = sc.s;
+    M.M[1][0] = -sc.s;
+    M.M[1][1] = sc.c;
+    M.M[2][2] = 1;
+}
 
 } // namespace
 
@@ -40,17 +103,7 @@ void Translation(TPoint3 V, TMatrix3& M)
 
 void Rotation(double phi, TMatrix3& M)
 {
-    double s = 0, c = 0;
-    if (!(std::fabs(phi) >= kTwoTo63)) {
-        s = Store(std::sin(static_cast<Ext>(phi)));
-        c = Store(std::cos(static_cast<Ext>(phi)));
-    }
-    M = TMatrix3 { };
-    M.M[0][0] = c;
-    M.M[0][1] = s;
-    M.M[1][0] = -s;
-    M.M[1][1] = c;
-    M.M[2][2] = 1;
+    RotationMatrix(SineCosine(phi), M);
 }
 
 void MatMul(TMatrix3 A, TMatrix3 B, TMatrix3& C)
@@ -64,10 +117,12 @@ void MatMul(TMatrix3 A, TMatrix3 B, TMatrix3& C)
 
 void RotationAbout(TPoint3 S, double phi, TMatrix3& M)
 {
+    // A NaN angle fails here, before M is touched.
+    const SinCos sc = SineCosine(phi);
     TPoint3 T { -S.x, -S.y, S.w };
     TMatrix3 move, turn;
     Translation(T, move);
-    Rotation(phi, turn);
+    RotationMatrix(sc, turn);
     MatMul(move, turn, M);
     T.x = -T.x;
     T.y = -T.y;

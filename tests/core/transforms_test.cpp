@@ -6,12 +6,16 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <iomanip>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace rollograph {
 
@@ -56,6 +60,8 @@ TMatrix3 Rows(std::initializer_list<std::initializer_list<double>> rows)
 
 const TMatrix3 kIdentity = Rows({ { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } });
 const double kTwoTo63 = std::ldexp(1.0, 63);
+
+bool SameBits(const TMatrix3& a, const TMatrix3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A matrix with nothing special about it, for the aliasing checks.
 TMatrix3 Generic()
@@ -168,6 +174,36 @@ TEST_P(RotationTest, HasTheRotationShape)
 INSTANTIATE_TEST_SUITE_P(Angles, RotationTest,
     testing::Values(std::numbers::pi / 2, -std::numbers::pi / 2, 1.0, -3.0, 1e10, -1e18,
                     std::nextafter(kTwoTo63, 0.0), -std::nextafter(kTwoTo63, 0.0)));
+
+TEST(Rotation, RepeatedAnglesGiveTheBitsOfAFreshComputation)
+{
+    // More distinct angles than are remembered, revisited in an order that makes some of them
+    // come back after they were forgotten; +0 and -0 differ in the sign of the sine.
+    const std::vector<double> angles = { 1.5707963267948966, 0.015707963267948967, -0.026179938779914945,
+                                         0.0, -0.0, 1.0, -3.0, 1e10, 2.5, -2.5, 1e-300, -1e-300, 0.5 };
+    std::vector<std::size_t> order;
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t i = 0; i < angles.size(); ++i) order.push_back((i * (2 * round + 1)) % angles.size());
+    for (std::size_t i = 0; i < angles.size(); ++i) order.push_back(i % 2 ? 0 : i);
+    for (const std::size_t i : order) {
+        const double phi = angles[i];
+        const double s = static_cast<double>(std::sin(static_cast<Ext>(phi)));
+        const double c = static_cast<double>(std::cos(static_cast<Ext>(phi)));
+        const TMatrix3 expected = Rows({ { c, s, 0 }, { -s, c, 0 }, { 0, 0, 1 } });
+        TMatrix3 m;
+        Rotation(phi, m);
+        EXPECT_TRUE(SameBits(m, expected)) << "angle " << phi;
+    }
+}
+
+TEST(Rotation, NanAngleIsInvalidEveryTime)
+{
+    for (int i = 0; i < 3; ++i) {
+        TMatrix3 m = Generic();
+        EXPECT_EQ(ErrorOf([&] { Rotation(std::numeric_limits<double>::quiet_NaN(), m); }), Kind::Invalid);
+        EXPECT_EQ(m, Generic());
+    }
+}
 
 TEST(Rotation, ZeroIsExactlyTheIdentity)
 {
