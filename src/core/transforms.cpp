@@ -79,6 +79,50 @@ void RotationMatrix(SinCos sc, TMatrix3& M)
     M.M[2][2] = 1;
 }
 
+// RotationAbout for a finite centre, in closed form; false, with M untouched, when an element
+// is not finite, that is when the full computation would fail somewhere.
+//
+// With a = -S.x, b = -S.y, the product translation(-S) · rotation is
+//     (  c   s  0 )
+//     ( -s   c  0 )
+//     ( p20 p21 1 ),  p20 = ((0 + a·c) + b·(-s)) + 1·0,  p21 = ((0 + a·s) + b·c) + 1·0,
+// and times translation(S) it gives the same first two rows and the bottom row
+//     ( ((0 + p20·1) + p21·0) + 1·S.x,  ((0 + p20·0) + p21·1) + 1·S.y,  1 ).
+// Every term not written out in the full accumulation is a product with an exact 0 or 1 of
+// finite operands, and such a term changes a stored sum v only as v + 0.0 does: it turns -0
+// into +0 and keeps everything else. So the rows hold c + 0.0, s + 0.0 and (-s) + 0.0, and the
+// zeros are +0. The remaining sums are formed exactly as in the accumulation, in extended
+// precision and stored one by one. p20 and p21 keep their + 0.0: a product too small for a
+// double is not zero in extended precision, its sum can round to -0, and only the exact zero
+// term after it makes that +0 before S.x or S.y (perhaps -0 itself) is added.
+//
+// Nothing can fail before the last two sums: |a·c|, |a·s| <= DBL_MAX. An infinite or NaN sum
+// stays infinite or NaN through the later additions of finite terms, so finite last sums mean
+// that no store on the way failed.
+bool FiniteRotationAbout(TPoint3 S, SinCos sc, TMatrix3& M)
+{
+    const double x = S.x, y = S.y;
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    const double a = -x, b = -y, s = sc.s, c = sc.c, ns = -sc.s;
+    const double u0 = static_cast<double>(static_cast<Ext>(0.0) + static_cast<Ext>(a) * static_cast<Ext>(c));
+    const double u1 = static_cast<double>(static_cast<Ext>(0.0) + static_cast<Ext>(a) * static_cast<Ext>(s));
+    const double p20 = static_cast<double>(static_cast<Ext>(u0) + static_cast<Ext>(b) * static_cast<Ext>(ns)) + 0.0;
+    const double p21 = static_cast<double>(static_cast<Ext>(u1) + static_cast<Ext>(b) * static_cast<Ext>(c)) + 0.0;
+    const double m20 = static_cast<double>(static_cast<Ext>(p20) + static_cast<Ext>(x));
+    const double m21 = static_cast<double>(static_cast<Ext>(p21) + static_cast<Ext>(y));
+    if (!std::isfinite(m20) || !std::isfinite(m21)) return false;
+
+    M = TMatrix3 { };
+    M.M[0][0] = c + 0.0;
+    M.M[0][1] = s + 0.0;
+    M.M[1][0] = ns + 0.0;
+    M.M[1][1] = c + 0.0;
+    M.M[2][0] = m20;
+    M.M[2][1] = m21;
+    M.M[2][2] = 1;
+    return true;
+}
+
 } // namespace
 
 void Transform(TPoint3 P, TMatrix3 M, TPoint3& Q)
@@ -119,6 +163,9 @@ void RotationAbout(TPoint3 S, double phi, TMatrix3& M)
 {
     // A NaN angle fails here, before M is touched.
     const SinCos sc = SineCosine(phi);
+    if (FiniteRotationAbout(S, sc, M)) return;
+
+    // The full computation, which also fails where it must and leaves M as far as it got.
     TPoint3 T { -S.x, -S.y, S.w };
     TMatrix3 move, turn;
     Translation(T, move);

@@ -355,6 +355,124 @@ TEST(RotationAbout, TurnsAboutTheCentre)
     EXPECT_NEAR(q.y, 2, 1e-15);
 }
 
+// RotationAbout as its definition spells it out: the plain products of the three matrices.
+// Returns the error, if any; M is left as those products leave it.
+std::optional<Kind> ByDefinition(TPoint3 S, double phi, TMatrix3& M)
+{
+    return ErrorOf([&] {
+        TMatrix3 there, turn, back;
+        Translation({ -S.x, -S.y, S.w }, there);
+        Rotation(phi, turn);
+        Translation(S, back);
+        MatMul(there, turn, M);
+        MatMul(M, back, M);
+    });
+}
+
+void ExpectAsDefined(TPoint3 S, double phi)
+{
+    TMatrix3 got = Rows({ { 9, 9, 9 }, { 9, 9, 9 }, { 9, 9, 9 } }), expected = got;
+    const std::optional<Kind> gotError = ErrorOf([&] { RotationAbout(S, phi, got); });
+    const std::optional<Kind> expectedError = ByDefinition(S, phi, expected);
+    EXPECT_EQ(gotError, expectedError) << testing::PrintToString(S) << " angle " << phi;
+    EXPECT_TRUE(SameBits(got, expected))
+        << testing::PrintToString(S) << " angle " << phi << "\n got      " << testing::PrintToString(got)
+        << "\n expected " << testing::PrintToString(expected);
+}
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+const double kDenormal = std::ldexp(1.0, -1074);
+
+struct AboutCase {
+    const char* name;
+    TPoint3 centre;
+    double phi;
+};
+
+class RotationAboutDefinitionTest : public testing::TestWithParam<AboutCase> { };
+
+TEST_P(RotationAboutDefinitionTest, MatchesTheProductsBitForBit)
+{
+    ExpectAsDefined(GetParam().centre, GetParam().phi);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RotationAboutDefinitionTest,
+    testing::Values(
+        AboutCase { "negative_zero_centre_zero_angle", { -0.0, -0.0, 1 }, 0.0 },
+        AboutCase { "negative_zero_centre_negative_zero_angle", { -0.0, -0.0, 1 }, -0.0 },
+        AboutCase { "zero_centre_negative_zero_angle", { 0.0, 0.0, 1 }, -0.0 },
+        // The products underflow to zeros whose sign survives into the bottom row only while
+        // no exact zero has been added to them.
+        AboutCase { "denormal_centre", { kDenormal, -kDenormal, 1 }, 0.5 },
+        AboutCase { "denormal_x_negative_zero_y", { kDenormal, -0.0, 1 }, 1e-10 },
+        AboutCase { "negative_zero_x_denormal_y", { -0.0, -kDenormal, 1 }, -1e-10 },
+        AboutCase { "denormal_centre_quarter_turn", { -kDenormal, kDenormal, 0 }, 1.5707963267948966 },
+        // A bottom-row sum that rounds to -0, then meets a centre coordinate of -0: the exact
+        // zero term added in between makes it +0 first, and +0 + -0 is +0.
+        AboutCase { "first_column_sum_rounds_to_negative_zero", { -0.0, -kDenormal, 1 }, 0.5 },
+        AboutCase { "second_column_sum_rounds_to_negative_zero", { kDenormal, -0.0, 1 }, 3.0 },
+        AboutCase { "huge_angle", { 3.5, -0.0, 1 }, 1e19 },
+        AboutCase { "huge_angle_negative_zero_centre", { -0.0, -0.0, 1 }, -1e19 },
+        AboutCase { "largest_centre_overflows", { DBL_MAX, DBL_MAX, 1 }, 0.7 },
+        AboutCase { "largest_centre_overflows_second_column", { DBL_MAX, -DBL_MAX, 1 }, 0.7 },
+        AboutCase { "largest_centre_exact", { DBL_MAX, -DBL_MAX, 1 }, 0.0 },
+        AboutCase { "largest_x_quarter_turn", { DBL_MAX, 0, 1 }, 1.5707963267948966 },
+        AboutCase { "infinite_x", { kInf, 1, 1 }, 0.3 },
+        AboutCase { "infinite_y_zero_angle", { 1, -kInf, 1 }, 0.0 },
+        AboutCase { "infinite_y_huge_angle", { 1, -kInf, 1 }, 1e19 },
+        AboutCase { "nan_x", { kNan, 0, 1 }, 0.3 },
+        AboutCase { "nan_y_huge_angle", { 0, kNan, 1 }, -1e19 },
+        AboutCase { "nan_angle", { 1, 2, 1 }, kNan },
+        AboutCase { "nan_weight_is_not_read", { 1, 2, kNan }, 0.3 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A coordinate from the classes where the shortcuts of a closed form would show: zeros of both
+// signs, denormals whose products underflow, ordinary values, values near the double limit,
+// infinities and NaN. Built from raw bits of the generator, so the sequence is the same
+// everywhere.
+double RandomCoordinate(std::mt19937_64& rng)
+{
+    const uint64_t bits = rng();
+    const double sign = bits & 1 ? -1.0 : 1.0;
+    const double unit = 1 + static_cast<double>(bits >> 12) * 0x1p-52;  // in [1, 2)
+    switch ((bits >> 1) % 12) {
+    case 0: return sign * 0.0;
+    case 1: return sign * std::ldexp(static_cast<double>((bits >> 20) % 4 + 1), -1074);
+    case 2: return sign * std::ldexp(static_cast<double>((bits >> 20) % 1000 + 1), -1074);
+    case 3: return sign * std::ldexp(unit, -1022 + static_cast<int>((bits >> 4) % 100));
+    case 4: return sign * DBL_MAX / unit;
+    case 5: return sign * std::ldexp(unit, 1000 + static_cast<int>((bits >> 4) % 24));
+    case 6: return (bits >> 4) % 4 == 0 ? kNan : sign * kInf;
+    default: return sign * std::ldexp(unit, static_cast<int>((bits >> 4) % 40) - 20);
+    }
+}
+
+double RandomAngle(std::mt19937_64& rng)
+{
+    const uint64_t bits = rng();
+    const double sign = bits & 1 ? -1.0 : 1.0;
+    const double unit = 1 + static_cast<double>(bits >> 12) * 0x1p-52;
+    switch ((bits >> 1) % 8) {
+    case 0: return sign * 0.0;
+    case 1: return sign * 1.5707963267948966;
+    case 2: return sign * std::ldexp(unit, -1074 + static_cast<int>((bits >> 4) % 1000));  // tiny sine
+    case 3: return (bits >> 4) % 3 == 0 ? kNan : sign * std::ldexp(unit, 62 + static_cast<int>((bits >> 4) % 3));
+    default: return sign * std::ldexp(unit, static_cast<int>((bits >> 4) % 8) - 4);
+    }
+}
+
+TEST(RotationAbout, RandomCentresAndAnglesMatchTheProductsBitForBit)
+{
+    std::mt19937_64 rng(20240611);
+    for (int i = 0; i < 200000; ++i) {
+        const double x = RandomCoordinate(rng), y = RandomCoordinate(rng);
+        const double phi = RandomAngle(rng);
+        ExpectAsDefined({ x, y, 1 }, phi);
+        if (HasFailure()) break;
+    }
+}
+
 // --- RollMotion ---------------------------------------------------------------------------
 
 struct RollCase {
