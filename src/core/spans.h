@@ -194,6 +194,41 @@ Extent MajorLine(int64_t u0, int64_t v0, int64_t du, int64_t dv, bool wide, int6
     else return { vMin, uMin, vMax, uMax };
 }
 
+// t^2 H^2 for 0 <= t <= W + 1 and 32-bit sizes: t H < 2^64, so it is the square of a 64-bit
+// product, cheaper than a product of 128-bit numbers.
+inline U128 SquaredTimes(int64_t t, int64_t H)
+{
+    const uint64_t v = static_cast<uint64_t>(t) * static_cast<uint64_t>(H);
+    return static_cast<U128>(v) * v;
+}
+
+// The largest t = W - 1 (mod 2), 0 <= t <= W - 1, with t^2 H^2 <= rhs, searched from an
+// estimate of it; negative when there is none. The estimate only decides how long the search
+// takes, never its result.
+inline int64_t LargestFit(int64_t W, int64_t H, U128 rhs, double estimate)
+{
+    int64_t t = estimate >= static_cast<double>(W) ? W - 1 : static_cast<int64_t>(estimate);
+    if (((t ^ (W - 1)) & 1) != 0) --t;
+    while (t >= 0 && SquaredTimes(t, H) > rhs) t -= 2;
+    while (t + 2 <= W - 1 && SquaredTimes(t + 2, H) <= rhs) t += 2;
+    return t;
+}
+
+// W sqrt(H^2 - Y^2) / H, the half-width t of row |Y| = absY before rounding, in doubles made
+// from 64-bit values: converting the exact 128-bit products to double would cost more than
+// the rest of the row. Off by far less than one for any 32-bit sizes.
+inline double HalfWidthEstimate(int64_t H, int64_t absY, double widthPerHeight)
+{
+    return std::sqrt(static_cast<double>(H - absY) * static_cast<double>(H + absY)) * widthPerHeight;
+}
+
+// W^2 (H^2 - Y^2), the right-hand side of the test of row |Y| = absY < H.
+inline U128 RowBound(U128 w2, int64_t H, int64_t absY)
+{
+    // (H - |Y|) (H + |Y|) = H^2 - Y^2 < 2^64.
+    return w2 * (static_cast<uint64_t>(H - absY) * static_cast<uint64_t>(H + absY));
+}
+
 // The span of row |Y| = absY of the ellipse inscribed in a W x H rectangle, as its inset from
 // the rectangle's left (and right) edge; W when the row is empty or not a row of the
 // rectangle. absY has the parity of H - 1.
@@ -201,13 +236,8 @@ inline int64_t OuterInset(int64_t W, int64_t H, int64_t absY)
 {
     if (W <= 0 || absY >= H) return W;
     // Largest t = |X| with t = W - 1 (mod 2), 0 <= t <= W - 1, t^2 H^2 <= W^2 (H^2 - Y^2).
-    const U128 rhs = Sq(W) * (static_cast<uint64_t>(H - absY) * static_cast<uint64_t>(H + absY));
-    const U128 h2 = Sq(H);
-    const double estimate = std::sqrt(static_cast<double>(rhs)) / static_cast<double>(H);
-    int64_t t = estimate >= static_cast<double>(W) ? W - 1 : static_cast<int64_t>(estimate);
-    if (((t ^ (W - 1)) & 1) != 0) --t;
-    while (t >= 0 && Sq(t) * h2 > rhs) t -= 2;
-    while (t + 2 <= W - 1 && Sq(t + 2) * h2 <= rhs) t += 2;
+    const double estimate = HalfWidthEstimate(H, absY, static_cast<double>(W) / static_cast<double>(H));
+    const int64_t t = LargestFit(W, H, RowBound(Sq(W), H, absY), estimate);
     return t < 0 ? W : (W - 1 - t) / 2;
 }
 
