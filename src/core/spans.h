@@ -37,6 +37,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace rollograph::raster {
@@ -241,6 +242,75 @@ inline int64_t OuterInset(int64_t W, int64_t H, int64_t absY)
     return t < 0 ? W : (W - 1 - t) / 2;
 }
 
+// The half-width t of a row from scratch, as OuterInset finds it, from rhs = W^2 (H^2 - Y^2)
+// and an estimate. With it, the left side of the test for t + 2, (t + 2)^2 H^2, and what that
+// grows by when t does, ((t + 4)^2 - (t + 2)^2) H^2 = (4t + 12) H^2. An empty row has t = -1
+// (W even; the next candidate is t = 1); with W odd, t = 0 always fits.
+struct RowFit {
+    int64_t t;
+    U128 next, nextStep;
+};
+
+[[gnu::noinline]] inline RowFit FitRow(int64_t W, int64_t H, U128 h2, U128 rhs, double estimate)
+{
+    const int64_t t = LargestFit(W, H, rhs, estimate);
+    return { t, SquaredTimes(t + 2, H), h2 * static_cast<uint64_t>(4 * t + 12) };
+}
+
+// The insets OuterInset gives for count rows of the W x H ellipse, from row |Y| = absY towards
+// the middle one (|Y| down by 2 a row, to 0 or 1 at most), as store(i, inset) for
+// i = 0 ... count - 1. Both sides of the test t^2 H^2 <= W^2 (H^2 - Y^2) are kept up to date
+// by adding their differences, (t + 2)^2 - t^2 = 4t + 4 and Y^2 - (Y - 2)^2 = 4Y - 4, which
+// themselves change by 8 a step: a row whose span grows by a few pixels costs a few 128-bit
+// additions and comparisons. Near the top and the bottom of a large ellipse the span can
+// grow by thousands of pixels a row; there t is found from scratch, as OuterInset does.
+template <class Store>
+void WalkInsets(int64_t W, int64_t H, int64_t absY, int64_t count, Store&& store)
+{
+    // Steps of t by 2 tried on a row before finding t from scratch.
+    constexpr int64_t kMaxSteps = 8;
+    if (count <= 0) return;
+    const double ratio = static_cast<double>(W) / static_cast<double>(H);
+    const U128 w2 = Sq(W), h2 = Sq(H), w2x8 = w2 * 8, h2x8 = h2 * 8;
+    U128 rhs = RowBound(w2, H, absY);
+    U128 rhsStep = absY >= 1 ? w2 * static_cast<uint64_t>(4 * absY - 4) : 0; // rhs's growth on the next row
+    RowFit fit = FitRow(W, H, h2, rhs, HalfWidthEstimate(H, absY, ratio));
+    // Locals, so that the 128-bit values stay in register pairs.
+    int64_t t = fit.t;
+    U128 next = fit.next, nextStep = fit.nextStep;
+    const int64_t last = W - 1;
+    int64_t steps = 0; // how far t moved on the last row, in steps of 2
+    for (int64_t i = 0;;) {
+        store(i, t < 0 ? W : (last - t) >> 1);
+        if (++i == count) return;
+        absY -= 2;
+        rhs += rhsStep;
+        rhsStep -= w2x8;
+        // The span's growth from row to row only shrinks towards the middle, give or take a
+        // step of rounding, so a row that took many steps announces that the next one will.
+        int64_t k = 0;
+        if (steps <= kMaxSteps) {
+            while (next <= rhs && t + 2 <= last) {
+                if (k == kMaxSteps) break;
+                t += 2;
+                next += nextStep;
+                nextStep += h2x8;
+                ++k;
+            }
+            if (k < kMaxSteps || next > rhs || t + 2 > last) {
+                steps = k;
+                continue;
+            }
+        }
+        const int64_t from = t;
+        fit = FitRow(W, H, h2, rhs, HalfWidthEstimate(H, absY, ratio));
+        t = fit.t;
+        next = fit.next;
+        nextStep = fit.nextStep;
+        steps = k + ((t - from) >> 1);
+    }
+}
+
 // Whether the centre (X, Y), in the doubled coordinates above, is in the W x H ellipse.
 inline bool InEllipse(int64_t W, int64_t H, int64_t X, int64_t Y)
 {
@@ -268,64 +338,142 @@ Extent Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int width, int clipW
 }
 
 // The row insets of ellipses: per row, the inset of the ellipse's span and of its interior
-// (see above), W standing for "empty". Rows mirror, so only the upper half is kept. The
-// tables of the last few sizes are cached, since an animation draws the same few sizes
-// every frame; rows are computed when first asked for, so a large ellipse of which little
-// is visible costs only its visible rows.
+// (see above), W standing for "empty". Rows mirror, so only the upper half is kept: row m of
+// it is row m and row H - 1 - m of the rectangle. An animation draws the same few sizes every
+// frame, so the rows of the last few sizes are kept:
+//   - an ellipse up to kMaxWholeHeight rows high keeps a table of its whole upper half, whose
+//     rows are computed when first asked for, so that a large ellipse of which little is
+//     visible costs only its visible rows;
+//   - a taller one keeps a window, the run of rows it was last drawn with, computed in one go
+//     by walking from row to row. The next figure of the same size (the erase pass draws
+//     the same figure again; a moving figure comes back a few rows away) computes only the
+//     rows that are not in the window yet.
 class EllipseRows {
 public:
     struct Insets {
         int64_t outer, inner;
     };
 
-    // Chooses the W x H rectangle and pen width for the calls of Upper that follow.
-    void Select(int64_t W, int64_t H, int pen)
+    // Chooses the W x H rectangle and pen width for the calls of Upper that follow, which
+    // will mostly ask for rows [mLo, mHi) of the upper half, 0 <= mLo < mHi <= (H + 1) / 2.
+    // maxRows is the most rows a figure on this bitmap can ask for: the room a window is
+    // given when it is made, so that it never has to grow while an animation runs.
+    void Select(int64_t W, int64_t H, int pen, int64_t mLo, int64_t mHi, int64_t maxRows)
     {
         w_ = W;
         h_ = H;
         pen_ = pen;
-        table_ = nullptr;
-        if (H > kMaxCachedHeight) return;
         ++clock_;
+        const bool whole = H <= kMaxWholeHeight;
         Table* victim = &tables_[0];
+        Table* overlapping = nullptr; // a window of this size that shares rows with [mLo, mHi)
         for (Table& t : tables_) {
             if (t.w == W && t.h == H && t.pen == pen) {
-                t.lastUse = clock_;
-                table_ = &t;
-                return;
+                const int64_t end = t.base + static_cast<int64_t>(t.rows.size());
+                if (whole || (t.base <= mLo && mHi <= end)) {
+                    t.lastUse = clock_;
+                    table_ = &t;
+                    return;
+                }
+                if (overlapping == nullptr && t.base < mHi && mLo < end) overlapping = &t;
             }
             if (t.lastUse < victim->lastUse) victim = &t;
         }
-        victim->w = W;
-        victim->h = H;
-        victim->pen = pen;
-        victim->lastUse = clock_;
-        victim->rows.assign(static_cast<std::size_t>((H + 1) / 2), Insets { -1, -1 });
-        table_ = victim;
+        Table& t = overlapping != nullptr ? *overlapping : *victim;
+        t.w = W;
+        t.h = H;
+        t.pen = pen;
+        t.lastUse = clock_;
+        table_ = &t;
+        if (whole) {
+            t.base = 0;
+            t.rows.assign(static_cast<std::size_t>((H + 1) / 2), Insets { -1, -1 });
+            return;
+        }
+        if (overlapping == nullptr) t.rows.clear();
+        Frame(t, mLo, mHi, maxRows);
     }
 
     // Row m of the upper half (0 <= m < (H + 1) / 2), which is also row H - 1 - m.
     Insets Upper(int64_t m)
     {
-        if (table_ != nullptr) {
-            const Insets& e = table_->rows[static_cast<std::size_t>(m)];
+        const Table& t = *table_;
+        const uint64_t i = static_cast<uint64_t>(m - t.base);
+        if (i < t.rows.size()) {
+            const Insets& e = t.rows[i];
             if (e.inner >= 0) return e;
         }
         return Compute(m);
     }
 
 private:
-    static constexpr int64_t kMaxCachedHeight = 1 << 14;
+    static constexpr int64_t kMaxWholeHeight = 1 << 14;
 
     struct Table {
         int64_t w = 0, h = 0;
         int pen = 0;
         uint64_t lastUse = 0;
-        std::vector<Insets> rows; // upper half; -1: not computed yet
+        int64_t base = 0;         // the row of the upper half that rows[0] holds
+        std::vector<Insets> rows; // -1: not computed yet
     };
 
-    // Row m of the upper half, computed (and kept, when there is a table). Out of line, so
-    // that the lookup in Upper stays small enough to inline.
+    // Makes window t hold rows [lo, hi): the rows it already holds of those move to their new
+    // places, the others are walked.
+    void Frame(Table& t, int64_t lo, int64_t hi, int64_t maxRows)
+    {
+        const int64_t size = static_cast<int64_t>(t.rows.size()), end = t.base + size;
+        const int64_t keepLo = std::max(lo, t.base), keepHi = std::min(hi, end);
+        t.rows.reserve(static_cast<std::size_t>(std::max(hi - lo, maxRows)));
+        t.rows.resize(static_cast<std::size_t>(std::max(hi - lo, size)));
+        Insets* rows = t.rows.data();
+        if (keepLo < keepHi) {
+            std::memmove(rows + (keepLo - lo), rows + (keepLo - t.base),
+                         static_cast<std::size_t>(keepHi - keepLo) * sizeof(Insets));
+            Walk(lo, keepLo, rows);
+            Walk(keepHi, hi, rows + (keepHi - lo));
+        } else {
+            Walk(lo, hi, rows);
+        }
+        t.rows.resize(static_cast<std::size_t>(hi - lo));
+        t.base = lo;
+    }
+
+    // Rows [lo, hi) of the upper half into out[0 ...], walking from each row to the next:
+    // first the outer insets, of the rows from lo - 1 to hi since a row's interior depends
+    // on the spans above and below it, then the interiors.
+    void Walk(int64_t lo, int64_t hi, Insets* out) const
+    {
+        if (lo >= hi) return;
+        const int64_t n = hi - lo, half = (h_ + 1) / 2;
+        const int64_t above = detail::OuterInset(w_, h_, h_ + 1 - 2 * lo); // W above the top row
+        int64_t below = w_;
+        detail::WalkInsets(w_, h_, h_ - 1 - 2 * lo, hi < half ? n + 1 : n, [&](int64_t i, int64_t inset) {
+            if (i < n) out[i].outer = inset;
+            else below = inset;
+        });
+        // Past the middle, row hi is the mirror image of row H - 1 - hi.
+        if (hi == half) {
+            const int64_t j = h_ - 1 - hi - lo;
+            below = j < 0 ? above : out[j].outer;
+        }
+
+        // The inner ellipse's rows: from row pen on, where |Y| < H - 2 pen.
+        const int64_t wi = w_ - 2 * pen_, hi2 = h_ - 2 * pen_;
+        const int64_t first = wi > 0 && hi2 > 0 ? std::min(std::max<int64_t>(pen_ - lo, 0), n) : n;
+        for (int64_t i = 0; i < first; ++i) out[i].inner = w_;
+        if (first < n)
+            detail::WalkInsets(wi, hi2, h_ - 1 - 2 * (lo + first), n - first, [&](int64_t i, int64_t k) {
+                out[first + i].inner = k < wi ? k + pen_ : w_;
+            });
+        for (int64_t i = 0; i < n; ++i) {
+            const int64_t up = i == 0 ? above : out[i - 1].outer;
+            const int64_t down = i + 1 == n ? below : out[i + 1].outer;
+            out[i].inner = std::min(std::max({ out[i].inner, out[i].outer + 1, up, down }), w_);
+        }
+    }
+
+    // Row m of the upper half, computed (and kept, when the table holds the whole upper half).
+    // Out of line, so that the lookup in Upper stays small enough to inline.
     [[gnu::noinline]] Insets Compute(int64_t m)
     {
         const int64_t absY = h_ - 1 - 2 * m;
@@ -337,7 +485,7 @@ private:
         }
         const int64_t outer = Outer(m);
         inner = std::min(std::max({ inner, outer + 1, Outer(m - 1), Outer(m + 1) }), w_);
-        if (table_ != nullptr) table_->rows[static_cast<std::size_t>(m)].inner = inner;
+        if (h_ <= kMaxWholeHeight) table_->rows[static_cast<std::size_t>(m)].inner = inner;
         return { outer, inner };
     }
 
@@ -346,7 +494,7 @@ private:
     {
         if (j < 0 || j >= h_) return w_;
         const int64_t m = std::min(j, h_ - 1 - j);
-        if (table_ == nullptr) return detail::OuterInset(w_, h_, h_ - 1 - 2 * m);
+        if (h_ > kMaxWholeHeight) return detail::OuterInset(w_, h_, h_ - 1 - 2 * m);
         int64_t& outer = table_->rows[static_cast<std::size_t>(m)].outer;
         if (outer < 0) outer = detail::OuterInset(w_, h_, h_ - 1 - 2 * m);
         return outer;
@@ -433,8 +581,6 @@ Extent Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int pen, bool fil
         if (covered) return {};
     }
 
-    rows.Select(W, H, pen);
-
     // Rows come in mirrored pairs, row m and row H - 1 - m of the rectangle, which meet in the
     // middle row when H is odd. Only the pairs with a visible row are visited: those of the
     // upper rows in view and those of the lower rows in view. When both exist the bitmap
@@ -451,6 +597,7 @@ Extent Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int pen, bool fil
         mLo = std::min(upperLo, lowerLo);
         mHi = std::max(upperHi, lowerHi);
     }
+    rows.Select(W, H, pen, mLo, mHi, clipH);
 
     if (L >= 0 && R <= clipW && T >= 0 && B <= clipH) {
         // Wholly inside: no clipping, and the bounding box follows from the rows: the first

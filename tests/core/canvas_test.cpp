@@ -871,6 +871,123 @@ TEST(CanvasExtremes, NarrowEllipseAroundAThinBitmap)
 }
 
 // ---------------------------------------------------------------------------------------
+// Ellipses too tall for the row cache: their rows are walked from one to the next.
+
+// Whether the insets given for row y of the ellipse are the reference's: the row's pixels
+// are [outer, W - outer), its interior [inner, W - inner), each empty when twice the inset
+// reaches W. Rows and interiors are intervals symmetric about the middle, so their ends
+// and, when empty, their middle pixel decide them.
+testing::AssertionResult RowAgrees(const ReferenceEllipse& e, int64_t y, const raster::EllipseRows::Insets& in)
+{
+    const int64_t W = e.R - e.L, middle = e.L + (W - 1) / 2;
+    const int64_t a = e.L + in.outer, b = e.L + in.inner;
+    if (2 * in.outer < W ? !e.In(a, y) || (in.outer > 0 && e.In(a - 1, y)) : e.In(middle, y))
+        return testing::AssertionFailure() << "outer inset " << in.outer << " of row " << y;
+    if (2 * in.inner < W ? e.At(b, y) != Part::Inside || e.At(b - 1, y) == Part::Inside : e.At(middle, y) == Part::Inside)
+        return testing::AssertionFailure() << "inner inset " << in.inner << " of row " << y;
+    return testing::AssertionSuccess();
+}
+
+TEST(CanvasEllipseRows, WalkedRowsAgreeWithTheReference)
+{
+    struct Size {
+        int64_t w, h;
+    };
+    constexpr int64_t kTallest = int64_t { kMax } - kMin;
+    std::vector<Size> sizes = {
+        { 1, 16385 },           { 2, 16386 },       { 3, 1'000'001 },      { 2, kTallest },
+        { kTallest, 16385 },    { kTallest, 16386 }, { kTallest, kTallest }, { kTallest - 1, kTallest - 1 },
+        { 20'000'000, 20'000'000 }, { 16385, 2 * 16385 }, { 40, 30'000 }, { 41, 30'001 },
+    };
+    std::mt19937_64 rng(71);
+    const auto logUniform = [&](double lo, double hi) {
+        return int64_t(std::exp(std::uniform_real_distribution<double>(std::log(lo), std::log(hi))(rng)));
+    };
+    for (int n = 0; n < 60; ++n) sizes.push_back({ logUniform(1, double(kTallest)), logUniform(16385, double(kTallest)) });
+
+    constexpr int64_t kRun = 600;
+    raster::EllipseRows rows;
+    for (const Size& s : sizes)
+        for (int pen : { 1, 2 }) {
+            const ReferenceEllipse e(0, 0, s.w, s.h, pen);
+            const int64_t half = (s.h + 1) / 2;
+            const auto anywhere = [&] { return std::uniform_int_distribution<int64_t>(0, half - 1)(rng); };
+            const auto check = [&](int64_t lo, int64_t hi, const char* what) -> testing::AssertionResult {
+                lo = std::clamp<int64_t>(lo, 0, half - 1);
+                hi = std::clamp<int64_t>(hi, lo + 1, half);
+                rows.Select(s.w, s.h, pen, lo, hi, kRun);
+                for (int64_t m = lo; m < hi; ++m) {
+                    testing::AssertionResult agrees = RowAgrees(e, m, rows.Upper(m));
+                    if (!agrees) return agrees << " of " << s.w << "x" << s.h << " pen " << pen << ", " << what;
+                }
+                return testing::AssertionSuccess();
+            };
+            // From the top, where the span grows by up to half the width a row; into the
+            // middle row and its mirror; from anywhere between.
+            ASSERT_TRUE(check(0, kRun, "top"));
+            ASSERT_TRUE(check(half - kRun, half, "middle"));
+            const int64_t lo = anywhere();
+            ASSERT_TRUE(check(lo, lo + kRun, "between"));
+            // The window kept from the last figure, moved: down and up by a few rows, beyond
+            // its ends, shrunk and grown.
+            ASSERT_TRUE(check(lo + 3, lo + kRun + 3, "a few rows down"));
+            ASSERT_TRUE(check(lo - 5, lo + kRun - 5, "a few rows up"));
+            ASSERT_TRUE(check(lo + kRun - 10, lo + 2 * kRun - 10, "mostly beyond its end"));
+            ASSERT_TRUE(check(lo - kRun + 10, lo + 10, "mostly before its start"));
+            ASSERT_TRUE(check(lo + 100, lo + 200, "inside it"));
+            ASSERT_TRUE(check(lo - 50, lo + kRun + 50, "around it"));
+            const int64_t far = anywhere();
+            ASSERT_TRUE(check(far, far + kRun, "elsewhere"));
+            // Rows outside the window asked for are right too.
+            for (int k = 0; k < 20; ++k) {
+                const int64_t m = anywhere();
+                ASSERT_TRUE(RowAgrees(e, m, rows.Upper(m))) << s.w << "x" << s.h << " pen " << pen;
+            }
+        }
+}
+
+// Huge ellipses whose outline runs through a bitmap hundreds of rows high: each pixel once,
+// as the reference says, and drawing twice restores the bitmap.
+TEST(CanvasCoverage, HugeEllipsesAcrossATallBitmap)
+{
+    constexpr int kNarrow = 16, kTall = 600;
+    std::mt19937 rng(72);
+    const auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    Bitmap bitmap(kNarrow, kTall);
+    Noise(bitmap, rng);
+    Canvas canvas(bitmap);
+    canvas.SetPenMode(PenMode::NotXor);
+    for (int n = 0; n < 150; ++n) {
+        // Half-axes from 10^4 to 10^9 pixels, the outline through a point of the bitmap.
+        const double a = std::exp(real(std::log(1e4), std::log(1e9))), b = std::exp(real(std::log(1e4), std::log(1e9)));
+        const double t = real(0, 2 * std::numbers::pi);
+        const double cx = real(0, kNarrow) - a * std::cos(t), cy = real(0, kTall) - b * std::sin(t);
+        const Figure f { true, Clamp32(cx - a), Clamp32(cy - b), Clamp32(cx + a), Clamp32(cy + b), 1 + n % 2 };
+        const ReferenceEllipse e(f.x1, f.y1, f.x2, f.y2, f.width);
+        for (bool fill : { true, false }) {
+            Counter counter(kNarrow, kTall);
+            raster::EllipseRows rows;
+            raster::Ellipse(f.x1, f.y1, f.x2, f.y2, f.width, fill, kNarrow, kTall, rows, counter);
+            ASSERT_FALSE(counter.outOfBounds) << Describe(f);
+            for (int y = 0; y < kTall; ++y)
+                for (int x = 0; x < kNarrow; ++x) {
+                    const Part part = e.At(x, y);
+                    ASSERT_EQ(counter.outline[size_t(y * kNarrow + x)], part == Part::Outline ? 1 : 0)
+                        << Describe(f) << " at " << x << "," << y;
+                    ASSERT_EQ(counter.inside[size_t(y * kNarrow + x)], fill && part == Part::Inside ? 1 : 0)
+                        << Describe(f) << " at " << x << "," << y << (fill ? " filled" : "");
+                }
+        }
+        const Bitmap before = bitmap;
+        canvas.SetPenColor(rng());
+        Draw(canvas, f);
+        Draw(canvas, f);
+        ASSERT_TRUE(Same(bitmap, before)) << Describe(f);
+        Draw(canvas, f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
 // Damage.
 
 TEST(CanvasDamage, IsTheBoundingBoxOfTouchedPixelsAndResets)
@@ -933,6 +1050,39 @@ TEST(CanvasEllipse, SizesInTurnDrawAsOnAFreshCanvas)
                 reference.SetPenWidth(width);
                 reference.Ellipse(5, 7, 5 + size, 7 + size + round);
                 ASSERT_TRUE(Same(bitmap, fresh)) << size << " round " << round << " width " << width;
+            }
+}
+
+// Ellipses too tall to cache keep the rows they were last drawn with: the same size drawn
+// again a few rows away or tens of rows away, at two places in turn and with both pens, must
+// draw what a fresh canvas draws.
+TEST(CanvasEllipse, HugeFiguresInTurnDrawAsOnAFreshCanvas)
+{
+    constexpr int kWide = 60, kHigh = 200;
+    constexpr int32_t kSize = 20'000'000;
+    Bitmap bitmap(kWide, kHigh);
+    Canvas canvas(bitmap);
+    canvas.SetPenMode(PenMode::NotXor);
+    for (int step = 0; step < 40; ++step)
+        for (int place : { 0, 1 })
+            for (int width : { 2, 1 }) {
+                // The outline through (30, 100), steep enough to cross every row: 20 degrees
+                // above the ellipse's right end, in the upper half, moving down 3 rows a
+                // step, or 10 degrees below it, in the lower half, moving by tens of rows.
+                const double angle = (place == 0 ? -20 : 10) * std::numbers::pi / 180, r = kSize / 2;
+                const int32_t shift = place == 0 ? 3 * step : 37 * (step % 3);
+                const int32_t x1 = int32_t(std::lround(30 - r * std::cos(angle) - r));
+                const int32_t y1 = int32_t(std::lround(100 - r * std::sin(angle) - r)) + shift;
+                canvas.SetPenWidth(width);
+                const Bitmap before = bitmap;
+                canvas.Ellipse(x1, y1, x1 + kSize, y1 + kSize);
+                Bitmap fresh = before;
+                Canvas reference(fresh);
+                reference.SetPenMode(PenMode::NotXor);
+                reference.SetPenWidth(width);
+                reference.Ellipse(x1, y1, x1 + kSize, y1 + kSize);
+                ASSERT_FALSE(Same(fresh, before)) << "the figure must reach the bitmap";
+                ASSERT_TRUE(Same(bitmap, fresh)) << "step " << step << " place " << place << " width " << width;
             }
 }
 
