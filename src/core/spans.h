@@ -394,17 +394,41 @@ public:
         Frame(t, mLo, mHi, maxRows);
     }
 
-    // Row m of the upper half (0 <= m < (H + 1) / 2), which is also row H - 1 - m.
-    Insets Upper(int64_t m)
-    {
-        const Table& t = *table_;
-        const uint64_t i = static_cast<uint64_t>(m - t.base);
-        if (i < t.rows.size()) {
-            const Insets& e = t.rows[i];
-            if (e.inner >= 0) return e;
+    // The rows chosen by Select, for a loop over them. It holds a copy of where the table is,
+    // which a loop keeps in registers: the table itself would be read again after every
+    // pixel written, since the writes could alias it.
+    class View {
+    public:
+        // Row m of the upper half (0 <= m < (H + 1) / 2), which is also row H - 1 - m.
+        Insets Upper(int64_t m) const
+        {
+            const uint64_t i = static_cast<uint64_t>(m - base_);
+            if (i < size_) {
+                const Insets e = rows_[i];
+                if (e.inner >= 0) return e;
+            }
+            return owner_->Compute(m);
         }
-        return Compute(m);
+
+    private:
+        friend class EllipseRows;
+        EllipseRows* owner_;
+        const Insets* rows_;
+        int64_t base_;
+        uint64_t size_;
+    };
+
+    View Rows()
+    {
+        View v;
+        v.owner_ = this;
+        v.rows_ = table_->rows.data();
+        v.base_ = table_->base;
+        v.size_ = table_->rows.size();
+        return v;
     }
+
+    Insets Upper(int64_t m) { return Rows().Upper(m); }
 
 private:
     static constexpr int64_t kMaxWholeHeight = 1 << 14;
@@ -509,38 +533,63 @@ private:
 
 namespace detail {
 
-// Writes the rows of an ellipse that crosses the bitmap's edges: clips each span to the
-// bitmap's columns and keeps the bounding box of what it wrote.
+// Writes the rows of an ellipse that crosses the bitmap's edges. A row's outline spans
+// [L + outer, L + inner) and [R - inner, R - outer) and its interior between them, clamped to
+// the bitmap's columns, are what of each is in view; both rows of a pair have the same. Keeps
+// the bounding box of what it wrote.
 template <class Sink>
 struct ClippedRows {
     Sink& sink;
-    int64_t L, R, xBegin, xEnd;
+    EllipseRows::View view;
+    int64_t L, R, W, T, B, xBegin, xEnd;
     bool fill;
     int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
 
-    template <bool Inside>
-    void Span(int y, int64_t a, int64_t b)
+    // The pairs [from, to), writing their upper rows, their lower rows, or both: the runs of
+    // pairs come sorted by which of their rows are in view, so the loop asks nothing about it.
+    template <bool Upper, bool Lower>
+    void Pairs(int64_t from, int64_t to)
     {
-        a = std::max(a, xBegin);
-        b = std::min(b, xEnd);
-        if (a >= b) return;
-        if constexpr (Inside) sink.Fill(y, static_cast<int>(a), static_cast<int>(b));
-        else sink.Outline(y, static_cast<int>(a), static_cast<int>(b));
-        left = std::min(left, a);
-        right = std::max(right, b);
-        top = std::min<int64_t>(top, y);
-        bottom = std::max<int64_t>(bottom, y + 1);
-    }
-
-    void Row(int y, const EllipseRows::Insets& in, int64_t W)
-    {
-        if (2 * in.inner >= W) {
-            Span<false>(y, L + in.outer, R - in.outer);
-            return;
+        // Locals, which stay in registers: members would be read again after every pixel
+        // written, since the writes could alias them.
+        const EllipseRows::View rows = view;
+        const int64_t l = L, r = R, w = W, x0 = xBegin, x1 = xEnd;
+        const bool withFill = fill;
+        int64_t lo = left, hi = right, firstPair = -1, lastPair = -1;
+        const auto clamp = [x0, x1](int64_t x) { return std::min(std::max(x, x0), x1); };
+        for (int64_t m = from; m < to; ++m) {
+            const EllipseRows::Insets in = rows.Upper(m);
+            const int64_t q0 = clamp(l + in.outer), q3 = clamp(r - in.outer);
+            if (q0 >= q3) continue;
+            const bool split = 2 * in.inner < w; // otherwise the row is one outline span
+            const int64_t q1 = split ? clamp(l + in.inner) : q3, q2 = split ? clamp(r - in.inner) : q3;
+            const bool first = q0 < q1, inside = withFill && q1 < q2, second = q2 < q3;
+            if (!first && !inside && !second) continue; // only the unfilled interior is in view
+            const auto row = [&](int64_t y) {
+                const int yy = static_cast<int>(y);
+                if (first) sink.Outline(yy, static_cast<int>(q0), static_cast<int>(q1));
+                if (inside) sink.Fill(yy, static_cast<int>(q1), static_cast<int>(q2));
+                if (second) sink.Outline(yy, static_cast<int>(q2), static_cast<int>(q3));
+            };
+            if constexpr (Upper) row(T + m);
+            if constexpr (Lower) row(B - 1 - m);
+            lo = std::min(lo, first || inside ? q0 : q2);
+            hi = std::max(hi, second || inside ? q3 : q1);
+            if (firstPair < 0) firstPair = m;
+            lastPair = m;
         }
-        Span<false>(y, L + in.outer, L + in.inner);
-        if (fill) Span<true>(y, L + in.inner, R - in.inner);
-        Span<false>(y, R - in.inner, R - in.outer);
+        left = lo;
+        right = hi;
+        if (firstPair < 0) return;
+        // Upper rows go down from T + m, lower ones up from B - 1 - m.
+        if constexpr (Upper) {
+            top = std::min(top, T + firstPair);
+            bottom = std::max(bottom, T + lastPair + 1);
+        }
+        if constexpr (Lower) {
+            top = std::min(top, B - 1 - lastPair);
+            bottom = std::max(bottom, B - firstPair);
+        }
     }
 };
 
@@ -587,8 +636,8 @@ Extent Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int pen, bool fil
     // straddles the middle, so the two runs end together at the middle and their union is
     // one run no longer than the bitmap is high.
     const int64_t half = (H + 1) / 2;
-    const int64_t upperLo = yBegin - T, upperHi = std::min(yEnd - T, half);
-    const int64_t lowerLo = B - yEnd, lowerHi = std::min(B - yBegin, half);
+    int64_t upperLo = yBegin - T, upperHi = std::min(yEnd - T, half);
+    int64_t lowerLo = B - yEnd, lowerHi = std::min(B - yBegin, half);
     int64_t mLo = upperLo, mHi = upperHi;
     if (upperLo >= upperHi) {
         mLo = lowerLo;
@@ -598,13 +647,14 @@ Extent Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int pen, bool fil
         mHi = std::max(upperHi, lowerHi);
     }
     rows.Select(W, H, pen, mLo, mHi, clipH);
+    const EllipseRows::View view = rows.Rows();
 
     if (L >= 0 && R <= clipW && T >= 0 && B <= clipH) {
         // Wholly inside: no clipping, and the bounding box follows from the rows: the first
         // row that is not empty (and its mirror) and the middle row, the widest.
         int64_t first = -1;
         for (int64_t m = 0; m < half; ++m) {
-            const EllipseRows::Insets in = rows.Upper(m);
+            const EllipseRows::Insets in = view.Upper(m);
             if (2 * in.outer >= W) continue;
             if (first < 0) first = m;
             const int upper = static_cast<int>(T + m), lower = static_cast<int>(B - 1 - m);
@@ -624,20 +674,30 @@ Extent Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int pen, bool fil
             if (fill) sink.Fill(lower, b, c);
         }
         if (first < 0) return {};
-        const int64_t widest = rows.Upper(half - 1).outer;
+        const int64_t widest = view.Upper(half - 1).outer;
         return { static_cast<int>(L + widest), static_cast<int>(T + first), static_cast<int>(R - widest),
                  static_cast<int>(B - first) };
     }
 
-    detail::ClippedRows<Sink> writer { sink, L, R, xBegin, xEnd, fill };
-    for (int64_t m = mLo; m < mHi; ++m) {
-        const EllipseRows::Insets in = rows.Upper(m);
-        if (2 * in.outer >= W) continue;
-        const int64_t upper = T + m, lower = B - 1 - m;
-        if (upper >= yBegin && upper < yEnd) writer.Row(static_cast<int>(upper), in, W);
-        if (lower != upper && lower >= yBegin && lower < yEnd) writer.Row(static_cast<int>(lower), in, W);
+    // Across the bitmap's edges: the pairs with their upper row in view, [upperLo, upperHi),
+    // and those with their lower row in view, [lowerLo, lowerHi) less the middle row of an odd
+    // height, which is its own mirror image. Cut at the ends of both runs, the pairs fall
+    // into runs that write the upper rows, the lower rows or both.
+    if (upperLo >= upperHi) upperLo = upperHi = mLo;
+    if (H % 2 != 0) lowerHi = std::min(lowerHi, half - 1);
+    if (lowerLo >= lowerHi) lowerLo = lowerHi = mLo;
+    std::array<int64_t, 4> cuts { upperLo, upperHi, lowerLo, lowerHi };
+    std::sort(cuts.begin(), cuts.end());
+    detail::ClippedRows<Sink> writer { sink, view, L, R, W, T, B, xBegin, xEnd, fill };
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+        const int64_t from = cuts[k], to = cuts[k + 1];
+        if (from >= to) continue;
+        const bool upper = from >= upperLo && from < upperHi, lower = from >= lowerLo && from < lowerHi;
+        if (upper && lower) writer.template Pairs<true, true>(from, to);
+        else if (upper) writer.template Pairs<true, false>(from, to);
+        else if (lower) writer.template Pairs<false, true>(from, to);
     }
-    if (writer.left >= writer.right) return {};
+    if (writer.top >= writer.bottom) return {};
     return { static_cast<int>(writer.left), static_cast<int>(writer.top), static_cast<int>(writer.right),
              static_cast<int>(writer.bottom) };
 }
