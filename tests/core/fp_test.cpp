@@ -1,4 +1,5 @@
 #include "core/fp.h"
+#include "core/fp_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,6 @@ namespace rollograph {
 namespace {
 
 using Kind = FpError::Kind;
-
-template <class F>
-std::optional<Kind> ErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const FpError& e) {
-        return e.kind();
-    }
-    return std::nullopt;
-}
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 

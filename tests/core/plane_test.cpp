@@ -1,6 +1,7 @@
 #include "core/plane.h"
 
 #include "core/fp.h"
+#include "core/fp_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,6 @@ void PrintTo(const Rect& r, std::ostream* os)
 namespace {
 
 using Kind = FpError::Kind;
-
-template <class F>
-std::optional<Kind> ErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const FpError& e) {
-        return e.kind();
-    }
-    return std::nullopt;
-}
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 

@@ -1,6 +1,7 @@
 #include "core/transforms.h"
 
 #include "core/fp.h"
+#include "core/fp_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -34,17 +35,6 @@ void PrintTo(const TMatrix3& m, std::ostream* os)
 namespace {
 
 using Kind = FpError::Kind;
-
-template <class F>
-std::optional<Kind> ErrorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const FpError& e) {
-        return e.kind();
-    }
-    return std::nullopt;
-}
 
 TMatrix3 Rows(std::initializer_list<std::initializer_list<double>> rows)
 {
