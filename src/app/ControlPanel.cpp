@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSlider>
+#include <QStringList>
 #include <QTimer>
 #include <QWindow>
 
@@ -33,33 +34,29 @@ namespace {
 // The outer frame as designed: left, top, width, height on the screen, frame included.
 constexpr int kFrameLeft = 15, kFrameTop = 41, kFrameWidth = 276, kFrameHeight = 376;
 
-// The design's faces by name first, then faces of the same kind that this system may have.
-// Sizes are character heights in pixels, as designed.
-QFont SansFont(int pixels)
+// A font of `pixels` character height: the design's face by name first, then faces of the
+// same kind that this system may have.
+QFont DesignFont(const QStringList& families, int pixels)
 {
     QFont font;
-    font.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans"),
-                       QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans") });
+    font.setFamilies(families);
     font.setPixelSize(pixels);
     return font;
+}
+
+QFont SansFont(int pixels)
+{
+    return DesignFont({ "MS Sans Serif", "Nimbus Sans", "Liberation Sans", "DejaVu Sans" }, pixels);
 }
 
 QFont SymbolFont(int pixels)
 {
-    QFont font;
-    font.setFamilies({ QStringLiteral("Symbol"), QStringLiteral("Standard Symbols PS"),
-                       QStringLiteral("DejaVu Sans") });
-    font.setPixelSize(pixels);
-    return font;
+    return DesignFont({ "Symbol", "Standard Symbols PS", "DejaVu Sans" }, pixels);
 }
 
 QFont SmallFont(int pixels)
 {
-    QFont font;
-    font.setFamilies({ QStringLiteral("Small Fonts"), QStringLiteral("Nimbus Sans Narrow"),
-                       QStringLiteral("Nimbus Sans"), QStringLiteral("DejaVu Sans") });
-    font.setPixelSize(pixels);
-    return font;
+    return DesignFont({ "Small Fonts", "Nimbus Sans Narrow", "Nimbus Sans", "DejaVu Sans" }, pixels);
 }
 
 // The copyright sign in `font`. A symbol-encoded face such as Symbol keeps the sign at the
