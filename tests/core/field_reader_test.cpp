@@ -1,11 +1,11 @@
 #include "core/field_reader.h"
 
 #include "core/fp.h"
+#include "core/locale_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -160,18 +160,11 @@ TEST(ReadField, BeyondTheDoubleRangeIsOverflow)
 TEST(ReadField, IgnoresTheProcessLocale)
 {
     // Qt sets the C locale from the environment; a comma locale must not change the reading.
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    bool switched = false;
-    for (const char* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8" })
-        if (std::setlocale(LC_NUMERIC, name)) {
-            switched = true;
-            break;
-        }
+    const CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no comma locale installed";
     EXPECT_EQ(ReadField("2.5"), 2.5);
     EXPECT_EQ(ReadField("2,5"), 2.0);
     EXPECT_EQ(ReadField("-1.25e-1"), -0.125);
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    if (!switched) GTEST_SKIP() << "no comma locale installed";
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "core/two_decimal.h"
 
 #include "core/field_reader.h"
+#include "core/locale_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -100,18 +100,11 @@ TEST(TwoDecimals, ExponentFormReadsBackAndIsShortest)
 
 TEST(TwoDecimals, IgnoresTheProcessLocale)
 {
-    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-    bool switched = false;
-    for (const char* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8" })
-        if (std::setlocale(LC_NUMERIC, name)) {
-            switched = true;
-            break;
-        }
+    const CommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no comma locale installed";
     EXPECT_EQ(TwoDecimals(2.675), "2.67");
     EXPECT_EQ(TwoDecimals(1e15 + 0.375), "1000000000000000.38");
     EXPECT_EQ(TwoDecimals(1.5e300), "1.5e+300");
-    std::setlocale(LC_NUMERIC, saved.c_str());
-    if (!switched) GTEST_SKIP() << "no comma locale installed";
 }
 
 } // namespace
