@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 TControl_Panel* Control_Panel = nullptr;
@@ -220,19 +221,12 @@ TControl_Panel::TControl_Panel(QWidget* parent) : QWidget(parent)
     Timer1->setInterval(1000);
     Timer1->start();
 
-    QWidget::setTabOrder(Start_Button, Button1);
-    QWidget::setTabOrder(Button1, EditX1);
-    QWidget::setTabOrder(EditX1, EditX2);
-    QWidget::setTabOrder(EditX2, EditY1);
-    QWidget::setTabOrder(EditY1, EditR2);
-    QWidget::setTabOrder(EditR2, Button2);
-    QWidget::setTabOrder(Button2, EditR0);
-    QWidget::setTabOrder(EditR0, EditP);
-    QWidget::setTabOrder(EditP, EditN);
-    QWidget::setTabOrder(EditN, EditR1);
-    QWidget::setTabOrder(EditR1, EditV1);
-    QWidget::setTabOrder(EditV1, EditV2);
-    QWidget::setTabOrder(EditV2, TrackBar1);
+    // Tab goes round in this order, from the slider back to Start.
+    QWidget* const tabOrder[] = { Start_Button, Button1, EditX1, EditX2, EditY1,
+                                  EditR2,       Button2, EditR0, EditP,  EditN,
+                                  EditR1,       EditV1,  EditV2, TrackBar1 };
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     connect(Button2, &QPushButton::clicked, this, &TControl_Panel::CircleDraw);
     connect(Start_Button, &QPushButton::clicked, this, &TControl_Panel::Roll);
