@@ -82,7 +82,7 @@ inline std::vector<FramePixels> DefaultAnimationPixels()
         std::vector<FramePixels> frames;
         TPoint3 prevPen;
         void ProcessEvents(Mechanism& m) override { m.Timer1Timer(); }
-        void FrameDrawn(Mechanism& m, int) override
+        void FrameDrawn(Mechanism& m, int64_t) override
         {
             const Plane& p = m.Draw2D;
             FramePixels f;

@@ -52,6 +52,7 @@ void Mechanism::DrawWheel1(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, u
     Draw2D.Circle(centre, R1, R, G, B);
     Draw2D.Line(mark, c.opposite, R, G, B);
     Draw2D.Line(c.quarter, c.threeQuarter, R, G, B);
+    if (observer_) observer_->Wheel1({ centre, R1, mark, c.opposite, c.quarter, c.threeQuarter }, Draw2D.Pen().Mode());
 }
 
 void Mechanism::DrawWheel2(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, uint8_t B)
@@ -68,6 +69,7 @@ void Mechanism::DrawWheel2(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, u
     Draw2D.Line(pen, c.opposite, R, G, B);  // the pen arm
     Draw2D.Line(c.quarter, c.threeQuarter, R, G, B);
     PenCur = pen;
+    if (observer_) observer_->Wheel2({ centre, R2, pen, c.opposite, c.quarter, c.threeQuarter }, Draw2D.Pen().Mode());
 
     // The trace segment, thin and black. A failure here leaves the pen thin and PenPrev as it
     // was, so the next segment still starts where the last one ended.
@@ -75,6 +77,7 @@ void Mechanism::DrawWheel2(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, u
     canvas.SetPenWidth(1);
     Draw2D.Line(PenPrev, PenCur, 0, 0, 0);
     canvas.SetPenWidth(2);
+    if (observer_) observer_->TraceSegment(PenPrev, PenCur, canvas.Mode());
     PenPrev = PenCur;
 }
 
@@ -87,6 +90,7 @@ void Mechanism::CircleDraw(const FieldTexts& fields)
     Canvas& canvas = Draw2D.Pen();
     canvas.SetPenMode(PenMode::Copy);
     Draw2D.FillPlane(255, 255, 255);
+    if (observer_) observer_->Cleared();
     canvas.SetPenWidth(2);
 
     // Each value is stored as soon as it is read: an overflow in a later field leaves the
@@ -108,6 +112,7 @@ void Mechanism::CircleDraw(const FieldTexts& fields)
     Draw2D.CurColor = kCourseColour;
     Centre0 = { 0, 0, 1 };
     Draw2D.Circle(Centre0, RCourse, Draw2D.CurColor.R, Draw2D.CurColor.G, Draw2D.CurColor.B);
+    if (observer_) observer_->Course(Centre0, RCourse, canvas.Mode());
 
     // Circle 1 touches the course at (RCourse, 0); its mark is the rim point opposite.
     const Ext rCourse = RCourse, r1 = R1, r2 = R2;
@@ -138,7 +143,7 @@ void Mechanism::CircleDraw(const FieldTexts& fields)
     DrawWheel2(Centre2, Mark2, Draw2D.CurColor.R, Draw2D.CurColor.G, Draw2D.CurColor.B);
 }
 
-int Mechanism::Roll(RollHost& host)
+int64_t Mechanism::Roll(RollHost& host)
 {
     const uint64_t mine = ++generation_;
 
@@ -156,7 +161,7 @@ int Mechanism::Roll(RollHost& host)
     drawPassShown_ = false;
 
     const TColor wheel1 = kWheel1Colour, wheel2 = kWheel2Colour;
-    for (int frame = 1;; ++frame) {
+    for (int64_t frame = 1;; ++frame) {
         if (!circlesShown) {
             DrawWheel1(Centre1, Mark1, wheel1.R, wheel1.G, wheel1.B);
             DrawWheel2(Centre2, Mark2, wheel2.R, wheel2.G, wheel2.B);
@@ -175,13 +180,10 @@ int Mechanism::Roll(RollHost& host)
         Transform(CarriedCentre2, Draw2D.Motion, NextCentre2);
         Transform(CarriedMark2, Draw2D.Motion, NextMark2);
 
+        // An exception out of the wait abandons the animation here: its draw pass stays on the
+        // plane, and drawPassShown_ stays true so that the next animation takes it over.
         drawPassShown_ = true;
-        try {
-            WaitTick(host);
-        } catch (...) {
-            drawPassShown_ = false;
-            throw;
-        }
+        WaitTick(host);
         drawPassShown_ = false;
         // A set-up or another animation ran during the wait and has the plane now: this
         // animation ends here, drawing nothing more and adopting nothing.
@@ -199,6 +201,42 @@ int Mechanism::Roll(RollHost& host)
         const Ext course = (kTwoPi * RCourse) * static_cast<Ext>(Draw2D.Turns);
         if (course < std::fabs(static_cast<Ext>(Travel))) return frame;
     }
+}
+
+void Mechanism::Adopt(const Mechanism& other)
+{
+    // Whatever waits on this mechanism no longer owns the plane.
+    ++generation_;
+    drawPassShown_ = other.drawPassShown_;
+
+    Draw2D.Adopt(other.Draw2D);
+    RCourse = other.RCourse;
+    R1 = other.R1;
+    R2 = other.R2;
+    PenFactor = other.PenFactor;
+    V1 = other.V1;
+    V2 = other.V2;
+    Inside1 = other.Inside1;
+    Inside2 = other.Inside2;
+    Plus1 = other.Plus1;
+    Plus2 = other.Plus2;
+    Ticked = other.Ticked;
+    Centre0 = other.Centre0;
+    Centre1 = other.Centre1;
+    Mark1 = other.Mark1;
+    Centre2 = other.Centre2;
+    Mark2 = other.Mark2;
+    NextCentre1 = other.NextCentre1;
+    NextMark1 = other.NextMark1;
+    CarriedCentre2 = other.CarriedCentre2;
+    CarriedMark2 = other.CarriedMark2;
+    NextCentre2 = other.NextCentre2;
+    NextMark2 = other.NextMark2;
+    PenPrev = other.PenPrev;
+    PenCur = other.PenCur;
+    Step1 = other.Step1;
+    Step2 = other.Step2;
+    Travel = other.Travel;
 }
 
 void Mechanism::WaitTick(RollHost& host)

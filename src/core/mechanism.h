@@ -22,12 +22,39 @@ public:
     // Processes pending events once; a timer tick among them runs Mechanism::Timer1Timer,
     // which sets Ticked. The headless host ticks at once.
     virtual void ProcessEvents(Mechanism& mechanism) = 0;
-    // After the draw pass of each frame, frame counted from 1.
-    virtual void FrameDrawn(Mechanism& mechanism, int frame)
+    // After the draw pass of each frame, frame counted from 1. The count is 64-bit: a course
+    // radius and a number of turns can ask for more frames than an int holds.
+    virtual void FrameDrawn(Mechanism& mechanism, int64_t frame)
     {
         (void)mechanism;
         (void)frame;
     }
+};
+
+// One wheel as drawn: its circle and its two lines, in world coordinates. For circle 1 the lines
+// are its two diameters; for circle 2 the first is the pen arm (pen point to the rim point
+// opposite the mark) and the second its other diameter.
+struct WheelFigure {
+    TPoint3 centre;
+    double radius = 0;
+    TPoint3 line1From, line1To, line2From, line2To;
+};
+
+// Told of what the mechanism draws on its plane, after each figure has been drawn whole, in
+// world coordinates and with the pen mode it was drawn in. A figure whose drawing failed
+// part-way is not reported. Tells nothing the bitmap does not already show; it lets a
+// picture be described as figures instead of pixels.
+class DrawingObserver {
+public:
+    virtual ~DrawingObserver() = default;
+    // The set-up has filled the plane white: nothing drawn before stands on it any more.
+    virtual void Cleared() = 0;
+    // The course: a circle of `radius` about `centre`.
+    virtual void Course(TPoint3 centre, double radius, PenMode mode) = 0;
+    virtual void Wheel1(const WheelFigure& wheel, PenMode mode) = 0;
+    virtual void Wheel2(const WheelFigure& wheel, PenMode mode) = 0;
+    // A segment of the pen's trace, from `from` to `to`, black and one pixel wide.
+    virtual void TraceSegment(TPoint3 from, TPoint3 to, PenMode mode) = 0;
 };
 
 class Mechanism {
@@ -62,11 +89,23 @@ public:
 
     // The animation ("Start"): frames until circle 1 has gone Turns times around the course.
     // Returns the number of frames drawn. An animation interrupted by a nested CircleDraw or
-    // Roll ends as soon as its wait returns, drawing nothing more; it then returns 0.
-    int Roll(RollHost& host);
+    // Roll ends as soon as its wait returns, drawing nothing more; it then returns 0. An
+    // exception thrown by the host's ProcessEvents abandons the animation in its wait, with its
+    // draw pass left on the plane: the next Roll takes those circles over, as one started
+    // inside that wait would.
+    int64_t Roll(RollHost& host);
 
     // A tick of the pacing timer.
     void Timer1Timer() { Ticked = true; }
+
+    // Takes over the whole state of `other` (parameters, flags, positions, steps, the plane's
+    // picture, mapping, values and pen) as if it had been reached here. Like a set-up, it ends
+    // any animation waiting on this mechanism. The repaint request of this plane stays and is
+    // asked to repaint everything.
+    void Adopt(const Mechanism& other);
+
+    // The observer told of every figure drawn from now on; null for none. Not owned.
+    void SetDrawingObserver(DrawingObserver* observer) { observer_ = observer; }
 
 private:
     void WaitTick(RollHost& host);
@@ -77,6 +116,7 @@ private:
     // True while an animation waits with its draw pass on the plane. An animation started in
     // that wait takes those circles over instead of drawing them a second time.
     bool drawPassShown_ = false;
+    DrawingObserver* observer_ = nullptr;
 };
 
 } // namespace rollograph

@@ -22,6 +22,27 @@ void Plane::SetPlaneSize(int W, int H)
     bitmap_.SetSize(W, H);
 }
 
+void Plane::Adopt(const Plane& other)
+{
+    bitmap_ = other.bitmap_;
+    canvas_.SetPenColor(other.canvas_.PenColor());
+    canvas_.SetPenWidth(other.canvas_.PenWidth());
+    canvas_.SetPenMode(other.canvas_.Mode());
+    ScaleX = other.ScaleX;
+    ScaleY = other.ScaleY;
+    OffsetX = other.OffsetX;
+    OffsetY = other.OffsetY;
+    X1 = other.X1;
+    X2 = other.X2;
+    Y1 = other.Y1;
+    Y2 = other.Y2;
+    Turns = other.Turns;
+    CurColor = other.CurColor;
+    Motion = other.Motion;
+    unannounced_ = { 0, 0, bitmap_.Width(), bitmap_.Height() };
+    RequestRepaint();
+}
+
 void Plane::SetWindow(double x1, double x2, double y1, double y2)
 {
     const Ext W = bitmap_.Width();

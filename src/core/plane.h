@@ -30,6 +30,10 @@ public:
     // Sizes the bitmap to W x H (width first, then height; new pixels white).
     void SetPlaneSize(int W, int H);
 
+    // Takes over the picture, mapping, values and pen of `other`, and asks for a repaint of
+    // the whole picture. The repaint request stays this plane's own.
+    void Adopt(const Plane& other);
+
     // ScaleX := W / (x2 - x1); ScaleY := H / (y2 - y1); OffsetX := -x1 ScaleX;
     // OffsetY := y2 ScaleY; W and H the bitmap's size. Stops at the first failing step.
     void SetWindow(double x1, double x2, double y1, double y2);

@@ -178,11 +178,11 @@ Interpreter::Interpreter(Output& out, bool quiet) : out_(out), host_(out, quiet)
     mechanism_.Draw2D.SetPlaneSize(kPlaneSize, kPlaneSize);
 }
 
-void Interpreter::Host::FrameDrawn(Mechanism& mechanism, int frame)
+void Interpreter::Host::FrameDrawn(Mechanism& mechanism, int64_t frame)
 {
     if (quiet_) return;
     char line[96];
-    const int n = std::snprintf(line, sizeof line, "frame %d %.17g %.17g", frame, mechanism.PenCur.x,
+    const int n = std::snprintf(line, sizeof line, "frame %lld %.17g %.17g", static_cast<long long>(frame), mechanism.PenCur.x,
                                 mechanism.PenCur.y);
     out_.Line(std::string_view(line, static_cast<std::size_t>(n)));
 }
@@ -224,9 +224,9 @@ void Interpreter::RunHandler(const Word& word)
         mechanism_.CircleDraw(fields_);
         return;
     case Word::Kind::Start: {
-        const int frames = mechanism_.Roll(host_);
+        const int64_t frames = mechanism_.Roll(host_);
         char line[96];
-        const int n = std::snprintf(line, sizeof line, "frames %d travel %.17g", frames, mechanism_.Travel);
+        const int n = std::snprintf(line, sizeof line, "frames %lld travel %.17g", static_cast<long long>(frames), mechanism_.Travel);
         out_.Line(std::string_view(line, static_cast<std::size_t>(n)));
         return;
     }

@@ -74,7 +74,7 @@ private:
     public:
         Host(Output& out, bool quiet) : out_(out), quiet_(quiet) { }
         void ProcessEvents(Mechanism& mechanism) override { mechanism.Timer1Timer(); }
-        void FrameDrawn(Mechanism& mechanism, int frame) override;
+        void FrameDrawn(Mechanism& mechanism, int64_t frame) override;
 
     private:
         Output& out_;

@@ -87,7 +87,7 @@ struct Rig {
         ASSERT_EQ(mechanism.Draw2D.Image().Height(), kPlaneSize);
         if (!setUp) return;
         try {
-            const int frames = mechanism.Roll(host);
+            const int64_t frames = mechanism.Roll(host);
             EXPECT_GE(frames, 1);
             EXPECT_LE(frames, kFrameLimit);
         } catch (const FpError& e) {

@@ -92,13 +92,13 @@ namespace {
 class CountingHost final : public RollHost {
 public:
     void ProcessEvents(Mechanism& m) override { m.Timer1Timer(); }
-    void FrameDrawn(Mechanism&, int frame) override
+    void FrameDrawn(Mechanism&, int64_t frame) override
     {
         frames = frame;
         if (g_allocations != 0 && firstAllocatingFrame == 0) firstAllocatingFrame = frame;
     }
-    int frames = 0;
-    int firstAllocatingFrame = 0;
+    int64_t frames = 0;
+    int64_t firstAllocatingFrame = 0;
 };
 
 struct Case {
@@ -140,7 +140,7 @@ TEST_P(FrameAllocation, FramesOfAnAnimationAllocateNothing)
         host.firstAllocatingFrame = 0;
         g_allocations = 0;
         g_counting = true;
-        const int frames = m.Roll(host);
+        const int64_t frames = m.Roll(host);
         g_counting = false;
         EXPECT_GT(frames, 0) << "animation " << run + 1;
         EXPECT_EQ(host.frames, frames) << "animation " << run + 1;

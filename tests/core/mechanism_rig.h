@@ -35,13 +35,13 @@ struct Rig {
 class TickingHost : public RollHost {
 public:
     void ProcessEvents(Mechanism& mechanism) override { mechanism.Timer1Timer(); }
-    void FrameDrawn(Mechanism& mechanism, int frame) override
+    void FrameDrawn(Mechanism& mechanism, int64_t frame) override
     {
         frames = frame;
         pens.push_back(mechanism.PenCur);
     }
 
-    int frames = 0;
+    int64_t frames = 0;
     std::vector<TPoint3> pens;  // the pen point of each frame's draw pass
 };
 

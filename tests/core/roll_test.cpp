@@ -449,5 +449,68 @@ TEST(Roll, TogglesInTheWaitLetTheAnimationGoOn)
     EXPECT_FALSE(r.m.Inside2);
 }
 
+// Thrown out of a wait to leave the animation there, as a replay that stops at a picture does.
+struct LeaveTheWait { };
+
+class AbandonedWaitTest : public testing::TestWithParam<int> { };
+
+TEST_P(AbandonedWaitTest, TheNextStartTakesTheCirclesOver)
+{
+    // Leaving the wait of frame K and starting again draws exactly what a start nested in that
+    // wait draws: the interrupted frame's circles are taken over, not drawn a second time.
+    const int atFrame = GetParam();
+    Rig left;
+    left.m.CircleDraw(left.fields);
+    NestingHost leaving(atFrame, [](Mechanism&) { throw LeaveTheWait {}; });
+    EXPECT_THROW(left.m.Roll(leaving), LeaveTheWait);
+    TickingHost again;
+    EXPECT_EQ(left.m.Roll(again), 400);
+
+    Rig nested;
+    nested.m.CircleDraw(nested.fields);
+    TickingHost inner;
+    NestingHost outer(atFrame, [&](Mechanism& m) { m.Roll(inner); });
+    nested.m.Roll(outer);
+
+    EXPECT_EQ(left.Picture(), nested.Picture());
+    EXPECT_EQ(left.m.PenPrev, nested.m.PenPrev);
+    EXPECT_EQ(again.pens, inner.pens);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roll, AbandonedWaitTest, testing::Values(1, 37, 400),
+                         [](const auto& info) { return "AtFrame" + std::to_string(info.param); });
+
+TEST(Roll, AdoptingAnotherMechanismEndsTheWaitingAnimation)
+{
+    // A figure worked out elsewhere replaces the one on the plane, and the animation waiting
+    // underneath stops drawing, as after a set-up.
+    Rig elsewhere;
+    elsewhere.fields[Field::EditR1] = "3";
+    elsewhere.m.CircleDraw(elsewhere.fields);
+    TickingHost host;
+    elsewhere.m.Roll(host);
+
+    Rig r;
+    r.m.CircleDraw(r.fields);
+    Rect repainted;
+    r.m.Draw2D.SetRepaintRequest([&](const Rect& changed) { repainted = repainted.United(changed); });
+    NestingHost outer(5, [&](Mechanism& m) {
+        m.Adopt(elsewhere.m);
+        repainted = {};
+    });
+    EXPECT_EQ(r.m.Roll(outer), 0);
+    EXPECT_EQ(r.Picture(), elsewhere.Picture());
+    EXPECT_EQ(r.m.PenPrev, elsewhere.m.PenPrev);
+    EXPECT_EQ(r.m.R1, 3);
+    EXPECT_EQ(r.m.Draw2D.ScaleX, elsewhere.m.Draw2D.ScaleX);
+    EXPECT_EQ(r.m.Draw2D.Pen().Mode(), PenMode::NotXor);
+    EXPECT_TRUE(repainted.Empty()) << "the interrupted animation drew after the adoption";
+
+    Rig fresh;
+    fresh.m.Draw2D.SetRepaintRequest([&](const Rect& changed) { repainted = repainted.United(changed); });
+    fresh.m.Adopt(elsewhere.m);
+    EXPECT_EQ(repainted, (Rect { 0, 0, 500, 500 }));
+}
+
 } // namespace
 } // namespace rollograph
