@@ -1,0 +1,381 @@
+// The closing turns of a figure, exactly.
+//
+// Per frame circle 1 rolls the arc u = pi/20 along the course. With s1 = +-1 (Plus1) and
+// s2 = -(V2/V1), negated when Plus2 is false (circle 2's arc per frame in units of u), every
+// part of the mechanism turns by a rational multiple of u per frame:
+//   circle 1's centre about the origin    fa = s1/R
+//   circle 1 as a body                    w1 = s1/R -+ s1/r1   (- inside the course)
+//   circle 2's centre about circle 1's    fb = w1 + s2/r1
+//   circle 2 as a body, and its pen arm   fc = fb -+ s2/r2     (- inside circle 1)
+// Starting on the x axis, the pen after k frames is, as a complex number,
+//   a e^(i fa k u) + b e^(i fb k u) + c e^(i fc k u)
+// with a = R +- r1, b = r1 +- r2, c = +-p r2. Rates that agree modulo a full turn (40) give
+// the same frame sequence, so their amplitudes add; what stays turning repeats exactly when
+// every k fc / 40 is whole: k is the least common multiple of the denominators.
+
+#include "core/closing.h"
+
+#include "core/field_reader.h"
+#include "core/fp.h"
+#include "core/mechanism.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string_view>
+
+namespace rollograph {
+
+namespace {
+
+// What each field holds, as the reasons name it.
+constexpr std::string_view kFieldMeanings[kFieldCount] = {
+    "the left edge of the world window",
+    "the right edge of the world window",
+    "the bottom edge of the world window",
+    "the top edge of the world window",
+    "the radius of the course",
+    "the radius of circle 1",
+    "the radius of circle 2",
+    "the length of the pen",
+    "the number of turns",
+    "the speed of circle 1",
+    "the speed of circle 2",
+};
+
+// Frames of a full turn at a rate of 1 (in units of u).
+constexpr long kFullTurn = 40;
+// The exponent's digits stop counting here, as in the field reader; the value is decided long
+// before.
+constexpr int64_t kExponentCap = 1'000'000'000'000'000;
+// A rotation by 2^63 radians or more is no rotation in the plane's arithmetic (its sine and
+// cosine are taken as 0). In units of u that is 2^63 * 20 / pi, about 5.9e19; stay below.
+const mpq_class kMaxRate(mpz_class(1) << 65);
+// Circle 2's step is stored as a double: its ratio to u must stay well inside that range.
+const mpq_class kMaxStepRatio(mpz_class(1) << 1026);
+// Lengths the set-up adds up must stay well inside the double range.
+const mpq_class kMaxLength(mpz_class(1) << 1020);
+// Pixel coordinates are 32-bit.
+constexpr Ext kPixelMin = -2147483648.0L, kPixelMax = 2147483647.0L;
+
+// Ends the computation with its reason.
+struct CannotTell {
+    std::string reason;
+};
+
+// A well-formed field text: (-1)^negative * digits * 10^scale, digits without leading or
+// trailing zeros (empty for zero).
+struct Decimal {
+    bool negative = false;
+    std::string digits;
+    int64_t scale = 0;
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The field reader's grammar, all of it and nothing after it:
+// spaces* [+-]? (digits "." digits? | "." digits | digits) ([eE] [+-]? digits)? end.
+// An empty text is zero.
+std::optional<Decimal> ParseWellFormed(std::string_view text)
+{
+    Decimal d;
+    if (text.empty()) return d;
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n && text[i] == ' ') ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
+
+    std::string digits;
+    while (i < n && IsDigit(text[i])) digits += text[i++];
+    const bool intPart = !digits.empty();
+    int64_t fraction = 0;
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(text[i])) {
+            digits += text[i++];
+            ++fraction;
+        }
+    }
+    if (!intPart && fraction == 0) return std::nullopt;
+
+    int64_t exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool expNegative = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
+        if (i == n || !IsDigit(text[i])) return std::nullopt;
+        while (i < n && IsDigit(text[i])) {
+            if (exponent < kExponentCap) exponent = exponent * 10 + (text[i] - '0');
+            ++i;
+        }
+        if (expNegative) exponent = -exponent;
+    }
+    if (i != n) return std::nullopt;
+
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return d;
+    const std::size_t last = digits.find_last_not_of('0');
+    d.digits = digits.substr(first, last + 1 - first);
+    d.scale = exponent - fraction + static_cast<int64_t>(digits.size() - 1 - last);
+    return d;
+}
+
+mpq_class TimesPowerOfTen(const mpz_class& n, int64_t scale)
+{
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(scale < 0 ? -scale : scale));
+    mpq_class q = scale >= 0 ? mpq_class(n * power) : mpq_class(n, power);
+    q.canonicalize();
+    return q;
+}
+
+// The field's exact value and the double the set-up stores. A value below the double range
+// counts as the 0 that the set-up stores.
+struct FieldValue {
+    mpq_class exact;
+    double stored = 0;
+};
+
+FieldValue ReadExact(const FieldTexts& fields, Field field)
+{
+    const std::string& text = fields[field];
+    const std::string meaning(kFieldMeanings[static_cast<int>(field)]);
+    const std::optional<Decimal> parsed = ParseWellFormed(text);
+    if (!parsed) throw CannotTell { meaning + " is not a number" };
+    FieldValue v;
+    try {
+        v.stored = ReadField(text);
+    } catch (const FpError&) {
+        throw CannotTell { meaning + " is too large" };
+    }
+    // A non-zero double bounds the scale to a few hundred, whatever exponent the text has.
+    if (v.stored == 0) return v;
+    v.exact = TimesPowerOfTen(mpz_class(parsed->digits), parsed->scale);
+    if (parsed->negative) v.exact = -v.exact;
+    return v;
+}
+
+// The pixel mapping that the set-up's SetWindow makes of the world window.
+struct Mapping {
+    Ext scaleX = 0, scaleY = 0, offsetX = 0, offsetY = 0;
+};
+
+Mapping MapWindow(double x1, double x2, double y1, double y2, int width, int height)
+{
+    const Ext dx = static_cast<Ext>(x2) - x1, dy = static_cast<Ext>(y2) - y1;
+    if (dx == 0) throw CannotTell { "the world window has no width" };
+    if (dy == 0) throw CannotTell { "the world window has no height" };
+    try {
+        Mapping m;
+        m.scaleX = Store(Divide(width, dx));
+        m.scaleY = Store(Divide(height, dy));
+        m.offsetX = Store(-static_cast<Ext>(x1) * m.scaleX);
+        m.offsetY = Store(static_cast<Ext>(y2) * m.scaleY);
+        return m;
+    } catch (const FpError&) {
+        throw CannotTell { "the world window is out of range" };
+    }
+}
+
+// Every point of the figure lies within reach of the origin; its pixel must stay 32-bit.
+void CheckPixels(const Mapping& m, Ext reach)
+{
+    const Ext spanX = std::fabs(m.scaleX) * reach, spanY = std::fabs(m.scaleY) * reach;
+    if (m.offsetX - spanX < kPixelMin || m.offsetX + spanX > kPixelMax
+        || m.offsetY - spanY < kPixelMin || m.offsetY + spanY > kPixelMax) {
+        throw CannotTell { "the figure reaches beyond the pixel range" };
+    }
+}
+
+// The fractional part of a rate's turns per frame, rate / 40, in [0, 1).
+mpq_class TurnFraction(const mpq_class& rate)
+{
+    mpq_class turns = rate / kFullTurn;
+    mpz_class whole;
+    mpz_fdiv_q(whole.get_mpz_t(), turns.get_num_mpz_t(), turns.get_den_mpz_t());
+    return turns - whole;
+}
+
+ClosingTurns Compute(const FieldTexts& fields, const Mechanism& mechanism)
+{
+    // In the set-up's order of reading; EditN plays no part.
+    const FieldValue x1 = ReadExact(fields, Field::EditX1);
+    const FieldValue x2 = ReadExact(fields, Field::EditX2);
+    const FieldValue y1 = ReadExact(fields, Field::EditY1);
+    const FieldValue y2 = ReadExact(fields, Field::EditY2);
+    const Bitmap& image = mechanism.Draw2D.Image();
+    const Mapping mapping =
+        MapWindow(x1.stored, x2.stored, y1.stored, y2.stored, image.Width(), image.Height());
+    const mpq_class R = ReadExact(fields, Field::EditR0).exact;
+    const mpq_class r1 = ReadExact(fields, Field::EditR1).exact;
+    const mpq_class r2 = ReadExact(fields, Field::EditR2).exact;
+    const mpq_class p = ReadExact(fields, Field::EditP).exact;
+    const mpq_class v1 = ReadExact(fields, Field::EditV1).exact;
+    const mpq_class v2 = ReadExact(fields, Field::EditV2).exact;
+
+    if (R == 0) throw CannotTell { "the radius of the course is zero" };
+    if (r1 == 0) throw CannotTell { "the radius of circle 1 is zero" };
+    if (r2 == 0) throw CannotTell { "the radius of circle 2 is zero" };
+    if (v1 == 0) throw CannotTell { "the speed of circle 1 is zero" };
+
+    // The start configuration on the x axis: circle 1's centre, circle 2's centre from it, the
+    // pen from circle 2's centre.
+    // +1 for a circle outside, -1 for one inside.
+    const int side1 = mechanism.Inside1 ? -1 : 1, side2 = mechanism.Inside2 ? -1 : 1;
+    const mpq_class a = R + side1 * r1;
+    const mpq_class b = r1 + side2 * r2;
+    const mpq_class c = side2 * p * r2;
+    if (abs(R) + 2 * abs(r1) + 2 * abs(r2) + abs(c) >= kMaxLength) {
+        throw CannotTell { "the figure is too large" };
+    }
+
+    const int s1 = mechanism.Plus1 ? 1 : -1;
+    const mpq_class s2 = (mechanism.Plus2 ? -1 : 1) * v2 / v1;
+    if (abs(s2) >= kMaxStepRatio) throw CannotTell { "the speeds are out of proportion" };
+    for (const mpq_class& rate : { mpq_class(1 / R), mpq_class(1 / r1), mpq_class(s2 / r1), mpq_class(s2 / r2) }) {
+        if (abs(rate) >= kMaxRate) throw CannotTell { "a circle turns too far in one frame" };
+    }
+
+    const mpq_class reach = std::max<mpq_class>(abs(R), abs(a) + abs(b) + std::max<mpq_class>(abs(c), abs(r2)));
+    CheckPixels(mapping, reach.get_d());
+
+    const mpq_class fa = s1 / R;
+    const mpq_class w1 = fa + side1 * s1 / r1;
+    const mpq_class fb = w1 + s2 / r1;
+    const mpq_class fc = fb + side2 * s2 / r2;
+
+    // Amplitudes by the fraction of a turn their term advances per frame.
+    std::map<mpq_class, mpq_class> terms;
+    terms[TurnFraction(fa)] += a;
+    terms[TurnFraction(fb)] += b;
+    terms[TurnFraction(fc)] += c;
+
+    mpz_class frames = 1;
+    bool moves = false;
+    for (const auto& [fraction, amplitude] : terms) {
+        if (fraction == 0 || amplitude == 0) continue;
+        moves = true;
+        mpz_lcm(frames.get_mpz_t(), frames.get_mpz_t(), fraction.get_den_mpz_t());
+    }
+    if (!moves) throw CannotTell { "the pen stands still" };
+
+    ClosingTurns result;
+    result.turns = mpq_class(frames) / (kFullTurn * abs(R));
+    if (result.turns > kClosingTurnLimit) {
+        result.kind = ClosingTurns::Kind::NotWithinLimit;
+        result.turns = 0;
+        return result;
+    }
+    result.kind = ClosingTurns::Kind::Closes;
+    result.frames = frames;
+    return result;
+}
+
+// The exact decimal of q when it has one: "3.5", "-0.25", "12".
+std::optional<std::string> ExactDecimal(const mpq_class& q)
+{
+    mpz_class rest = q.get_den();
+    const unsigned long twos = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(2).get_mpz_t());
+    const unsigned long fives = mpz_remove(rest.get_mpz_t(), rest.get_mpz_t(), mpz_class(5).get_mpz_t());
+    if (rest != 1) return std::nullopt;
+    const unsigned long places = std::max(twos, fives);
+    mpz_class power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, places);
+    const mpz_class scaled = abs(q.get_num()) * power / q.get_den();
+    std::string digits = scaled.get_str();
+    if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+    if (places > 0) digits.insert(digits.size() - places, 1, '.');
+    return q < 0 ? "-" + digits : digits;
+}
+
+// The double nearest q, ties to even.
+double NearestDouble(const mpq_class& q)
+{
+    const double toward = q.get_d();  // rounds toward zero
+    const double away = std::nextafter(toward, q < 0 ? -HUGE_VAL : HUGE_VAL);
+    const mpq_class errToward = abs(q - mpq_class(toward)), errAway = abs(q - mpq_class(away));
+    if (errToward != errAway) return errToward < errAway ? toward : away;
+    uint64_t bits;
+    std::memcpy(&bits, &toward, sizeof bits);
+    return (bits & 1) == 0 ? toward : away;
+}
+
+// The shortest decimal that the field reader turns back into value, value > 0. At each length the
+// nearest decimal of that many digits is tried, then its neighbours: the reader rounds twice
+// (to 64 bits, then to double), which may accept a neighbour or refuse the nearest.
+std::string ShortestReadingBack(double value)
+{
+    const auto readsBack = [value](const std::string& text) { return ReadField(text) == value; };
+    uint64_t power = 1;  // 10^(p-1)
+    for (int p = 1; p <= 17; ++p, power *= 10) {
+        char buf[64];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, p - 1);
+        (void)ec;
+        // "d.ddde-XX": the digits as one integer, and the power of ten of its last digit.
+        const char* e = std::find(buf, end, 'e');
+        uint64_t nearest = 0;
+        for (const char* k = buf; k < e; ++k) {
+            if (IsDigit(*k)) nearest = nearest * 10 + static_cast<uint64_t>(*k - '0');
+        }
+        const int exponent = std::atoi(e + 1) - (p - 1);
+        for (const uint64_t candidate : { nearest, nearest - 1, nearest + 1 }) {
+            if (candidate < power || candidate >= power * 10) continue;  // another length
+            const std::string text = *ExactDecimal(TimesPowerOfTen(mpz_class(static_cast<unsigned long>(candidate)), exponent));
+            if (readsBack(text)) return text;
+        }
+    }
+    // Every double is a decimal that reads back exactly.
+    return *ExactDecimal(mpq_class(value));
+}
+
+} // namespace
+
+ClosingTurns FindClosingTurns(const FieldTexts& fields, const Mechanism& mechanism)
+{
+    try {
+        return Compute(fields, mechanism);
+    } catch (const CannotTell& e) {
+        ClosingTurns result;
+        result.reason = e.reason;
+        return result;
+    }
+}
+
+std::string ClosingLine(const ClosingTurns& closing)
+{
+    switch (closing.kind) {
+    case ClosingTurns::Kind::Closes:
+        return "closes " + closing.turns.get_str() + " turns " + closing.frames.get_str() + " frames";
+    case ClosingTurns::Kind::NotWithinLimit:
+        return "does not close within " + std::to_string(kClosingTurnLimit) + " turns";
+    case ClosingTurns::Kind::CannotTell:
+        break;
+    }
+    return "cannot tell: " + closing.reason;
+}
+
+std::string ClosingTooltip(const ClosingTurns& closing)
+{
+    switch (closing.kind) {
+    case ClosingTurns::Kind::Closes:
+        return "The figure closes after " + closing.turns.get_str() + (closing.turns == 1 ? " turn (" : " turns (")
+            + closing.frames.get_str() + " frames).";
+    case ClosingTurns::Kind::NotWithinLimit:
+        return "The figure does not close within " + std::to_string(kClosingTurnLimit) + " turns.";
+    case ClosingTurns::Kind::CannotTell:
+        break;
+    }
+    return "Cannot tell when the figure closes: " + closing.reason + ".";
+}
+
+std::optional<std::string> TurnsFieldText(const ClosingTurns& closing)
+{
+    if (closing.kind != ClosingTurns::Kind::Closes) return std::nullopt;
+    if (std::optional<std::string> exact = ExactDecimal(closing.turns)) return exact;
+    return ShortestReadingBack(NearestDouble(closing.turns));
+}
+
+} // namespace rollograph
