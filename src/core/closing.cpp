@@ -222,8 +222,7 @@ ClosingTurns Compute(const FieldTexts& fields, const Mechanism& mechanism)
     if (v1 == 0) throw CannotTell { "the speed of circle 1 is zero" };
 
     // The start configuration on the x axis: circle 1's centre, circle 2's centre from it, the
-    // pen from circle 2's centre.
-    // +1 for a circle outside, -1 for one inside.
+    // pen from circle 2's centre. A side is +1 for a circle outside, -1 for one inside.
     const int side1 = mechanism.Inside1 ? -1 : 1, side2 = mechanism.Inside2 ? -1 : 1;
     const mpq_class a = R + side1 * r1;
     const mpq_class b = r1 + side2 * r2;
@@ -235,11 +234,14 @@ ClosingTurns Compute(const FieldTexts& fields, const Mechanism& mechanism)
     const int s1 = mechanism.Plus1 ? 1 : -1;
     const mpq_class s2 = (mechanism.Plus2 ? -1 : 1) * v2 / v1;
     if (abs(s2) >= kMaxStepRatio) throw CannotTell { "the speeds are out of proportion" };
-    for (const mpq_class& rate : { mpq_class(1 / R), mpq_class(1 / r1), mpq_class(s2 / r1), mpq_class(s2 / r2) }) {
+    // The rotations of one frame: Step1 / R, Step1 / r1, Step2 / r1 and Step2 / r2.
+    for (const mpq_class& rate : { mpq_class(1 / R), mpq_class(1 / r1), mpq_class(s2 / r1),
+                                   mpq_class(s2 / r2) }) {
         if (abs(rate) >= kMaxRate) throw CannotTell { "a circle turns too far in one frame" };
     }
 
-    const mpq_class reach = std::max<mpq_class>(abs(R), abs(a) + abs(b) + std::max<mpq_class>(abs(c), abs(r2)));
+    const mpq_class arm = std::max<mpq_class>(abs(c), abs(r2));  // pen, or circle 2's rim
+    const mpq_class reach = std::max<mpq_class>(abs(R), abs(a) + abs(b) + arm);
     CheckPixels(mapping, reach.get_d());
 
     const mpq_class fa = s1 / R;
@@ -312,7 +314,8 @@ std::string ShortestReadingBack(double value)
     uint64_t power = 1;  // 10^(p-1)
     for (int p = 1; p <= 17; ++p, power *= 10) {
         char buf[64];
-        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, p - 1);
+        const auto [end, ec] =
+            std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, p - 1);
         (void)ec;
         // "d.ddde-XX": the digits as one integer, and the power of ten of its last digit.
         const char* e = std::find(buf, end, 'e');
@@ -323,7 +326,8 @@ std::string ShortestReadingBack(double value)
         const int exponent = std::atoi(e + 1) - (p - 1);
         for (const uint64_t candidate : { nearest, nearest - 1, nearest + 1 }) {
             if (candidate < power || candidate >= power * 10) continue;  // another length
-            const std::string text = *ExactDecimal(TimesPowerOfTen(mpz_class(static_cast<unsigned long>(candidate)), exponent));
+            const mpz_class digits(static_cast<unsigned long>(candidate));
+            const std::string text = *ExactDecimal(TimesPowerOfTen(digits, exponent));
             if (readsBack(text)) return text;
         }
     }
@@ -361,8 +365,8 @@ std::string ClosingTooltip(const ClosingTurns& closing)
 {
     switch (closing.kind) {
     case ClosingTurns::Kind::Closes:
-        return "The figure closes after " + closing.turns.get_str() + (closing.turns == 1 ? " turn (" : " turns (")
-            + closing.frames.get_str() + " frames).";
+        return "The figure closes after " + closing.turns.get_str()
+            + (closing.turns == 1 ? " turn (" : " turns (") + closing.frames.get_str() + " frames).";
     case ClosingTurns::Kind::NotWithinLimit:
         return "The figure does not close within " + std::to_string(kClosingTurnLimit) + " turns.";
     case ClosingTurns::Kind::CannotTell:

@@ -197,7 +197,8 @@ const AnswerCase kAnswers[] = {
     { "CircleTwoOnlyCarried", WithText(Field::EditV2, "0"), "closes 3 turns 1200 frames" },
     { "CarriedPenCancelsItsCentre", Mechanism6("10", "6", "2", "-4", "1", "0", { false, false, true, true }),
       "closes 1 turns 400 frames" },
-    { "FullTurnPerFrameCancels", Mechanism6("10", "6", "0.075", "-81", "1", "3", { false, false, true, true }),
+    { "FullTurnPerFrameCancels",
+      Mechanism6("10", "6", "0.075", "-81", "1", "3", { false, false, true, true }),
       "closes 1 turns 400 frames" },
     { "FullTurnPerFrameKept", Mechanism6("10", "6", "0.075", "1", "1", "3", { false, false, true, true }),
       "closes 3 turns 1200 frames" },
@@ -207,7 +208,8 @@ const AnswerCase kAnswers[] = {
     { "NegativeCourse", WithText(Field::EditR0, "-10"), "closes 3 turns 1200 frames" },
     { "NegativeSpeed", WithText(Field::EditV2, "-3"), "closes 3 turns 1200 frames" },
     { "SpeedsScaled", Mechanism6("10", "6", "2.5", "1.5", "0.5", "1.5"), "closes 3 turns 1200 frames" },
-    { "Spellings", Mechanism6(" +1e1", "6.", "25e-1", ".15E1", "1.000", "0003"), "closes 3 turns 1200 frames" },
+    { "Spellings", Mechanism6(" +1e1", "6.", "25e-1", ".15E1", "1.000", "0003"),
+      "closes 3 turns 1200 frames" },
     { "TurnsFieldNotRead", WithText(Field::EditN, "abc"), "closes 3 turns 1200 frames" },
     // The limit of 100000 turns, and beyond.
     { "AtTheLimit", Mechanism6("1", "100000", "1", "0", "1", "0", { false, false, true, true }),
@@ -226,7 +228,8 @@ const AnswerCase kAnswers[] = {
       "cannot tell: the world window is out of range" },
     { "ZeroCourse", WithText(Field::EditR0, "0"), "cannot tell: the radius of the course is zero" },
     { "EmptyCircleOne", WithText(Field::EditR1, ""), "cannot tell: the radius of circle 1 is zero" },
-    { "CircleTwoBelowDoubles", WithText(Field::EditR2, "1e-400"), "cannot tell: the radius of circle 2 is zero" },
+    { "CircleTwoBelowDoubles", WithText(Field::EditR2, "1e-400"),
+      "cannot tell: the radius of circle 2 is zero" },
     { "ZeroSpeedOne", WithText(Field::EditV1, "-0.0"), "cannot tell: the speed of circle 1 is zero" },
     { "FigureTooLarge",
       { { { Field::EditX1, "-1e308" }, { Field::EditX2, "1e308" }, { Field::EditY1, "-1e308" },
@@ -236,7 +239,8 @@ const AnswerCase kAnswers[] = {
     { "SpeedsOutOfProportion", Mechanism6("10", "6", "2.5", "1.5", "1e-300", "1e300"),
       "cannot tell: the speeds are out of proportion" },
     { "TurnsTooFar", WithText(Field::EditR2, "1e-20"), "cannot tell: a circle turns too far in one frame" },
-    { "BeyondPixels", WithText(Field::EditR0, "1e9"), "cannot tell: the figure reaches beyond the pixel range" },
+    { "BeyondPixels", WithText(Field::EditR0, "1e9"),
+      "cannot tell: the figure reaches beyond the pixel range" },
     { "PenAtTheFixedCentre", Mechanism6("10", "10", "10", "0", "1", "3", { true, true, true, true }),
       "cannot tell: the pen stands still" },
 };
@@ -283,7 +287,9 @@ std::string Decimal(long numerator, long denominator)
 TEST(ClosingProperty, RandomFiguresCloseAfterKFramesAndNoSooner)
 {
     std::mt19937 rng(20240611);
-    const auto pick = [&rng](long lo, long hi) { return lo + static_cast<long>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
+    const auto pick = [&rng](long lo, long hi) {
+        return lo + static_cast<long>(rng() % static_cast<uint32_t>(hi - lo + 1));
+    };
     int checked = 0;
     for (int attempt = 0; attempt < 400 && checked < 25; ++attempt) {
         // Drawn one by one, in a fixed order.
@@ -291,11 +297,14 @@ TEST(ClosingProperty, RandomFiguresCloseAfterKFramesAndNoSooner)
         const std::string r2 = Decimal(pick(1, 20), 4), p = Decimal(pick(-20, 20), 10);
         const std::string v1 = Decimal(pick(1, 4), 1), v2 = Decimal(pick(-6, 6), 2);
         const Flags flags { pick(0, 1) == 1, pick(0, 1) == 1, pick(0, 1) == 1, pick(0, 1) == 1 };
-        const Figure figure = Mechanism6(R.c_str(), r1.c_str(), r2.c_str(), p.c_str(), v1.c_str(), v2.c_str(), flags);
+        const Figure figure =
+            Mechanism6(R.c_str(), r1.c_str(), r2.c_str(), p.c_str(), v1.c_str(), v2.c_str(), flags);
         Rig rig;
         Apply(rig, figure);
         const ClosingTurns closing = FindClosingTurns(rig.fields, rig.m);
-        if (closing.kind != ClosingTurns::Kind::Closes || closing.turns > 20 || closing.frames > 4000) continue;
+        if (closing.kind != ClosingTurns::Kind::Closes || closing.turns > 20 || closing.frames > 4000) {
+            continue;
+        }
         ++checked;
 
         const long k = closing.frames.get_si();
