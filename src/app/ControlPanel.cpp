@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPalette>
@@ -319,6 +320,8 @@ void TControl_Panel::Setting()
         plane_->resize(500, 500);
         plane_->SetPlaneSize(500, 500);
         plane_->setWindowTitle(QStringLiteral("Vantorel"));
+        plane_->SetCompanion(this);
+        connect(plane_, &TDraw2D::showControlPanelRequested, this, &TControl_Panel::ShowAgain);
     });
 }
 
@@ -342,14 +345,40 @@ void TControl_Panel::Timer1Timer()
     });
 }
 
+void TControl_Panel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A spontaneous hide is the window system minimising the window, which keeps its place.
+    if (event->spontaneous()) return;
+    hiddenState_ = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (hiddenState_ == Qt::WindowNoState) {
+        hiddenFrame_ = frameGeometry();
+        hiddenClientSize_ = size();
+    } else {
+        // The frame that un-maximising gives back; the frame keeps the margins fitted last.
+        const QRect normal = normalGeometry();
+        hiddenFrame_ = normal.marginsAdded(fittedMargins_);
+        hiddenClientSize_ = normal.size();
+    }
+}
+
 void TControl_Panel::ShowAgain()
 {
-    // Closing let the native window go, but the widget kept its geometry and the new native
-    // window takes it; it is set again in case the window system placed the window elsewhere.
-    const QRect where = geometry();
-    setWindowState(windowState() & ~Qt::WindowMinimized);
+    // Minimised, the window system kept the window's place. Closed, it may report the unmapped
+    // window anywhere, even at the screen's corner: the frame remembered at the close is set
+    // before showing, and again after it for a window system that places a new window itself.
+    const bool closed = !isVisible() && hiddenFrame_.isValid();
+    setWindowState(closed ? Qt::WindowNoState : windowState() & ~Qt::WindowMinimized);
+    if (closed) {
+        resize(hiddenClientSize_);
+        move(hiddenFrame_.topLeft());
+    }
     show();
-    if (geometry() != where) setGeometry(where);
+    if (closed) {
+        if (frameGeometry().topLeft() != hiddenFrame_.topLeft()) move(hiddenFrame_.topLeft());
+        if (size() != hiddenClientSize_) resize(hiddenClientSize_);
+        if (hiddenState_ != Qt::WindowNoState) setWindowState(hiddenState_);
+    }
     raise();
     activateWindow();
 }
@@ -371,11 +400,15 @@ bool TControl_Panel::event(QEvent* event)
 
 // The design gives the outer size, frame included; the frame's thickness is known only once
 // the window manager has framed the window, so the client area follows when it is. Without a
-// window manager there is no frame and the client area takes the whole size.
+// window manager there is no frame and the client area takes the whole size. Only a window in
+// its normal state is fitted: resizing a maximised, minimised or full-screen window would end
+// that state, and its frame may differ from the normal one (a maximised window often has no
+// side borders).
 void TControl_Panel::FitOuterFrame()
 {
     const QWindow* window = windowHandle();
-    if (!window) return;
+    const Qt::WindowStates special = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!window || (window->windowStates() & special) || (windowState() & special)) return;
     const QMargins margins = window->frameMargins();
     if (margins == fittedMargins_) return;
     fittedMargins_ = margins;

@@ -8,8 +8,10 @@
 
 #include <QLabel>
 #include <QMargins>
+#include <QRect>
 #include <QWidget>
 
+class QHideEvent;
 class QLineEdit;
 class QMouseEvent;
 class QPushButton;
@@ -112,12 +114,16 @@ public slots:
     void SetSmysl2();
     // A tick of Timer1: the next period from the slider, then the mechanism's tick.
     void Timer1Timer();
-    // Brings the panel back after it was closed (closing only hides it) or minimised, at the
-    // place and size it had, and makes it the active window.
+    // Brings the panel back after it was closed (closing only hides it) or minimised, and
+    // makes it the active window. A closed panel comes back with the frame it had when it was
+    // closed, position and size, and maximised again if it was.
     void ShowAgain();
 
 protected:
     bool event(QEvent* event) override;
+    // Remembers where the panel stands as it is closed or hidden, before the window system
+    // forgets the place of the unmapped window.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void RunToggle(rollograph::Toggle toggle, ClickLabel* label);
@@ -125,6 +131,11 @@ private:
 
     TDraw2D* plane_ = nullptr;
     QMargins fittedMargins_;
+    // The panel as it was last hidden: its normal frame (screen pixels) and client size, and
+    // whether it was maximised or full screen.
+    QRect hiddenFrame_;
+    QSize hiddenClientSize_;
+    Qt::WindowStates hiddenState_ = Qt::WindowNoState;
 };
 
 // The one control panel.

@@ -1,6 +1,5 @@
 #include "app/Graph2d_2006.h"
 
-#include "app/ControlPanel.h"
 #include "app/application.h"
 #include "app/error_report.h"
 #include "app/picture.h"
@@ -89,14 +88,13 @@ void TDraw2D::CopyPicture()
     rollograph::app::RunHandler([this] { rollograph::app::CopyPicture(plane_.Image()); });
 }
 
-void TDraw2D::ShowControlPanel()
-{
-    if (Control_Panel) Control_Panel->ShowAgain();
-}
+void TDraw2D::SetCompanion(QWidget* companion) { companion_ = companion; }
+
+void TDraw2D::ShowControlPanel() { emit showControlPanelRequested(); }
 
 void TDraw2D::contextMenuEvent(QContextMenuEvent* event)
 {
-    const QWidget* panel = Control_Panel;
+    const QWidget* panel = companion_;
     showPanel_->setEnabled(panel && (!panel->isVisible() || panel->isMinimized()));
     // Not exec(): the menu runs no loop of its own, so an animation's wait goes on around it.
     menu_->popup(event->globalPos());
@@ -134,7 +132,7 @@ void TDraw2D::changeEvent(QEvent* event)
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
     const bool wasMinimised = change->oldState().testFlag(Qt::WindowMinimized);
     const bool minimised = windowState().testFlag(Qt::WindowMinimized);
-    QWidget* panel = Control_Panel;
+    QWidget* panel = companion_;
     if (!panel) return;
     if (minimised && !wasMinimised) {
         panelMinimisedWithMe_ = panel->isVisible() && !panel->isMinimized();

@@ -2,11 +2,12 @@
 // The drawing plane's window: shows the plane's bitmap pixel for pixel at the client origin on
 // a white background. The plane itself (bitmap, mapping, primitives) is the core's Plane; this
 // window only puts it on screen, repainting the region that drawing changed whenever events
-// are processed. Its context menu saves or copies the picture and brings back a closed control
-// panel.
+// are processed. Its context menu saves or copies the picture and asks for a closed companion
+// window (the control panel) to come back; it knows that window only as a plain QWidget.
 
 #include "core/plane.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QAction;
@@ -30,29 +31,38 @@ public:
 
     rollograph::Plane& Plane() { return plane_; }
 
+    // The window that goes along with this one: minimised and restored with it, and offered
+    // back by "Show Control Panel" while it is closed or minimised. None by default.
+    void SetCompanion(QWidget* companion);
+
 public slots:
     // "Save Picture…" (Ctrl+S): the bitmap as it stands to a PNG file chosen in a dialog over
     // `owner`, by default this window.
     void SavePicture(QWidget* owner = nullptr);
     // "Copy Picture" (Ctrl+C): the bitmap to the clipboard.
     void CopyPicture();
-    // "Show Control Panel": the panel back on screen, where it was, after it was closed or
-    // minimised.
+    // "Show Control Panel": asks for the companion back on screen through
+    // showControlPanelRequested.
     void ShowControlPanel();
+
+signals:
+    // The user asked for the closed or minimised control panel back.
+    void showControlPanelRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     // The plane is the main window: closing it asks the program to end, and it stays on screen
     // until the program does.
     void closeEvent(QCloseEvent* event) override;
-    // Minimising the plane takes the control panel along; restoring it brings the panel back.
+    // Minimising the plane takes the companion along; restoring it brings the companion back.
     void changeEvent(QEvent* event) override;
     // Pops up the menu of Save Picture…, Copy Picture and Show Control Panel; the last is
-    // enabled only while the panel is off screen.
+    // enabled only while the companion is off screen.
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     rollograph::Plane& plane_;
+    QPointer<QWidget> companion_;
     bool panelMinimisedWithMe_ = false;
     QAction* savePicture_ = nullptr;
     QAction* copyPicture_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +22,64 @@ bool Set(const char* variable)
 }
 
 } // namespace
+
+QString VersionText() { return QStringLiteral("rollograph " ROLLOGRAPH_VERSION); }
+
+QString HelpText()
+{
+    return QStringLiteral(
+        "Usage: rollograph [OPTION]...\n"
+        "Animate a two-stage rolling-circle mechanism and draw the trace of its pen.\n"
+        "\n"
+        "Two windows open. The drawing plane (\"Vantorel\") shows the 500 x 500 picture pixel\n"
+        "for pixel; closing it ends the program. The control panel holds the world window\n"
+        "(x and y ranges), the course radius R and the number of turns, radius, speed and\n"
+        "turning sense of circle 1 and circle 2, the pen length, and a slider for the pace.\n"
+        "\n"
+        "Click \"Setting\" to draw the course and the wheels with the values typed, then\n"
+        "\"Start\" to roll them along and trace the pen; \"Exit\" ends the program at once.\n"
+        "Clicking \"1. Circ Out\", \"2. Circ In\" or a \" +\" sign switches that circle\n"
+        "inside or outside, or its turning sense. The plane's context menu saves the picture\n"
+        "as PNG (Ctrl+S), copies it (Ctrl+C) and brings back a closed control panel.\n"
+        "\n"
+        "Both windows keep their designed sizes in device pixels whatever the screen's\n"
+        "density; Qt's scaling variables such as QT_SCALE_FACTOR are ignored.\n"
+        "\n"
+        "Options:\n"
+        "      --help               display this help and exit\n"
+        "      --version            output version information and exit\n"
+        "  -platform NAME           the Qt platform to show the windows on (xcb, wayland,\n"
+        "                           offscreen); QT_QPA_PLATFORM does the same\n"
+        "  -display DISPLAY         the X display to use instead of $DISPLAY\n"
+        "  -style NAME              the Qt widget style\n"
+        "\n"
+        "Exit status:\n"
+        "  0   the program ended through \"Exit\" or by closing the drawing plane, or an\n"
+        "      information option answered\n"
+        "  1   there is no display to show the windows on\n");
+}
+
+std::optional<int> AnswerInformationOptions(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const bool help = std::strcmp(argv[i], "--help") == 0;
+        if (!help && std::strcmp(argv[i], "--version") != 0) continue;
+        const QByteArray text = (help ? HelpText() : VersionText() + QLatin1Char('\n')).toLocal8Bit();
+        std::fputs(text.constData(), stdout);
+        std::fflush(stdout);
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void UseDevicePixels()
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    for (const char* variable : { "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                                  "QT_SCALE_FACTOR_ROUNDING_POLICY" })
+        qunsetenv(variable);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+}
 
 bool DisplayNamed(int argc, char** argv)
 {

@@ -3,7 +3,26 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace rollograph::app {
+
+// "rollograph 1.0": the program's name and version, as --version prints it.
+QString VersionText();
+
+// The usage text that --help prints, laid out for help2man: a usage line, a description, and
+// the sections "Options:" and "Exit status:".
+QString HelpText();
+
+// Answers --help or --version when either is among the arguments: prints the text to standard
+// output and returns the exit code, 0. Otherwise returns nothing and the program goes on. Needs
+// no display and no QApplication.
+std::optional<int> AnswerInformationOptions(int argc, char** argv);
+
+// Makes Qt put one device pixel to each pixel of the windows, whatever the screen's density and
+// whatever scale the environment asks for: the windows keep their designed sizes in device
+// pixels and the plane shows its picture pixel for pixel. Call before the QApplication exists.
+void UseDevicePixels();
 
 // Whether Qt has a display to put the windows on: an X display, a Wayland display, or a
 // platform named in QT_QPA_PLATFORM or on the command line (-platform NAME). Without one,

@@ -8,12 +8,14 @@
 
 int main(int argc, char** argv)
 {
+    if (const auto code = rollograph::app::AnswerInformationOptions(argc, argv)) return *code;
     if (!rollograph::app::DisplayNamed(argc, argv)) {
         std::fprintf(stderr, "%s\n", qPrintable(rollograph::app::NoDisplayMessage()));
         return 1;
     }
     // Error boxes are titled after the program file's name.
     rollograph::app::SetProgramFile(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""));
+    rollograph::app::UseDevicePixels();
     QApplication app(argc, argv);
     return rollograph::app::RunProgram();
 }

@@ -9,8 +9,10 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <utility>
 
@@ -36,14 +38,90 @@ QString& LastFolder()
     return folder;
 }
 
-QString AskWithDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter)
+QString WritePngSnapshot(const PictureSnapshot& snapshot, const QString& path) { return WritePng(snapshot.image, path); }
+
+const PictureFormat* FormatForFilter(const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
+    for (const PictureFormat& format : PictureFormats())
+        if (format.filter == filter) return &format;
+    return nullptr;
+}
+
+// The save dialog, asking before it replaces a file without a loop of its own: the question
+// is opened and the dialog accepts once the user has said yes.
+class SaveDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QString path = selectedFiles().value(0);
+        const QFileInfo file(path);
+        if (testOption(DontConfirmOverwrite) || !file.exists() || file.isDir()) {
+            QFileDialog::accept();
+            return;
+        }
+        auto* question = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                         QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                             .arg(file.fileName()),
+                                         QMessageBox::Yes | QMessageBox::No, this);
+        question->setDefaultButton(QMessageBox::No);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        connect(question, &QMessageBox::finished, this, [this](int button) {
+            if (button != QMessageBox::Yes) return;
+            setOption(DontConfirmOverwrite, true);
+            QFileDialog::accept();
+            setOption(DontConfirmOverwrite, false);
+        });
+        question->open();
+    }
+};
+
+// The standard asker: one save dialog at a time; asking again while it is open brings it up.
+void AskWithDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
+                   SaveAnswer answer)
+{
+    static QPointer<SaveDialog> open;
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* dialog = new SaveDialog(parent, caption, proposed, filter);
+    open = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(proposed);
+    // A name typed without a suffix takes that of the format chosen in the filter list.
+    dialog->setDefaultSuffix(FormatForPath(proposed).suffix);
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& chosen) {
+        if (const PictureFormat* format = FormatForFilter(chosen)) dialog->setDefaultSuffix(format->suffix);
+    });
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer](const QString& path) { answer(path); });
+    QObject::connect(dialog, &QDialog::rejected, dialog, [answer] { answer(QString()); });
+    dialog->open();
 }
 
 void WarnWithBox(QWidget* parent, const QString& title, const QString& text)
 {
-    QMessageBox::warning(parent, title, text);
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void SaveSnapshot(const PictureSnapshot& snapshot, const QString& path, QWidget* parent)
+{
+    if (path.isEmpty()) return;
+    const QString reason = WritePicture(snapshot, path);
+    if (reason.isEmpty()) {
+        LastFolder() = QFileInfo(path).absolutePath();
+        return;
+    }
+    const QString text = WithFullStop(QStringLiteral("Could not save the picture to \"%1\": %2")
+                                          .arg(QDir::toNativeSeparators(path), reason));
+    const PictureWarner warn = Warner() ? Warner() : PictureWarner(WarnWithBox);
+    warn(parent, SavePictureTitle(), text);
 }
 
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
@@ -56,6 +134,29 @@ QImage PictureImage(const Bitmap& bitmap)
     // A view onto the rows (B, G, R per pixel, Stride() apart), then a copy of its own.
     const QImage view(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), QImage::Format_BGR888);
     return view.copy();
+}
+
+PictureSnapshot TakeSnapshot(const Bitmap& bitmap) { return PictureSnapshot { PictureImage(bitmap) }; }
+
+const std::vector<PictureFormat>& PictureFormats()
+{
+    static const std::vector<PictureFormat> formats = {
+        { QStringLiteral("PNG images (*.png)"), QStringLiteral("png"), WritePngSnapshot },
+    };
+    return formats;
+}
+
+const PictureFormat& FormatForPath(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const PictureFormat& format : PictureFormats())
+        if (format.suffix == suffix) return format;
+    return PictureFormats().front();
+}
+
+QString WritePicture(const PictureSnapshot& snapshot, const QString& path)
+{
+    return FormatForPath(path).write(snapshot, path);
 }
 
 QString FreePictureName(const QString& folder)
@@ -98,26 +199,17 @@ void SetPictureWarner(PictureWarner warner) { Warner() = std::move(warner); }
 
 QString SavePictureTitle() { return QStringLiteral("Save Picture"); }
 
-bool SavePicture(QWidget* parent, const Bitmap& bitmap)
+void SavePicture(QWidget* parent, const Bitmap& bitmap)
 {
     // The picture as it stands now, when the user asks: nothing drawn while the dialog is open
     // gets into it.
-    const QImage image = PictureImage(bitmap);
+    const PictureSnapshot snapshot = TakeSnapshot(bitmap);
+    QStringList filters;
+    for (const PictureFormat& format : PictureFormats()) filters << format.filter;
     const SaveFileAsker ask = Asker() ? Asker() : SaveFileAsker(AskWithDialog);
-    const QString path = ask(parent, SavePictureTitle(), FreePictureName(PictureFolder()),
-                             QStringLiteral("PNG images (*.png)"));
-    if (path.isEmpty()) return false;
-
-    const QString reason = WritePng(image, path);
-    if (reason.isEmpty()) {
-        LastFolder() = QFileInfo(path).absolutePath();
-        return true;
-    }
-    const QString text = WithFullStop(QStringLiteral("Could not save the picture to \"%1\": %2")
-                                          .arg(QDir::toNativeSeparators(path), reason));
-    const PictureWarner warn = Warner() ? Warner() : PictureWarner(WarnWithBox);
-    warn(parent, SavePictureTitle(), text);
-    return false;
+    const QPointer<QWidget> owner(parent);
+    ask(parent, SavePictureTitle(), FreePictureName(PictureFolder()), filters.join(QStringLiteral(";;")),
+        [snapshot, owner](const QString& path) { RunHandler([&] { SaveSnapshot(snapshot, path, owner); }); });
 }
 
 void CopyPicture(const Bitmap& bitmap) { QGuiApplication::clipboard()->setImage(PictureImage(bitmap)); }

@@ -1,9 +1,11 @@
 #pragma once
-// The plane's picture outside the program: saved to a PNG file, or put on the clipboard.
-// What is saved is the bitmap itself, pixel for pixel, not what the window shows.
+// The plane's picture outside the program: saved to a file, or put on the clipboard. What is
+// saved is a snapshot of the bitmap taken when the user asks, pixel for pixel, not what the
+// window shows.
 //
-// Choosing the file and warning about a failed save go through replaceable functions, so that
-// tests can answer them instead of blocking on a modal dialog.
+// Saving never waits in a loop of its own: the file dialog and a failure's warning are opened
+// and answer later, so an animation goes on meanwhile. Both go through replaceable functions,
+// so that tests can answer them instead of showing a window.
 
 #include "core/bitmap.h"
 
@@ -11,14 +13,37 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
 namespace rollograph::app {
 
+// What is being saved: the plane as it stood when the user asked, independent of it afterwards.
+struct PictureSnapshot {
+    QImage image;  // the bitmap's pixels, Format_BGR888; null for an empty bitmap
+};
+
 // A copy of the bitmap's pixels as an image (Format_BGR888), independent of the bitmap. An
 // empty bitmap gives a null image.
 QImage PictureImage(const Bitmap& bitmap);
+
+// The snapshot of the bitmap as it stands.
+PictureSnapshot TakeSnapshot(const Bitmap& bitmap);
+
+// A file format that a snapshot can be saved in.
+struct PictureFormat {
+    QString filter;  // the save dialog's name filter, e.g. "PNG images (*.png)"
+    QString suffix;  // the file name's suffix, without the dot, in lower case
+    // Writes the snapshot to `path`. Returns an empty string on success, otherwise the reason.
+    QString (*write)(const PictureSnapshot& snapshot, const QString& path);
+};
+
+// The formats that saving offers; the first is the default.
+const std::vector<PictureFormat>& PictureFormats();
+
+// The format for a file name: the one whose suffix it ends in (any case), else the default.
+const PictureFormat& FormatForPath(const QString& path);
 
 // "rollograph.png" in `folder`, or "rollograph-N.png" with the smallest N from 2 on whose
 // file does not exist yet; the whole path.
@@ -33,11 +58,18 @@ QString PictureFolder();
 // Returns an empty string on success, otherwise the reason.
 QString WritePng(const QImage& image, const QString& path);
 
-// Asks for the file to save to, starting at `proposed`; an empty string means the user
-// cancelled. The standard one is QFileDialog::getSaveFileName.
-using SaveFileAsker = std::function<QString(QWidget* parent, const QString& caption,
-                                            const QString& proposed, const QString& filter)>;
-// Tells the user that a save failed. The standard one is a QMessageBox warning.
+// Writes the snapshot to `path` in the format for that path, as WritePng does for PNG.
+QString WritePicture(const PictureSnapshot& snapshot, const QString& path);
+
+// Receives the file chosen to save to; an empty string means the user cancelled.
+using SaveAnswer = std::function<void(const QString& path)>;
+// Asks for the file to save to, starting at `proposed`, with `filter` the name filters
+// separated by ";;", and calls `answer` exactly once, now or later, unless `parent` is
+// destroyed first. The standard one opens a QFileDialog over `parent` and returns at once.
+using SaveFileAsker = std::function<void(QWidget* parent, const QString& caption, const QString& proposed,
+                                         const QString& filter, SaveAnswer answer)>;
+// Tells the user that a save failed. The standard one opens a QMessageBox warning over
+// `parent` and returns at once.
 using PictureWarner = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
 // An empty function restores the standard one.
 void SetSaveFileAsker(SaveFileAsker asker);
@@ -46,10 +78,11 @@ void SetPictureWarner(PictureWarner warner);
 // The title of the save dialog and of its warnings.
 QString SavePictureTitle();
 
-// "Save Picture": takes the bitmap as it stands, asks for a file over `parent`, and writes the
-// picture there; a failure is reported through the warner, naming the file and the reason.
-// Returns whether a file was written. The bitmap is only read.
-bool SavePicture(QWidget* parent, const Bitmap& bitmap);
+// "Save Picture": takes the snapshot of the bitmap now, asks for a file over `parent`, and
+// writes the snapshot there once the file is chosen; a failure is reported through the warner,
+// naming the file and the reason. Returns at once when the asker does; the bitmap is only read,
+// and only here.
+void SavePicture(QWidget* parent, const Bitmap& bitmap);
 
 // "Copy Picture": puts the bitmap on the clipboard as an image.
 void CopyPicture(const Bitmap& bitmap);

@@ -49,8 +49,13 @@ struct ChildRun {
     qint64 milliseconds = 0;
 };
 
-// Runs this test program again as a child for the scenario `name`.
-ChildRun RunChild(const std::string& name, int timeoutMs = 20000);
+// Runs this test program again as a child for the scenario `name`, in `environment`.
+ChildRun RunChild(const std::string& name, int timeoutMs = 20000,
+                  const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// Set in a child's environment, the test main leaves Qt's scaling as the environment asks,
+// instead of setting the windows up in device pixels as the program does.
+inline constexpr char kKeepQtScaling[] = "ROLLOGRAPH_TEST_KEEP_QT_SCALING";
 
 // A fresh control panel per test, active, with the plane it creates; both go at the end.
 class PanelTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 // Started with --child=NAME, the program runs that child scenario instead of the tests.
 #include "app_test_support.h"
 
+#include "app/application.h"
 #include "app/error_report.h"
 
 #include <QApplication>
@@ -20,12 +21,13 @@ std::vector<Report>& Reports()
     return reports;
 }
 
-ChildRun RunChild(const std::string& name, int timeoutMs)
+ChildRun RunChild(const std::string& name, int timeoutMs, const QProcessEnvironment& environment)
 {
     ChildRun run;
     QProcess child;
     child.setProgram(QCoreApplication::applicationFilePath());
     child.setArguments({ QStringLiteral("--child=") + QString::fromStdString(name) });
+    child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer clock;
     clock.start();
@@ -48,6 +50,8 @@ ChildRun RunChild(const std::string& name, int timeoutMs)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The windows are set up as the program sets them up, in device pixels.
+    if (qEnvironmentVariableIsEmpty(apptest::kKeepQtScaling)) rollograph::app::UseDevicePixels();
     QApplication app(argc, argv);
     rollograph::app::SetErrorReporter([](const QString& title, const QString& text) {
         apptest::Reports().push_back({ title, text });

@@ -4,10 +4,14 @@
 
 #include "app/error_report.h"
 
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QSlider>
 
 #include <cmath>
@@ -411,4 +415,85 @@ TEST_F(PanelTest, MinimisingThePlaneTakesThePanelAlongButNotTheOtherWay)
     Draw2D->showNormal();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(Draw2D->isVisible());
+}
+
+// Maximising, full screen and minimising keep their state: the panel's fitting of its outer
+// frame leaves a window alone outside its normal state, and restoring gives back the designed
+// frame where it stood.
+TEST_F(PanelTest, WindowStatesHoldAndRestoringGivesBackTheDesignedFrame)
+{
+    const struct {
+        const char* name;
+        Qt::WindowState state;
+        bool fillsTheScreen;
+    } rows[] = {
+        { "maximised", Qt::WindowMaximized, true },
+        { "full screen", Qt::WindowFullScreen, true },
+        { "minimised", Qt::WindowMinimized, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel->move(120, 160);
+        QCoreApplication::processEvents();
+        const QRect designed(120, 160, 276, 376);
+        ASSERT_EQ(panel->frameGeometry(), designed);
+
+        panel->setWindowState(row.state);
+        QTest::qWait(20);
+        EXPECT_EQ(panel->windowState() & row.state, row.state);
+        if (row.fillsTheScreen) {
+            const QRect screen = row.state == Qt::WindowFullScreen ? panel->screen()->geometry()
+                                                                   : panel->screen()->availableGeometry();
+            EXPECT_EQ(panel->frameGeometry(), screen);
+        }
+
+        panel->setWindowState(Qt::WindowNoState);
+        QTest::qWait(20);
+        EXPECT_EQ(panel->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized), 0);
+        EXPECT_EQ(panel->frameGeometry(), designed);
+    }
+}
+
+// The plane knows its companion only as a window: it offers it back while it is off screen,
+// asks for it through a signal, and minimises and restores it along with itself.
+TEST(PlaneCompanion, ThePlaneAsksForItsCompanionThroughASignal)
+{
+    rollograph::Plane plane;
+    TDraw2D window(plane);
+    window.SetPlaneSize(50, 50);
+    auto* companion = new QWidget();
+    companion->show();
+    window.SetCompanion(companion);
+    QSignalSpy asked(&window, &TDraw2D::showControlPanelRequested);
+
+    const auto showEntry = [&window]() -> QAction* {
+        const QPoint at(10, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, window.mapToGlobal(at));
+        QApplication::sendEvent(&window, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return nullptr;
+        menu->hide();
+        return menu->actions().last();
+    };
+    QAction* show = showEntry();
+    ASSERT_NE(show, nullptr);
+    EXPECT_FALSE(show->isEnabled());
+    companion->close();
+    EXPECT_TRUE(showEntry()->isEnabled());
+    show->trigger();
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_FALSE(companion->isVisible());  // the plane only asks
+
+    companion->show();
+    window.showMinimized();
+    EXPECT_TRUE(companion->isMinimized());
+    window.showNormal();
+    EXPECT_FALSE(companion->isMinimized());
+
+    // A companion that is gone is neither offered nor taken along.
+    delete companion;
+    EXPECT_FALSE(showEntry()->isEnabled());
+    window.showMinimized();
+    window.showNormal();
+    EXPECT_EQ(asked.count(), 1);
 }

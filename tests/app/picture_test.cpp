@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QStandardPaths>
@@ -120,16 +121,17 @@ struct Warned {
     QString title, text;
 };
 
-// The dialogs answered by the test: the file name in `answer` ("" cancels), warnings kept.
+// The dialogs answered by the test at once: the file name in `answer` ("" cancels), warnings kept.
 class PictureTest : public PanelTest {
 protected:
     void SetUp() override
     {
         PanelTest::SetUp();
         ASSERT_TRUE(folder.isValid());
-        app::SetSaveFileAsker([this](QWidget* parent, const QString& caption, const QString& proposed, const QString& filter) {
+        app::SetSaveFileAsker([this](QWidget* parent, const QString& caption, const QString& proposed,
+                                     const QString& filter, const app::SaveAnswer& reply) {
             asked.push_back({ parent, caption, proposed, filter });
-            return answer;
+            reply(answer);
         });
         app::SetPictureWarner([this](QWidget* parent, const QString& title, const QString& text) {
             warned.push_back({ parent, title, text });
@@ -296,7 +298,8 @@ const bool registered = apptest::RegisterScenario("save-beyond-the-file-size-lim
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 100;
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-    app::SetSaveFileAsker([path](QWidget*, const QString&, const QString&, const QString&) { return path; });
+    app::SetSaveFileAsker([path](QWidget*, const QString&, const QString&, const QString&,
+                                 const app::SaveAnswer& reply) { reply(path); });
     app::SetPictureWarner([](QWidget*, const QString& title, const QString& text) {
         std::printf("warned: %s: %s\n", qPrintable(title), qPrintable(text));
     });
@@ -333,26 +336,50 @@ TEST(PictureFile, AWriteFailingPartwayLeavesTheFileSavedBefore)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("good.png") });
 }
 
-TEST_F(PictureTest, TheStandardWarningIsAWarningBoxOverTheWindow)
+TEST_F(PictureTest, TheStandardWarningIsAWarningBoxOverTheWindowThatWaitsForNothing)
 {
     app::SetPictureWarner({ });
     answer = InFolder(QStringLiteral("missing/p.png"));
-    QString title, text;
-    bool warning = false, overPlane = false;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        title = box->windowTitle();
-        text = box->text();
-        warning = box->icon() == QMessageBox::Warning;
-        overPlane = box->parentWidget() == Draw2D;
-        box->accept();
-    });
     Draw2D->SavePicture();
-    EXPECT_EQ(title, QStringLiteral("Save Picture"));
-    EXPECT_EQ(text, QStringLiteral("Could not save the picture to \"%1\": No such file or directory.").arg(answer));
-    EXPECT_TRUE(warning);
-    EXPECT_TRUE(overPlane);
+    // The save has returned with the box open: no loop of its own held it.
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Save Picture"));
+    EXPECT_EQ(box->text(), QStringLiteral("Could not save the picture to \"%1\": No such file or directory.").arg(answer));
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->parentWidget(), Draw2D);
+    const QPointer<QMessageBox> open(box);
+    box->button(QMessageBox::Ok)->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 2000));  // deleted once closed
+}
+
+TEST_F(PictureTest, TheSnapshotIsTakenWhenAskedAndWrittenWhenAnswered)
+{
+    app::SaveAnswer reply;
+    app::SetSaveFileAsker([&](QWidget*, const QString&, const QString&, const QString& filter,
+                              const app::SaveAnswer& later) {
+        EXPECT_EQ(filter, app::PictureFormats().front().filter);
+        reply = later;
+    });
+    panel->Button2->click();
+    const Bitmap whenAsked = panel->State.Draw2D.Image();
+    const struct {
+        const char* name;
+        const char* file;  // nullptr cancels
+    } rows[] = { { "cancelled", nullptr }, { "saved", "later.png" } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        reply = nullptr;
+        Draw2D->SavePicture();
+        ASSERT_TRUE(reply);
+        // The plane goes on changing before the answer comes.
+        panel->State.Draw2D.FillPlane(0, 0, 200);
+        reply(row.file ? InFolder(QString::fromLatin1(row.file)) : QString());
+        panel->Button2->click();
+    }
+    EXPECT_TRUE(warned.empty());
+    EXPECT_EQ(Listing(folder.path()).size(), 1u);
+    EXPECT_TRUE(SameAsBitmap(QImage(InFolder(QStringLiteral("later.png"))), whenAsked));
 }
 
 TEST_F(PictureTest, CopyPutsTheBitmapOnTheClipboard)
@@ -449,6 +476,11 @@ TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
               panel->showMinimized();
               panel->close();
           } },
+        // A window manager may report a closed window anywhere, such as the screen's corner.
+        { "closed, then reported elsewhere", [this] {
+              panel->close();
+              panel->move(0, 0);
+          } },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -484,8 +516,9 @@ struct HeadlessHost : rollograph::RollHost {
 
 } // namespace
 
-// The real dialog: Ctrl+S on the plane during an animation's wait opens it, its own loop runs
-// while the user chooses (the timer ticking on), and the animation goes on when it closes.
+// The real dialog: Ctrl+S on the plane during an animation's wait opens it and returns; the
+// animation goes on drawing while the user chooses a file that exists, and while the question
+// whether to replace it is open; the file then holds the picture of the moment of asking.
 TEST_F(PictureTest, SavingDuringAnAnimationSavesThePictureAsItStandsAndLeavesTheAnimationAlone)
 {
     app::SetSaveFileAsker({ });
@@ -498,29 +531,39 @@ TEST_F(PictureTest, SavingDuringAnAnimationSavesThePictureAsItStandsAndLeavesThe
                                       Qt::QueuedConnection);
     });
     const QString path = InFolder(QStringLiteral("during.png"));
-    Bitmap shownWhenAsked;
-    QString title, proposed;
+    WriteFile(path, OldPicture());
+    Bitmap shownWhenAsked, shownWhenChosen, shownWhenReplaced;
+    QString title, proposed, question;
     int ticksWhenAsked = -1, ticksWhenChosen = -1;
+    bool replaced = false;
     QTimer answerer;
     answerer.setInterval(10);
     QObject::connect(&answerer, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) return;
-        if (ticksWhenAsked < 0) {
-            ticksWhenAsked = ticks;
-            shownWhenAsked = panel->State.Draw2D.Image();
-            title = dialog->windowTitle();
-            proposed = dialog->selectedFiles().value(0);
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (ticksWhenAsked < 0) {
+                ticksWhenAsked = ticks;
+                shownWhenAsked = panel->State.Draw2D.Image();
+                title = dialog->windowTitle();
+                proposed = dialog->selectedFiles().value(0);
+            }
+            // The user takes a while: the animation goes on meanwhile.
+            if (ticksWhenChosen >= 0 || ticks < ticksWhenAsked + 8) return;
+            ticksWhenChosen = ticks;
+            shownWhenChosen = panel->State.Draw2D.Image();
+            // The name typed into the dialog's file name field, then Save.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(path);
+            static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept, as its Save button runs it
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (ticks < ticksWhenChosen + 4) return;
+            question = box->text();
+            shownWhenReplaced = panel->State.Draw2D.Image();
+            box->button(QMessageBox::Yes)->click();
+            replaced = true;
+            answerer.stop();
         }
-        // The user takes a while: the timer goes on ticking in the dialog's loop.
-        if (ticks < ticksWhenAsked + 8) return;
-        ticksWhenChosen = ticks;
-        answerer.stop();
-        // The name typed into the dialog's file name field, then Save.
-        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(path);
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog's own accept, as its Save button runs it
     });
     answerer.start();
 
@@ -529,17 +572,21 @@ TEST_F(PictureTest, SavingDuringAnAnimationSavesThePictureAsItStandsAndLeavesThe
     panel->Button2->click();
     const Bitmap setUp = panel->State.Draw2D.Image();
     panel->Start_Button->click();
-    answerer.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replaced; }, 5000));
 
     ASSERT_GE(ticksWhenAsked, 5);
     EXPECT_GE(ticksWhenChosen, ticksWhenAsked + 8);
     EXPECT_EQ(title, QStringLiteral("Save Picture"));
     EXPECT_EQ(QFileInfo(proposed).fileName().left(10), QStringLiteral("rollograph"));
+    EXPECT_TRUE(question.contains(QStringLiteral("during.png"))) << question.toStdString();
     EXPECT_TRUE(Reports().empty());
     EXPECT_TRUE(warned.empty());
 
-    // The file holds the picture of the moment of asking, mid-animation.
+    // The animation drew on while the dialog and the question were open.
     EXPECT_NE(shownWhenAsked, setUp);
+    EXPECT_NE(shownWhenChosen, shownWhenAsked);
+    EXPECT_NE(shownWhenReplaced, shownWhenChosen);
+    // The file holds the picture of the moment of asking, mid-animation.
     EXPECT_NE(shownWhenAsked, panel->State.Draw2D.Image());
     EXPECT_TRUE(SameAsBitmap(QImage(path), shownWhenAsked));
 

@@ -96,8 +96,38 @@ const bool registered = [] {
             });
         return RunAndSay();
     });
+    // The sizes of both windows in device pixels, as the start-up leaves them.
+    apptest::RegisterScenario("device-sizes", [] {
+        QTimer::singleShot(100, [] {
+            const qreal ratio = Control_Panel->devicePixelRatioF();
+            const QSize panel = Control_Panel->frameGeometry().size() * ratio;
+            const QSize plane = Draw2D->size() * ratio;
+            const QSize picture = Draw2D->grab().size();  // a grab is in device pixels
+            std::printf("ratio %g, panel frame %dx%d, plane client %dx%d, plane shown %dx%d\n", ratio,
+                        panel.width(), panel.height(), plane.width(), plane.height(), picture.width(),
+                        picture.height());
+            std::fflush(stdout);
+            Draw2D->close();
+        });
+        return rollograph::app::RunProgram();
+    });
     return true;
 }();
+
+// The program itself, where the build put it beside the tests.
+QString ProgramBinary()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/rollograph");
+}
+
+// The environment without any display: the program can show no window in it.
+QProcessEnvironment WithoutDisplay()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        environment.remove(QString::fromLatin1(variable));
+    return environment;
+}
 
 } // namespace
 
@@ -169,8 +199,7 @@ TEST(Program, WithoutADisplayItSaysSoInsteadOfStarting)
         qunsetenv(variable);
     }
 
-    // The program itself, where the build put it beside the tests.
-    const QString binary = QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/rollograph");
+    const QString binary = ProgramBinary();
     if (QFile::exists(binary)) {
         QProcess child;
         child.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
@@ -207,4 +236,74 @@ TEST(ErrorBox, TheStandardBoxHasAStopIconAnOkButtonAndTheTitle)
     EXPECT_EQ(text, QStringLiteral("Floating point division by zero."));
     EXPECT_TRUE(critical);
     EXPECT_TRUE(okOnly);
+}
+
+TEST(Program, VersionAndHelpAnswerWithoutADisplay)
+{
+    const QString binary = ProgramBinary();
+    if (!QFile::exists(binary)) GTEST_SKIP() << "no program at " << binary.toStdString();
+    const struct {
+        const char* option;
+        std::function<void(const QString&)> check;
+    } rows[] = {
+        { "--version", [](const QString& out) { EXPECT_EQ(out, QStringLiteral("rollograph " ROLLOGRAPH_VERSION "\n")); } },
+        { "--help",
+          [](const QString& out) {
+              // As help2man reads it: the usage line first, then the description and sections.
+              EXPECT_TRUE(out.startsWith(QStringLiteral("Usage: rollograph [OPTION]...\n")));
+              for (const char* part : { "\nOptions:\n", "\nExit status:\n", "      --help ", "      --version ",
+                                        "  -platform NAME ", "control panel", "Vantorel" })
+                  EXPECT_TRUE(out.contains(QString::fromLatin1(part))) << part;
+              EXPECT_EQ(out, rollograph::app::HelpText());
+          } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.option);
+        QProcess child;
+        child.setProcessEnvironment(WithoutDisplay());
+        // After other arguments too: the answer comes before anything else is looked at.
+        child.start(binary, { QStringLiteral("-style"), QStringLiteral("fusion"), QString::fromLatin1(row.option) });
+        ASSERT_TRUE(child.waitForFinished(10000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+        EXPECT_EQ(child.readAllStandardError(), QByteArray());
+        row.check(QString::fromLocal8Bit(child.readAllStandardOutput()));
+    }
+}
+
+// Qt would scale both windows by the screen's density or by QT_SCALE_FACTOR; the program keeps
+// them at their designed sizes in device pixels, and the plane shows its picture pixel for pixel.
+TEST(Program, WindowsKeepTheirDesignedDeviceSizesUnderAScaleFactor)
+{
+    const QString designed = QStringLiteral(
+        "ratio 1, panel frame 276x376, plane client 500x500, plane shown 500x500\n");
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> environment;
+        QString sizes;
+    } rows[] = {
+        { "no scale asked", { }, designed },
+        { "QT_SCALE_FACTOR=2", { { "QT_SCALE_FACTOR", "2" } }, designed },
+        { "QT_SCREEN_SCALE_FACTORS=2", { { "QT_SCREEN_SCALE_FACTORS", "2" } }, designed },
+        { "scaling enabled, rounding passed through",
+          { { "QT_ENABLE_HIGHDPI_SCALING", "1" },
+            { "QT_SCALE_FACTOR", "1.5" },
+            { "QT_SCALE_FACTOR_ROUNDING_POLICY", "PassThrough" } },
+          designed },
+        // Qt's own behaviour, to show that the factor is heard at all.
+        { "Qt left to scale by 2",
+          { { "QT_SCALE_FACTOR", "2" }, { apptest::kKeepQtScaling, "1" } },
+          QStringLiteral("ratio 2, panel frame 552x752, plane client 1000x1000, plane shown 1000x1000\n") },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const auto& [name, value] : row.environment)
+            environment.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+        const apptest::ChildRun run = RunChild("device-sizes", 20000, environment);
+        ASSERT_TRUE(run.finished) << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output.toStdString(), row.sizes.toStdString());
+    }
 }
