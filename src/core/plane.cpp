@@ -104,9 +104,10 @@ void Plane::Line(TPoint3 P, TPoint3 Q, uint8_t R, uint8_t G, uint8_t B)
     canvas_.SetPenColor(CanvasColour(R, G, B));
     const int32_t y0 = ScreenY(P.y);
     const int32_t x0 = ScreenX(P.x);
-    canvas_.MoveTo(x0, y0);
     const int32_t y1 = ScreenY(Q.y);
     const int32_t x1 = ScreenX(Q.x);
+    if (!rasterising_) return;
+    canvas_.MoveTo(x0, y0);
     canvas_.LineTo(x1, y1);
     RequestRepaint();
 }
@@ -121,6 +122,7 @@ void Plane::Circle(TPoint3 S, double r, uint8_t R, uint8_t G, uint8_t B)
     const int32_t xb = ScreenX(Store(sx - radius));
     const int32_t yb = ScreenY(Store(sy - radius));
     canvas_.SetPenColor(CanvasColour(R, G, B));
+    if (!rasterising_) return;
     canvas_.Ellipse(xa, ya, xb, yb);
     RequestRepaint();
 }

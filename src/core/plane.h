@@ -50,6 +50,12 @@ public:
     // The circle of world radius r about S: outline with the pen, inside with the white brush.
     void Circle(TPoint3 S, double r, uint8_t R, uint8_t G, uint8_t B);
 
+    // Off: Line and Circle map their points and fail exactly as they do when on, but leave
+    // the bitmap and the canvas's position alone, for replaying a figure only to learn its
+    // geometry. On by default; Adopt leaves it as it is.
+    void SetRasterising(bool on) { rasterising_ = on; }
+    bool Rasterising() const { return rasterising_; }
+
     Bitmap& Image() { return bitmap_; }
     const Bitmap& Image() const { return bitmap_; }
     Canvas& Pen() { return canvas_; }
@@ -73,6 +79,7 @@ private:
     Canvas canvas_ { bitmap_ };
     Rect unannounced_;
     std::function<void(const Rect&)> repaint_;
+    bool rasterising_ = true;
 };
 
 } // namespace rollograph
