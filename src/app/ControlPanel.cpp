@@ -36,6 +36,9 @@ namespace {
 // The outer frame as designed: left, top, width, height on the screen, frame included.
 constexpr int kFrameLeft = 15, kFrameTop = 41, kFrameWidth = 276, kFrameHeight = 376;
 
+// How long a panel shown again is held at its place while the window manager maps it.
+constexpr int kSettleMs = 1000;
+
 // A font of `pixels` character height: the design's face by name first, then faces of the
 // same kind that this system may have.
 QFont DesignFont(const QStringList& families, int pixels)
@@ -365,22 +368,32 @@ void TControl_Panel::hideEvent(QHideEvent* event)
 void TControl_Panel::ShowAgain()
 {
     // Minimised, the window system kept the window's place. Closed, it may report the unmapped
-    // window anywhere, even at the screen's corner: the frame remembered at the close is set
-    // before showing, and again after it for a window system that places a new window itself.
+    // window anywhere, and a window manager still busy with the unmapping may place the new
+    // mapping itself, even with its title bar off the screen: the frame remembered at the close
+    // is set before showing, and held while the window settles.
     const bool closed = !isVisible() && hiddenFrame_.isValid();
     setWindowState(closed ? Qt::WindowNoState : windowState() & ~Qt::WindowMinimized);
     if (closed) {
         resize(hiddenClientSize_);
         move(hiddenFrame_.topLeft());
+        settling_ = true;
+        QTimer::singleShot(kSettleMs, this, [this] { settling_ = false; });
     }
     show();
     if (closed) {
-        if (frameGeometry().topLeft() != hiddenFrame_.topLeft()) move(hiddenFrame_.topLeft());
-        if (size() != hiddenClientSize_) resize(hiddenClientSize_);
+        HoldPlace();
         if (hiddenState_ != Qt::WindowNoState) setWindowState(hiddenState_);
     }
     raise();
     activateWindow();
+}
+
+// Puts a panel shown again back at the frame it had when it was closed.
+void TControl_Panel::HoldPlace()
+{
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    if (frameGeometry().topLeft() != hiddenFrame_.topLeft()) move(hiddenFrame_.topLeft());
+    if (size() != hiddenClientSize_) resize(hiddenClientSize_);
 }
 
 bool TControl_Panel::event(QEvent* event)
@@ -391,6 +404,7 @@ bool TControl_Panel::event(QEvent* event)
     case QEvent::Move:
     case QEvent::Resize:
         FitOuterFrame();
+        if (settling_) HoldPlace();
         break;
     default:
         break;

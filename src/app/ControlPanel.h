@@ -128,6 +128,7 @@ protected:
 private:
     void RunToggle(rollograph::Toggle toggle, ClickLabel* label);
     void FitOuterFrame();
+    void HoldPlace();
 
     TDraw2D* plane_ = nullptr;
     QMargins fittedMargins_;
@@ -136,6 +137,8 @@ private:
     QRect hiddenFrame_;
     QSize hiddenClientSize_;
     Qt::WindowStates hiddenState_ = Qt::WindowNoState;
+    // Set for a moment after the panel is shown again: it is held at hiddenFrame_.
+    bool settling_ = false;
 };
 
 // The one control panel.
