@@ -1,18 +1,24 @@
 // rollograph-trace: the control panel's words on the command line, without windows.
 
+#include "core/figure_file.h"
+#include "core/recipe.h"
+#include "core/recipe_recorder.h"
+#include "core/session.h"
 #include "tools/png_out.h"
 #include "tools/trace_words.h"
 
 #include <cstdio>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-using rollograph::trace::Output;
+using namespace rollograph;
 
-class StdoutLines : public Output {
+class StdoutLines : public SessionOutput {
 public:
     void Line(std::string_view line) override
     {
@@ -20,6 +26,57 @@ public:
         std::fputc('\n', stdout);
     }
 };
+
+void Complain(const std::string& what) { std::fprintf(stderr, "rollograph-trace: %s\n", what.c_str()); }
+
+// The file's bytes, at most kMaxFigureFileBytes of them.
+std::optional<std::string> ReadLimited(const std::string& file, std::string& why)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = "cannot be opened";
+        return std::nullopt;
+    }
+    std::string bytes(kMaxFigureFileBytes + 1, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad()) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    if (bytes.size() > kMaxFigureFileBytes) {
+        why = "larger than 64 MiB";
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Replays the recipe held in `file` into `session`, without output, and makes it the
+// recorder's starting point. On failure says why, nothing having been printed.
+bool StartFrom(const std::string& file, Session& session, RecipeRecorder& recorder, std::string& why)
+{
+    const std::optional<std::string> bytes = ReadLimited(file, why);
+    if (!bytes) return false;
+    const std::optional<std::string> text = FindRecipeText(*bytes, why);
+    if (!text) return false;
+    const std::optional<Recipe> recipe = ReadRecipe(*text, why);
+    if (!recipe) return false;
+    if (const std::optional<RunError> error = session.Run(recipe->commands)) {
+        why = "line " + std::to_string(recipe->lines[error->index]) + ": " + error->reason;
+        return false;
+    }
+    recorder.Opened(recipe->commands, session.fields());
+    return true;
+}
+
+bool WriteText(const std::string& file, const std::string& text, std::string& why)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) why = "the file cannot be written";
+    return static_cast<bool>(out);
+}
 
 } // namespace
 
@@ -35,9 +92,18 @@ int main(int argc, char** argv)
                      static_cast<int>(trace::UsageLine().size()), trace::UsageLine().data());
         return 2;
     }
-    if (cl->help) {
-        std::fwrite(trace::HelpText().data(), 1, trace::HelpText().size(), stdout);
+    if (cl->help || cl->version) {
+        const std::string_view text = cl->help ? trace::HelpText() : trace::VersionLine();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        if (cl->version) std::fputc('\n', stdout);
         return 0;
+    }
+
+    Session session;
+    RecipeRecorder recorder;
+    if (cl->from && !StartFrom(*cl->from, session, recorder, why)) {
+        Complain(*cl->from + ": " + why);
+        return 2;
     }
 
     // Each line goes out when it is complete, so a reader sees the frames as they come.
@@ -45,14 +111,30 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, buffer, _IOLBF, sizeof buffer);
 
     StdoutLines out;
-    trace::Interpreter interpreter(out, cl->quiet);
-    interpreter.Run(cl->words);
+    session.SetOutput(&out, cl->quiet);
+    session.SetRecorder(&recorder);
+    const std::optional<RunError> error = session.Run(cl->words);
     std::fflush(stdout);
+    if (error) {
+        Complain("argument " + std::to_string(cl->positions[error->index]) + " '" +
+                 std::string(args[static_cast<std::size_t>(cl->positions[error->index] - 1)]) + "': " + error->reason);
+        return 2;
+    }
 
-    if (cl->png && !trace::WritePng(interpreter.mechanism().Draw2D.Image(), *cl->png, why)) {
-        std::fprintf(stderr, "rollograph-trace: cannot write the PNG file '%s': %s\n", cl->png->c_str(),
-                     why.c_str());
-        return 1;
+    std::string recipeWhy;
+    const std::optional<std::string> recipe = recorder.Recipe(session.fields(), session.Slider(), recipeWhy);
+    if (cl->png) {
+        if (!recipe) Complain("the recipe is left out of '" + *cl->png + "': " + recipeWhy);
+        if (!trace::WritePng(session.mechanism().Draw2D.Image(), *cl->png, why, recipe.value_or(std::string()))) {
+            Complain("cannot write the PNG file '" + *cl->png + "': " + why);
+            return 1;
+        }
+    }
+    if (cl->recipe) {
+        if (!recipe || !WriteText(*cl->recipe, *recipe, why)) {
+            Complain("cannot write the recipe file '" + *cl->recipe + "': " + (recipe ? why : recipeWhy));
+            return 1;
+        }
     }
     return 0;
 }

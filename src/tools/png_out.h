@@ -4,10 +4,15 @@
 #include "core/bitmap.h"
 
 #include <string>
+#include <string_view>
 
 namespace rollograph::trace {
 
-// Writes `bitmap` to `file` as a PNG. On failure returns false and says why in `why`.
-bool WritePng(const Bitmap& bitmap, const std::string& file, std::string& why);
+// The keyword of the PNG text chunk that holds a picture's recipe.
+inline constexpr std::string_view kRecipeKeyword = "rollograph-recipe";
+
+// Writes `bitmap` to `file` as a PNG, with `recipe` (UTF-8) in a text chunk keyed
+// kRecipeKeyword unless it is empty. On failure returns false and says why in `why`.
+bool WritePng(const Bitmap& bitmap, const std::string& file, std::string& why, std::string_view recipe = {});
 
 } // namespace rollograph::trace

@@ -1,26 +1,23 @@
 #include "tools/trace_words.h"
 
-#include "core/fp.h"
-
-#include <cstdio>
+#include <array>
 
 namespace rollograph::trace {
 
 namespace {
 
-constexpr std::string_view kToggleNames[kToggleCount] = {
-    "SetUvnitrR1", "SetUvnitrR2", "SetSmysl1", "SetSmysl2",
-};
-
 constexpr std::string_view kUsage =
-    "usage: rollograph-trace [--quiet] [--png FILE] WORD...   (--help for the words)";
+    "usage: rollograph-trace [--quiet] [--png FILE] WORD...   (--help for all words and options)";
+
+constexpr std::string_view kVersion = "rollograph-trace " ROLLOGRAPH_VERSION;
 
 constexpr std::string_view kHelp = R"(NAME
     rollograph-trace - run the rolling-circle mechanism without windows
 
 SYNOPSIS
     rollograph-trace [--quiet] [--png FILE] WORD...
-    rollograph-trace --help
+    rollograph-trace [--quiet] [--png FILE] [--recipe FILE] [--from FILE] [WORD...]
+    rollograph-trace --help | --version
 
 DESCRIPTION
     Runs the words from left to right, as a user would work the control panel, on a
@@ -30,15 +27,23 @@ DESCRIPTION
     inside circle 1, and both directions " +". Every word is checked before the first
     one runs. Output goes to standard output, one line per event.
 
+    The words are those of a recipe, the text that a picture saved by the program or
+    by rollograph-trace carries so that it can be made again: one word per line after
+    the line "rollograph-recipe 1". On the command line a word's text is taken as
+    typed; in a recipe, backslash is written \\ and control characters \n, \r, \t or
+    \xHH.
+
 WORDS
     NAME=TEXT
-        Sets the text of the edit field NAME, one of EditX1 EditX2 EditY1 EditR0 EditN
-        EditR1 EditV1 EditR2 EditV2 EditP. Nothing is read until a handler reads it.
-        EditY2 cannot be typed into; SetY2 derives it.
+        Sets the text of the edit field NAME, one of EditX1 EditX2 EditY1 EditY2 EditR0
+        EditN EditR1 EditV1 EditR2 EditV2 EditP. Nothing is read until a handler reads
+        it. The panel's EditY2 cannot be typed into; EditY2=TEXT restores the derived
+        top as it stood.
 
-    SetY2
-        Derives the top of the world window from EditX1, EditX2 and EditY1 for the
-        500 x 500 plane, as leaving an x or y field does, and prints
+    SetY2, SetY2:WxH
+        Derives the top of the world window from EditX1, EditX2 and EditY1, as leaving
+        an x or y field does, for the 500 x 500 plane or for a plane window whose
+        client area is W x H pixels, and prints
             EditY2 TEXT
 
     SetUvnitrR1, SetUvnitrR2, SetSmysl1, SetSmysl2
@@ -60,6 +65,24 @@ WORDS
         with T the arc that circle 1 has travelled. Numbers are printed with 17
         significant digits.
 
+    TrackBar1=N
+        Sets the pace slider to N, 1 (fastest) to 10. It changes no pixel; a recipe
+        keeps it to restore the panel.
+
+    @K:WORD
+        Runs WORD inside the wait after the draw pass of frame K (from 1) of the
+        running animation, as a click during the animation does. Prefixes nest,
+        outermost first: @K:@J:WORD runs in the wait of frame J of an animation started
+        in the wait of frame K. Words at the same place run in their order; a word
+        whose frame never comes (the animation ended first, or none was started there)
+        stops the run.
+
+    @K:Picture
+        Ends the running animations in the wait of frame K (with any depth of
+        prefixes), their circles left on the plane, where a picture taken during an
+        animation stood. The words after it run at the top level; the next Start takes
+        the circles over.
+
     An arithmetic error ends the word that caused it and prints the message the
     program's error box would show, e.g.
         error: Floating point division by zero.
@@ -70,73 +93,66 @@ OPTIONS
         Leaves out the frame lines of Start.
 
     --png FILE
-        When the words are done, writes the plane's picture to FILE as a PNG.
+        When the words are done, writes the plane's picture to FILE as a PNG, with the
+        recipe of the picture in a text chunk with the keyword rollograph-recipe.
+
+    --recipe FILE
+        When the words are done, writes the recipe of the picture to FILE: the words
+        that made it, from the last set-up that fixed the whole state on.
+
+    --from FILE
+        Starts from the recipe in FILE, replayed without output, and then runs the
+        words. FILE is a recipe text, or a PNG, SVG or PDF file written by the program
+        or by rollograph-trace.
 
     --help, -h
         Prints this text and exits.
 
+    --version
+        Prints the program's name and version and exits.
+
 EXIT STATUS
     0   every word ran (errors of the mechanism included)
-    1   the PNG file could not be written
-    2   an unknown word or option; nothing ran
+    1   an output file could not be written
+    2   an unknown word or option, or a --from file that cannot be read or holds no
+        valid recipe: nothing ran; or a word whose frame never comes: the run stopped
+        there
 
 EXAMPLE
     rollograph-trace --quiet --png trace.png Setting Start
+    rollograph-trace --quiet --png paused.png EditN=2 Setting Start @120:SetUvnitrR1 @300:Picture
+    rollograph-trace --quiet --from paused.png --png again.png Start
 )";
 
-bool EndsWith(std::string_view text, char c) { return !text.empty() && text.back() == c; }
+// Options that take a file name.
+struct FileOption {
+    std::string_view name;
+    std::optional<std::string> CommandLine::*target;
+};
+constexpr std::array<FileOption, 3> kFileOptions = { {
+    { "--png", &CommandLine::png },
+    { "--recipe", &CommandLine::recipe },
+    { "--from", &CommandLine::from },
+} };
 
 } // namespace
 
 std::optional<Word> ParseWord(std::string_view arg, std::string& why)
 {
-    Word w;
-    if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-        const std::string_view name = arg.substr(0, eq);
-        for (int i = 0; i < kFieldCount; ++i) {
-            if (kFieldNames[i] != name) continue;
-            if (static_cast<Field>(i) == Field::EditY2) {
-                why = "EditY2 cannot be typed into; SetY2 derives it";
-                return std::nullopt;
-            }
-            w.kind = Word::Kind::SetText;
-            w.field = static_cast<Field>(i);
-            w.text = std::string(arg.substr(eq + 1));
-            return w;
-        }
-        why = "unknown edit field '" + std::string(name) + "'";
-        return std::nullopt;
-    }
-    if (arg == "Setting") {
-        w.kind = Word::Kind::Setting;
-        return w;
-    }
-    if (arg == "Start") {
-        w.kind = Word::Kind::Start;
-        return w;
-    }
-    if (arg == "SetY2") {
-        w.kind = Word::Kind::SetY2;
-        return w;
-    }
-    for (int i = 0; i < kToggleCount; ++i) {
-        if (kToggleNames[i] == arg) {
-            w.kind = Word::Kind::Toggle;
-            w.toggle = static_cast<Toggle>(i);
-            return w;
-        }
-    }
-    why = "unknown word '" + std::string(arg) + "'";
-    return std::nullopt;
+    return ParseCommand(arg, TextForm::Raw, why);
 }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>& args, std::string& why)
 {
     CommandLine cl;
-    // Asking for help wins over everything else on the line.
+    // Asking for help or the version wins over everything else on the line.
     for (const std::string_view arg : args) {
         if (arg == "--help" || arg == "-h") {
             cl.help = true;
+            return cl;
+        }
+        if (arg == "--version") {
+            cl.version = true;
             return cl;
         }
     }
@@ -144,25 +160,36 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
         const std::string_view arg = args[i];
         if (arg == "--quiet") {
             cl.quiet = true;
-        } else if (arg == "--png") {
-            if (i + 1 == args.size()) {
-                why = "--png needs a file name";
+            continue;
+        }
+        const FileOption* option = nullptr;
+        std::optional<std::string_view> value;
+        for (const FileOption& o : kFileOptions) {
+            if (arg == o.name) {
+                option = &o;
+                if (i + 1 < args.size()) value = args[++i];
+            } else if (arg.starts_with(o.name) && arg.size() > o.name.size() && arg[o.name.size()] == '=') {
+                option = &o;
+                value = arg.substr(o.name.size() + 1);
+            }
+        }
+        if (option) {
+            if (!value || value->empty()) {
+                why = std::string(option->name) + " needs a file name";
                 return std::nullopt;
             }
-            cl.png = std::string(args[++i]);
-        } else if (arg.starts_with("--png=")) {
-            cl.png = std::string(arg.substr(6));
-            if (cl.png->empty()) {
-                why = "--png needs a file name";
-                return std::nullopt;
-            }
+            cl.*(option->target) = std::string(*value);
         } else if (arg.starts_with("-") && arg.size() > 1 && arg.find('=') == std::string_view::npos) {
             why = "unknown option '" + std::string(arg) + "'";
             return std::nullopt;
         } else {
             std::optional<Word> w = ParseWord(arg, why);
-            if (!w) return std::nullopt;
+            if (!w) {
+                why = "argument " + std::to_string(i + 1) + ": " + why;
+                return std::nullopt;
+            }
             cl.words.push_back(std::move(*w));
+            cl.positions.push_back(static_cast<int>(i + 1));
         }
     }
     return cl;
@@ -170,67 +197,6 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
 
 std::string_view UsageLine() { return kUsage; }
 std::string_view HelpText() { return kHelp; }
-
-Interpreter::Interpreter(Output& out, bool quiet) : out_(out), host_(out, quiet)
-{
-    // As the program starts: the panel's flags, then the plane's 500 x 500 picture.
-    SetStartFlags(mechanism_);
-    mechanism_.Draw2D.SetPlaneSize(kPlaneSize, kPlaneSize);
-}
-
-void Interpreter::Host::FrameDrawn(Mechanism& mechanism, int64_t frame)
-{
-    if (quiet_) return;
-    char line[96];
-    const int n = std::snprintf(line, sizeof line, "frame %lld %.17g %.17g", static_cast<long long>(frame), mechanism.PenCur.x,
-                                mechanism.PenCur.y);
-    out_.Line(std::string_view(line, static_cast<std::size_t>(n)));
-}
-
-void Interpreter::Run(const Word& word)
-{
-    try {
-        RunHandler(word);
-    } catch (const FpError& e) {
-        // The error box's text: the message with a full stop added.
-        std::string line = "error: ";
-        line += e.what();
-        if (!EndsWith(line, '.')) line += '.';
-        out_.Line(line);
-    }
-}
-
-void Interpreter::RunHandler(const Word& word)
-{
-    switch (word.kind) {
-    case Word::Kind::SetText:
-        fields_[word.field] = word.text;
-        return;
-    case Word::Kind::SetY2: {
-        std::string y2 = SetY2(mechanism_.Draw2D, fields_, kPlaneSize, kPlaneSize);
-        fields_[Field::EditY2] = y2;
-        out_.Line("EditY2 " + y2);
-        return;
-    }
-    case Word::Kind::Toggle: {
-        const std::string_view caption = RunToggle(mechanism_, word.toggle);
-        std::string line(Info(word.toggle).label);
-        line += ' ';
-        line += caption;
-        out_.Line(line);
-        return;
-    }
-    case Word::Kind::Setting:
-        mechanism_.CircleDraw(fields_);
-        return;
-    case Word::Kind::Start: {
-        const int64_t frames = mechanism_.Roll(host_);
-        char line[96];
-        const int n = std::snprintf(line, sizeof line, "frames %lld travel %.17g", static_cast<long long>(frames), mechanism_.Travel);
-        out_.Line(std::string_view(line, static_cast<std::size_t>(n)));
-        return;
-    }
-    }
-}
+std::string_view VersionLine() { return kVersion; }
 
 } // namespace rollograph::trace

@@ -1,10 +1,10 @@
 #pragma once
-// The word interpreter of rollograph-trace: the control panel without its windows. Each word
-// is one thing a user does at the panel; the words run on a 500 x 500 plane that starts, like
-// the program, with the panel's start texts and flags.
+// The command line of rollograph-trace: the control panel's words (core/command.h, texts raw)
+// among the options, and the help text. The words run in a core Session, the panel without
+// its windows.
 
-#include "core/mechanism.h"
-#include "core/panel_logic.h"
+#include "core/command.h"
+#include "core/session.h"
 
 #include <optional>
 #include <string>
@@ -13,80 +13,33 @@
 
 namespace rollograph::trace {
 
-// One checked word of the command line.
-struct Word {
-    enum class Kind { SetText, SetY2, Toggle, Setting, Start };
-    Kind kind = Kind::Setting;
-    Field field = Field::EditX1;      // SetText
-    std::string text;                 // SetText
-    Toggle toggle = Toggle::SetUvnitrR1;  // Toggle
-};
+// The twin's names for the core's words and session.
+using Word = Command;
+using Output = SessionOutput;
+using Interpreter = Session;
 
-// Reads one word. On failure returns nothing and says why in `why`.
+// Reads one word as a command-line argument. On failure returns nothing and says why.
 std::optional<Word> ParseWord(std::string_view arg, std::string& why);
 
 struct CommandLine {
     bool help = false;
+    bool version = false;
     bool quiet = false;
-    std::optional<std::string> png;
+    std::optional<std::string> png;     // the picture, with its recipe in a text chunk
+    std::optional<std::string> recipe;  // the recipe text alone
+    std::optional<std::string> from;    // the recipe (or figure file holding one) to start from
     std::vector<Word> words;
+    std::vector<int> positions;  // of each word among the arguments, from 1
 };
 
 // Reads the whole command line (without the program name): options may stand anywhere among
-// the words, and --help anywhere makes the rest unread. Every word is checked before any runs.
-// On failure returns nothing and says why.
+// the words, and --help or --version anywhere makes the rest unread. Every word is checked
+// before any runs. On failure returns nothing and says why.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>& args, std::string& why);
 
-// The one-line synopsis, and the full description that --help prints.
+// The one-line synopsis, the full description that --help prints, and the --version line.
 std::string_view UsageLine();
 std::string_view HelpText();
-
-// Where the interpreter's lines go, each without its line end.
-class Output {
-public:
-    virtual ~Output() = default;
-    virtual void Line(std::string_view line) = 0;
-};
-
-class Interpreter {
-public:
-    // `quiet` leaves out the frame lines of "Start".
-    explicit Interpreter(Output& out, bool quiet = false);
-    Interpreter(const Interpreter&) = delete;
-    Interpreter& operator=(const Interpreter&) = delete;
-
-    // Runs one word. An arithmetic error ends the word with an "error: MESSAGE." line; the
-    // state it leaves is what the panel's handler leaves.
-    void Run(const Word& word);
-    void Run(const std::vector<Word>& words)
-    {
-        for (const Word& w : words) Run(w);
-    }
-
-    Mechanism& mechanism() { return mechanism_; }
-    FieldTexts& fields() { return fields_; }
-
-    static constexpr int kPlaneSize = 500;
-
-private:
-    // Ends every wait at once and reports each frame's pen point.
-    class Host : public RollHost {
-    public:
-        Host(Output& out, bool quiet) : out_(out), quiet_(quiet) { }
-        void ProcessEvents(Mechanism& mechanism) override { mechanism.Timer1Timer(); }
-        void FrameDrawn(Mechanism& mechanism, int64_t frame) override;
-
-    private:
-        Output& out_;
-        bool quiet_;
-    };
-
-    void RunHandler(const Word& word);
-
-    Output& out_;
-    Host host_;
-    Mechanism mechanism_;
-    FieldTexts fields_;
-};
+std::string_view VersionLine();
 
 } // namespace rollograph::trace

@@ -50,7 +50,10 @@ INSTANTIATE_TEST_SUITE_P(
                     WordCase { "EditP=1.5", true, Word::Kind::SetText, "" },
                     WordCase { "EditX1=", true, Word::Kind::SetText, "" },
                     WordCase { "EditR0=a=b", true, Word::Kind::SetText, "" },
-                    WordCase { "EditY2=30", false, Word::Kind::SetText, "EditY2" },
+                    WordCase { "EditY2=30", true, Word::Kind::SetText, "" },
+                    WordCase { "@3:@12:SetY2:600x400", true, Word::Kind::SetY2, "" },
+                    WordCase { "TrackBar1=11", false, Word::Kind::TrackBar, "TrackBar1" },
+                    WordCase { "Picture", false, Word::Kind::Picture, "@K:Picture" },
                     WordCase { "EditQ=1", false, Word::Kind::SetText, "EditQ" },
                     WordCase { "setting", false, Word::Kind::Setting, "setting" },
                     WordCase { "", false, Word::Kind::Setting, "unknown word" }));
