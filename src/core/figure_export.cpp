@@ -1,0 +1,51 @@
+// Vector figures from recipes: replay without pixels, then the SVG or PDF writer.
+
+#include "core/figure_export.h"
+
+#include "core/pdf_picture.h"
+#include "core/plane_figures.h"
+#include "core/recipe.h"
+#include "core/svg_picture.h"
+
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+namespace rollograph {
+
+bool ExportFigure(std::string_view recipeText, VectorFormat format, std::ostream& out, std::string& why,
+                  ReplayProgress* progress)
+{
+    const std::optional<Recipe> recipe = ReadRecipe(recipeText, why);
+    if (!recipe) return false;
+
+    Session session;
+    Mechanism& mechanism = session.mechanism();
+    // Only the geometry is wanted: the figures record it, the bitmap stays white.
+    mechanism.Draw2D.SetRasterising(false);
+    PlaneFigures figures(mechanism.Draw2D);
+    mechanism.SetDrawingObserver(&figures);
+    session.SetProgress(progress);
+    if (const std::optional<RunError> error = session.Run(recipe->commands)) {
+        why = "line " + std::to_string(recipe->lines[error->index]) + ": " + error->reason;
+        return false;
+    }
+
+    // Written whole first, so that a writer's refusal leaves `out` untouched.
+    std::ostringstream figure;
+    try {
+        if (format == VectorFormat::Svg)
+            WriteSvg(figure, figures, recipeText);
+        else
+            WritePdf(figure, figures, recipeText);
+    } catch (const std::invalid_argument& e) {
+        why = e.what();
+        return false;
+    }
+    const std::string bytes = std::move(figure).str();
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    why.clear();
+    return true;
+}
+
+} // namespace rollograph
