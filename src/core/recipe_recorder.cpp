@@ -4,6 +4,7 @@
 #include "core/recipe_recorder.h"
 
 #include "core/fp.h"
+#include "core/mechanism.h"
 #include "core/plane.h"
 #include "core/recipe.h"
 
@@ -15,6 +16,12 @@ RecipeRecorder::RecipeRecorder()
 {
     // Deeper nesting than this still works; it only allocates when the animation starts.
     waiting_.reserve(2 * kMaxCommandDepth);
+    Mechanism scratch;
+    SetStartFlags(scratch);
+    for (int t = 0; t < kToggleCount; ++t) {
+        RunToggle(scratch, static_cast<Toggle>(t));
+        twiceShowsStart_[t] = RunToggle(scratch, static_cast<Toggle>(t)) == Info(static_cast<Toggle>(t)).startCaption;
+    }
 }
 
 void RecipeRecorder::AnimationEnded()
@@ -82,7 +89,8 @@ void RecipeRecorder::SetupSucceeded(const FieldTexts& fields)
         c.kind = Command::Kind::Toggle;
         c.toggle = static_cast<Toggle>(t);
         // Two clicks give the start flag with the toggle's own caption, not the start caption.
-        for (int k = 0; k < clicks_[t]; ++k) words_.push_back(c);
+        const int clicks = clicks_[t] == 2 && twiceShowsStart_[t] ? 0 : clicks_[t];
+        for (int k = 0; k < clicks; ++k) words_.push_back(c);
     }
     const FieldTexts start;
     seen_ = start;

@@ -60,6 +60,7 @@ private:
     std::vector<Command> words_;
     FieldTexts seen_;                        // the texts as the recorded words leave them
     std::array<uint8_t, kToggleCount> clicks_ {};  // 0 never clicked, 1 odd, 2 even
+    std::array<bool, kToggleCount> twiceShowsStart_ {};  // two clicks bring the start caption back
     std::vector<int64_t> waiting_;
     std::size_t dead_ = 0;  // leading waits of animations that a restart has ended
 };
