@@ -1,0 +1,109 @@
+// The windowless panel: where nested words run, the words whose frames never come, a picture
+// inside a wait, and the progress hook that can stop a long replay.
+
+#include "core/session.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include <string>
+#include <vector>
+
+namespace rollograph {
+namespace {
+
+class Lines : public SessionOutput {
+public:
+    void Line(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+std::vector<Command> Words(const std::vector<std::string>& words)
+{
+    std::vector<Command> out;
+    for (const std::string& w : words) {
+        std::string why;
+        std::optional<Command> c = ParseCommand(w, TextForm::Raw, why);
+        EXPECT_TRUE(c) << w << ": " << why;
+        if (c) out.push_back(std::move(*c));
+    }
+    return out;
+}
+
+TEST(Session, NestedWordsRunInTheWaitsTheyName)
+{
+    Lines out;
+    Session s(out, /*quiet=*/true);
+    const std::vector<Command> words =
+        Words({ "EditN=0.1", "Setting", "Start", "@3:SetSmysl1", "@3:EditN=0.05", "@5:Start", "@5:@2:SetSmysl2", "SetSmysl1" });
+    ASSERT_FALSE(s.Run(words));
+    // The nested Start runs Turns as the last set-up read it, and ends the outer animation
+    // after its wait: it draws nothing more.
+    EXPECT_EQ(out.lines, (std::vector<std::string> { "StaticText18  -", "StaticText19  -", "frames 41 travel -6.4402649398590759",
+                                                     "frames 0 travel -6.4402649398590759", "StaticText18  +" }));
+    EXPECT_EQ(s.Caption(Toggle::SetSmysl1), " +");
+    EXPECT_EQ(s.fields()[Field::EditN], "0.05");
+}
+
+struct Stranded {
+    const char* name;
+    std::vector<std::string> words;
+    std::size_t index;
+    const char* why;
+};
+
+class StrandedWord : public testing::TestWithParam<Stranded> { };
+
+TEST_P(StrandedWord, StopsTheRunAndSaysWhy)
+{
+    Session s;
+    const std::optional<RunError> e = s.Run(Words(GetParam().words));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->index, GetParam().index);
+    EXPECT_NE(e->reason.find(GetParam().why), std::string::npos) << e->reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Session, StrandedWord,
+    testing::Values(
+        Stranded { "NothingRuns", { "Setting", "@1:Start" }, 1, "frame 1 never comes: no animation was started there" },
+        Stranded { "AnimationEnded", { "EditN=0.05", "Setting", "Start", "@22:Start" }, 3, "ended at frame 21" },
+        Stranded { "FailedStart", { "Start", "@1:Start" }, 1, "failed before its first frame" },
+        Stranded { "FrameHasPassed", { "EditN=0.1", "Setting", "Start", "@5:SetSmysl1", "@4:SetSmysl1" }, 4, "frame 4 has passed" },
+        Stranded { "DeeperThanRuns", { "EditN=0.1", "Setting", "Start", "@5:@1:SetSmysl1" }, 3, "no animation was started there" },
+        Stranded { "KilledByNestedSetUp", { "EditN=0.1", "Setting", "Start", "@5:Setting", "@6:SetSmysl1" }, 4, "ended at frame 5" },
+        Stranded { "AfterPicture", { "EditN=0.1", "Setting", "Start", "@5:Picture", "@6:SetSmysl1" }, 4, "never comes" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Session, PictureLeavesTheDrawPassForTheNextStart)
+{
+    Session paused, straight;
+    ASSERT_FALSE(paused.Run(Words({ "EditN=0.1", "Setting", "Start", "@7:Picture", "Start" })));
+    // The same as a Start in that wait, which takes the circles over.
+    ASSERT_FALSE(straight.Run(Words({ "EditN=0.1", "Setting", "Start", "@7:Start" })));
+    EXPECT_TRUE(paused.mechanism().Draw2D.Image() == straight.mechanism().Draw2D.Image());
+    EXPECT_TRUE(paused.mechanism().PenPrev == straight.mechanism().PenPrev);
+}
+
+class Cancel : public ReplayProgress {
+public:
+    void Frames(int64_t framesSoFar) override
+    {
+        seen.push_back(framesSoFar);
+        if (framesSoFar >= 300) throw std::runtime_error("cancelled");
+    }
+    std::vector<int64_t> seen;
+};
+
+TEST(Session, ProgressIsToldEverySoManyFramesAndCanCancel)
+{
+    Session s;
+    Cancel cancel;
+    s.SetProgress(&cancel, 100);
+    EXPECT_THROW(s.Run(Words({ "Setting", "Start" })), std::runtime_error);
+    EXPECT_EQ(cancel.seen, (std::vector<int64_t> { 100, 200, 300 }));
+}
+
+} // namespace
+} // namespace rollograph
