@@ -199,3 +199,51 @@ TEST_F(TraceCli, UnwritablePngFailsNamingTheFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TraceCli, PngCarriesItsRecipeAndReplaysToTheSamePixels)
+{
+    const std::string first = (dir_ / "paused.png").string(), again = (dir_ / "again.png").string();
+    const std::string recipe = (dir_ / "paused.txt").string();
+    Result r = Run({ "--quiet", "EditN=0.1", "Setting", "Start", "@3:SetUvnitrR1", "@5:Start", "@5:@2:Picture",
+                     "EditR0=8", "TrackBar1=3", "--png", first, "--recipe", recipe });
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = "rollograph-recipe 1\nEditN=0.1\nSetting\nStart\n@3:SetUvnitrR1\n@5:Start\n"
+                             "@5:@2:Picture\nEditR0=8\nTrackBar1=3\n";
+    EXPECT_EQ(ReadFile(recipe), text);
+    const QImage saved(QString::fromStdString(first));
+    EXPECT_EQ(saved.text("rollograph-recipe").toStdString(), text);
+
+    r = Run({ "--quiet", "--from", first, "--png", again });
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const QImage replayed(QString::fromStdString(again));
+    EXPECT_EQ(replayed.convertToFormat(QImage::Format_RGB888), saved.convertToFormat(QImage::Format_RGB888));
+    EXPECT_EQ(replayed.text("rollograph-recipe").toStdString(), text);
+
+    // Words after the recipe run from its state; the recipe file alone starts there too.
+    r = Run({ "--quiet", "--from", recipe, "Start", "--recipe", recipe });
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "frames 41 travel 6.4402649398590759\n");
+    EXPECT_EQ(ReadFile(recipe), "rollograph-recipe 1\nEditN=0.1\nSetting\nStart\n@3:SetUvnitrR1\n@5:Start\n"
+                                "@5:@2:Picture\nEditR0=8\nStart\nTrackBar1=3\n");
+}
+
+TEST_F(TraceCli, UnusableFromFileRunsNothing)
+{
+    const fs::path later = dir_ / "later.txt", stranded = dir_ / "stranded.txt";
+    std::ofstream(later) << "rollograph-recipe 2\nSetting\n";
+    std::ofstream(stranded) << "rollograph-recipe 1\nEditN=0.05\nSetting\nStart\n@30:Start\n";
+    const std::string missing = (dir_ / "missing.png").string();
+    for (const auto& [file, why] : { std::pair<std::string, std::string> { missing, missing + ": cannot be opened" },
+                                     { later.string(), later.string() + ": line 1: recipe version '2'" },
+                                     { stranded.string(), stranded.string() + ": line 5: frame 30 never comes" } }) {
+        const Result r = Run({ "--from", file, "Setting" });
+        EXPECT_EQ(r.status, 2) << file;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("rollograph-trace: " + why), std::string::npos) << r.err;
+    }
+}
+
+} // namespace
