@@ -184,10 +184,11 @@ int64_t Mechanism::Roll(RollHost& host)
         // plane, and drawPassShown_ stays true so that the next animation takes it over.
         drawPassShown_ = true;
         WaitTick(host);
-        drawPassShown_ = false;
         // A set-up or another animation ran during the wait and has the plane now: this
-        // animation ends here, drawing nothing more and adopting nothing.
+        // animation ends here, drawing nothing more and adopting nothing, and leaves the
+        // newcomer's draw pass alone (a state taken over by Adopt keeps its own).
         if (generation_ != mine) return 0;
+        drawPassShown_ = false;
 
         DrawWheel1(Centre1, Mark1, wheel1.R, wheel1.G, wheel1.B);
         DrawWheel2(Centre2, Mark2, wheel2.R, wheel2.G, wheel2.B);
