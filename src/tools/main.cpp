@@ -1,14 +1,20 @@
 // rollograph-trace: the control panel's words on the command line, without windows.
 
+#include "core/closing.h"
 #include "core/figure_file.h"
+#include "core/pdf_picture.h"
+#include "core/plane_figures.h"
 #include "core/recipe.h"
 #include "core/recipe_recorder.h"
 #include "core/session.h"
+#include "core/svg_picture.h"
 #include "tools/png_out.h"
 #include "tools/trace_words.h"
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +84,20 @@ bool WriteText(const std::string& file, const std::string& text, std::string& wh
     return static_cast<bool>(out);
 }
 
+// Writes a vector picture of `figures` to `file` through `write`.
+bool WriteVector(const std::string& file, const PlaneFigures& figures, const std::string& recipe,
+                 void (*write)(std::ostream&, const PlaneFigures&, std::string_view), std::string& why)
+{
+    std::ostringstream picture(std::ios::binary);
+    try {
+        write(picture, figures, recipe);
+    } catch (const std::invalid_argument& e) {
+        why = e.what();
+        return false;
+    }
+    return WriteText(file, std::move(picture).str(), why);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -101,6 +121,10 @@ int main(int argc, char** argv)
 
     Session session;
     RecipeRecorder recorder;
+    // Told of every figure from the start, so that a vector picture shows what stands on the
+    // plane at the end, whatever the recipe it started from.
+    PlaneFigures figures(session.mechanism().Draw2D);
+    if (cl->svg || cl->pdf) session.mechanism().SetDrawingObserver(&figures);
     if (cl->from && !StartFrom(*cl->from, session, recorder, why)) {
         Complain(*cl->from + ": " + why);
         return 2;
@@ -130,6 +154,18 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    const struct {
+        const std::optional<std::string>& file;
+        void (*write)(std::ostream&, const PlaneFigures&, std::string_view);
+        const char* kind;
+    } vectors[] = { { cl->svg, WriteSvg, "SVG" }, { cl->pdf, WritePdf, "PDF" } };
+    for (const auto& v : vectors) {
+        if (v.file && !WriteVector(*v.file, figures, recipe.value_or(std::string()), v.write, why)) {
+            Complain(std::string("cannot write the ") + v.kind + " file '" + *v.file + "': " + why);
+            return 1;
+        }
+    }
+    if (cl->closing) out.Line(ClosingLine(FindClosingTurns(session.fields(), session.mechanism())));
     if (cl->recipe) {
         if (!recipe || !WriteText(*cl->recipe, *recipe, why)) {
             Complain("cannot write the recipe file '" + *cl->recipe + "': " + (recipe ? why : recipeWhy));

@@ -16,7 +16,8 @@ constexpr std::string_view kHelp = R"(NAME
 
 SYNOPSIS
     rollograph-trace [--quiet] [--png FILE] WORD...
-    rollograph-trace [--quiet] [--png FILE] [--recipe FILE] [--from FILE] [WORD...]
+    rollograph-trace [--quiet] [--png FILE] [--svg FILE] [--pdf FILE] [--recipe FILE]
+                     [--from FILE] [--closing] [WORD...]
     rollograph-trace --help | --version
 
 DESCRIPTION
@@ -96,6 +97,13 @@ OPTIONS
         When the words are done, writes the plane's picture to FILE as a PNG, with the
         recipe of the picture in a text chunk with the keyword rollograph-recipe.
 
+    --svg FILE, --pdf FILE
+        When the words are done, writes what stands on the plane as a vector picture:
+        SVG or PDF, 500 x 500 in the plane's pixel frame, with the course, circle 1,
+        circle 2 and the trace (every segment since the plane was last cleared, through
+        the exact pen points) each in a layer of its own, and the recipe in the
+        picture's metadata.
+
     --recipe FILE
         When the words are done, writes the recipe of the picture to FILE: the words
         that made it, from the last set-up that fixed the whole state on.
@@ -104,6 +112,15 @@ OPTIONS
         Starts from the recipe in FILE, replayed without output, and then runs the
         words. FILE is a recipe text, or a PNG, SVG or PDF file written by the program
         or by rollograph-trace.
+
+    --closing
+        When the words are done, prints after how many turns the figure that the
+        fields and toggles now describe closes, worked out exactly from the field texts:
+            closes TURNS turns K frames
+        (TURNS a whole number or a fraction such as 7/2, K the animation's frames), or
+            does not close within 100000 turns
+        or
+            cannot tell: REASON
 
     --help, -h
         Prints this text and exits.
@@ -122,6 +139,8 @@ EXAMPLE
     rollograph-trace --quiet --png trace.png Setting Start
     rollograph-trace --quiet --png paused.png EditN=2 Setting Start @120:SetUvnitrR1 @300:Picture
     rollograph-trace --quiet --from paused.png --png again.png Start
+    rollograph-trace --quiet --svg figure.svg --pdf figure.pdf Setting Start
+    rollograph-trace --closing SetUvnitrR1 EditR0=11 EditR1=11 EditR2=3.5 EditP=1 EditV2=2
 )";
 
 // Options that take a file name.
@@ -129,8 +148,10 @@ struct FileOption {
     std::string_view name;
     std::optional<std::string> CommandLine::*target;
 };
-constexpr std::array<FileOption, 3> kFileOptions = { {
+constexpr std::array<FileOption, 5> kFileOptions = { {
     { "--png", &CommandLine::png },
+    { "--svg", &CommandLine::svg },
+    { "--pdf", &CommandLine::pdf },
     { "--recipe", &CommandLine::recipe },
     { "--from", &CommandLine::from },
 } };
@@ -160,6 +181,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
         const std::string_view arg = args[i];
         if (arg == "--quiet") {
             cl.quiet = true;
+            continue;
+        }
+        if (arg == "--closing") {
+            cl.closing = true;
             continue;
         }
         const FileOption* option = nullptr;

@@ -28,6 +28,9 @@ struct CommandLine {
     std::optional<std::string> png;     // the picture, with its recipe in a text chunk
     std::optional<std::string> recipe;  // the recipe text alone
     std::optional<std::string> from;    // the recipe (or figure file holding one) to start from
+    std::optional<std::string> svg;     // the figure as a vector picture, with its recipe
+    std::optional<std::string> pdf;
+    bool closing = false;               // print after how many turns the figure closes
     std::vector<Word> words;
     std::vector<int> positions;  // of each word among the arguments, from 1
 };

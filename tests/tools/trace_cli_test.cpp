@@ -163,7 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "argument 5 '@30:SetUvnitrR1': frame 30 never comes: that animation ended at frame 21" },
         CliCase { "Version", { "Setting", "--version" }, 0, "rollograph-trace 1.0\n", "" },
         CliCase { "UnknownOption", { "--verbose", "Setting" }, 2, "", "usage: rollograph-trace" },
-        CliCase { "PngWithoutFile", { "Setting", "--png" }, 2, "", "--png" }),
+        CliCase { "PngWithoutFile", { "Setting", "--png" }, 2, "", "--png" },
+        CliCase { "ClosingOfTheStartValues", { "--closing" }, 0, "closes 3 turns 1200 frames\n", "" },
+        CliCase { "ClosingAfterTheWords",
+                  { "--quiet", "--closing", "SetUvnitrR1", "EditR0=11", "EditR1=11", "EditR2=3.5", "EditP=1", "EditV2=2" },
+                  0,
+                  "StaticText12 1.Circ In\ncloses 7/2 turns 1540 frames\n",
+                  "" },
+        CliCase { "ClosingCannotTell", { "--closing", "EditR1=0" }, 0, "cannot tell: the radius of circle 1 is zero\n", "" },
+        CliCase { "SvgWithoutFile", { "Setting", "--svg" }, 2, "", "--svg" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
@@ -244,6 +252,34 @@ TEST_F(TraceCli, UnusableFromFileRunsNothing)
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("rollograph-trace: " + why), std::string::npos) << r.err;
     }
+}
+
+TEST_F(TraceCli, VectorPicturesCarryTheRecipeAndReplayToTheSamePixels)
+{
+    // A picture taken inside a wait, so that the vector pictures show the frame's circles too.
+    const std::string png = (dir_ / "paused.png").string(), svg = (dir_ / "paused.svg").string();
+    const std::string pdf = (dir_ / "paused.pdf").string();
+    Result r = Run({ "--quiet", "EditN=0.2", "Setting", "Start", "@30:Picture", "--png", png, "--svg", svg, "--pdf", pdf });
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string picture = ReadFile(svg);
+    for (const char* part : { "<svg", "inkscape:label=\"Trace\"", "id=\"trace\"", "inkscape:label=\"Course\"",
+                              "inkscape:label=\"Circle 1\"", "inkscape:label=\"Circle 2\"", "@30:Picture" }) {
+        EXPECT_NE(picture.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(ReadFile(pdf).rfind("%PDF-", 0), 0u);
+
+    const QImage saved = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB888);
+    for (const std::string& from : { svg, pdf }) {
+        const std::string again = (dir_ / "again.png").string();
+        r = Run({ "--quiet", "--from", from, "--png", again });
+        ASSERT_EQ(r.status, 0) << from << ": " << r.err;
+        EXPECT_EQ(QImage(QString::fromStdString(again)).convertToFormat(QImage::Format_RGB888), saved) << from;
+    }
+
+    const std::string unwritable = (dir_ / "no-such-folder" / "x.svg").string();
+    r = Run({ "--quiet", "Setting", "--svg", unwritable });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write the SVG file '" + unwritable + "'"), std::string::npos) << r.err;
 }
 
 } // namespace
