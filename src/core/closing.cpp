@@ -209,7 +209,8 @@ ClosingTurns Compute(const FieldTexts& fields, const Mechanism& mechanism)
     const Bitmap& image = mechanism.Draw2D.Image();
     const Mapping mapping =
         MapWindow(x1.stored, x2.stored, y1.stored, y2.stored, image.Width(), image.Height());
-    const mpq_class R = ReadExact(fields, Field::EditR0).exact;
+    const FieldValue course = ReadExact(fields, Field::EditR0);
+    const mpq_class& R = course.exact;
     const mpq_class r1 = ReadExact(fields, Field::EditR1).exact;
     const mpq_class r2 = ReadExact(fields, Field::EditR2).exact;
     const mpq_class p = ReadExact(fields, Field::EditP).exact;
@@ -273,6 +274,7 @@ ClosingTurns Compute(const FieldTexts& fields, const Mechanism& mechanism)
     }
     result.kind = ClosingTurns::Kind::Closes;
     result.frames = frames;
+    result.course = course.stored;
     return result;
 }
 
@@ -335,6 +337,88 @@ std::string ShortestReadingBack(double value)
     return *ExactDecimal(mpq_class(value));
 }
 
+// The animation's end test, as it runs with the figure's course: after frame f it ends when
+// |Travel_f| > (2 pi RCourse) Turns, where Travel_f is the arc of f frames, summed frame by
+// frame and stored as a double after each addition, and 2 pi has a 64-bit mantissa. For the
+// closed figure it must end after frame k + 1: the draw passes of frames 1 ... k + 1 put down
+// the pen points p0 ... pk, and the k segments between them end at pk = p0. One frame fewer
+// leaves the closing segment out; one more starts to erase the first segment with the
+// inverting pen. The arc grows with every frame, so only Travel_k and Travel_k+1 matter.
+class EndTest {
+public:
+    // Sums the arc up to k + 1 frames: k + 1 additions, so k must stay within the frame limit.
+    // The sign of the course radius and of the step are left out: both flip the product and
+    // the sum, and the turns take the course's sign.
+    EndTest(double course, long k) : perTurn_(kTwoPi * std::fabs(static_cast<Ext>(course)))
+    {
+        double travel = 0;
+        for (long f = 1; f <= k; ++f) travel = Store(static_cast<Ext>(travel) + kStep1);
+        afterK_ = travel;
+        afterNext_ = Store(static_cast<Ext>(travel) + kStep1);
+    }
+
+    // True when Turns read from `text` (without the course's sign) gives exactly k + 1 frames.
+    bool EndsAfterClosing(const std::string& text) const
+    {
+        const Ext length = perTurn_ * static_cast<Ext>(ReadField(text));
+        return !(length < afterK_) && length < afterNext_;
+    }
+
+    // The turns at which the arc of k and of k + 1 frames is reached, about.
+    mpq_class LowTurns() const { return mpq_class(afterK_) / ExactValue(perTurn_); }
+    mpq_class HighTurns() const { return mpq_class(afterNext_) / ExactValue(perTurn_); }
+
+private:
+    // The arc circle 1 rolls per frame, and 2 pi, as the animation has them.
+    static constexpr double kStep1 = 0.15707963267948966;
+    static constexpr Ext kTwoPi = 6.283185307179586477L;
+
+    static mpq_class ExactValue(Ext v)
+    {
+        int exponent = 0;
+        const Ext fraction = std::frexp(v, &exponent);  // in [0.5, 1): 64 bits make it whole
+        const uint64_t mantissa = static_cast<uint64_t>(std::ldexp(fraction, 64));
+        mpq_class q(mpz_class(static_cast<unsigned long>(mantissa)));
+        if (exponent >= 64) q *= mpq_class(mpz_class(1) << (exponent - 64));
+        else q /= mpq_class(mpz_class(1) << (64 - exponent));
+        return q;
+    }
+
+    Ext perTurn_;
+    double afterK_ = 0, afterNext_ = 0;
+};
+
+// The shortest decimal whose turns end the animation after the closing frame: at each number
+// of decimal places, the candidates in the window [LowTurns, HighTurns], nearest its middle
+// first. The window is only approximate (the product and the reader round), so its edges are
+// tried by the end test itself. Nothing when no decimal within the places tried does.
+std::optional<std::string> ShortestClosingText(const EndTest& test)
+{
+    constexpr int kMaxPlaces = 30;
+    constexpr long kTriedPerPlace = 16;
+    const mpq_class low = test.LowTurns(), high = test.HighTurns();
+    const mpq_class middle = (low + high) / 2;
+    const auto floorOf = [](const mpq_class& q) {
+        mpz_class f;
+        mpz_fdiv_q(f.get_mpz_t(), q.get_num_mpz_t(), q.get_den_mpz_t());
+        return f;
+    };
+    mpz_class power = 1;
+    for (int places = 0; places <= kMaxPlaces; ++places, power *= 10) {
+        const mpz_class first = floorOf(low * power), last = floorOf(high * power) + 1;
+        const mpz_class centre = floorOf(middle * power);
+        // Offsets 0, +1, -1, +2, -2, ... from the middle.
+        for (long i = 0; i < kTriedPerPlace; ++i) {
+            const long offset = i % 2 == 1 ? (i + 1) / 2 : -(i / 2);
+            const mpz_class candidate = centre + offset;
+            if (candidate < first || candidate > last || candidate <= 0) continue;
+            const std::string text = *ExactDecimal(TimesPowerOfTen(candidate, -places));
+            if (test.EndsAfterClosing(text)) return text;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ClosingTurns FindClosingTurns(const FieldTexts& fields, const Mechanism& mechanism)
@@ -377,9 +461,17 @@ std::string ClosingTooltip(const ClosingTurns& closing)
 
 std::optional<std::string> TurnsFieldText(const ClosingTurns& closing)
 {
-    if (closing.kind != ClosingTurns::Kind::Closes) return std::nullopt;
-    if (std::optional<std::string> exact = ExactDecimal(closing.turns)) return exact;
-    return ShortestReadingBack(NearestDouble(closing.turns));
+    if (closing.kind != ClosingTurns::Kind::Closes || closing.course == 0) return std::nullopt;
+    const std::string sign = closing.course < 0 ? "-" : "";
+    std::optional<std::string> exact = ExactDecimal(closing.turns);
+    if (!exact) exact = ShortestReadingBack(NearestDouble(closing.turns));
+    // Over long sums the rounding of each addition can move the frame count by many frames:
+    // beyond the limit the exact turns may draw too few or too many, and are not checked.
+    if (closing.frames >= kClosingTextFrameLimit) return sign + *exact;
+    const EndTest test(closing.course, closing.frames.get_si());
+    if (test.EndsAfterClosing(*exact)) return sign + *exact;
+    if (std::optional<std::string> text = ShortestClosingText(test)) return sign + *text;
+    return sign + *exact;
 }
 
 } // namespace rollograph

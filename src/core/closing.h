@@ -17,12 +17,16 @@ class Mechanism;
 
 // Figures that need more turns than this count as not closing.
 inline constexpr int kClosingTurnLimit = 100000;
+// Figures whose closed drawing takes more animation frames (k + 1) than this get the exact
+// turns as their field text, unchecked: checking sums the arc frame by frame (tens of ms here).
+inline constexpr long kClosingTextFrameLimit = 1L << 23;
 
 struct ClosingTurns {
     enum class Kind { Closes, NotWithinLimit, CannotTell };
     Kind kind = Kind::CannotTell;
     mpq_class turns;     // Closes: turns of circle 1 around the course, > 0, in lowest terms
     mpz_class frames;    // Closes: animation frames k, > 0
+    double course = 0;   // Closes: the course radius as the set-up stores it (EditR0), != 0
     std::string reason;  // CannotTell: a short phrase, lower case, no full stop
 };
 
@@ -39,9 +43,13 @@ std::string ClosingLine(const ClosingTurns& closing);
 // 100000 turns.", "Cannot tell when the figure closes: REASON."
 std::string ClosingTooltip(const ClosingTurns& closing);
 
-// The text for the "No. of Turn" field when the figure closes: the exact decimal when the
-// turns have one (7/2 -> "3.5"), otherwise the shortest decimal that the field reader reads
-// as the double nearest the turns (10/3 -> "3.3333333333333335"). Nothing otherwise.
+// The text for the "No. of Turn" field with which "Start" after "Setting" draws the closed
+// figure: exactly k + 1 frames, whose k trace segments end at the start point. That is the exact
+// turns when the animation's end test gives k + 1 frames with it (7/2 -> "3.5"; 10/3 -> the
+// shortest decimal read as the double nearest it, "3.3333333333333335"), else the shortest
+// decimal for which it does. Negative for a negative course radius (the end test compares the
+// course's length times the turns). Beyond kClosingTextFrameLimit frames the exact turns,
+// unchecked. Nothing when the figure does not close or cannot be told.
 std::optional<std::string> TurnsFieldText(const ClosingTurns& closing);
 
 } // namespace rollograph

@@ -60,16 +60,25 @@ std::ostream& operator<<(std::ostream& os, const Figure& figure)
               << figure.flags.plus2;
 }
 
+// The set-up and one animation with `turns` in the "No. of Turn" field; the host holds the
+// frames drawn and their pen points.
+TickingHost Animate(Rig& rig, const std::string& turns)
+{
+    rig.fields[Field::EditN] = turns;
+    rig.m.CircleDraw(rig.fields);
+    TickingHost host;
+    rig.m.Roll(host);
+    return host;
+}
+
 // The pen point after j frames of the real animation, for j = 0 ... count - 1 at least: the
 // set-up, then one animation long enough.
 std::vector<TPoint3> PenPath(Rig& rig, long count)
 {
     // The animation runs while 2 pi R N is at least the arc travelled: N takes R's sign.
     const double R = ReadField(rig.fields[Field::EditR0]);
-    rig.fields[Field::EditN] = std::to_string(std::copysign(std::ceil(count / (40 * std::fabs(R))) + 1, R));
-    rig.m.CircleDraw(rig.fields);
-    TickingHost host;
-    rig.m.Roll(host);
+    const double turns = std::copysign(std::ceil(count / (40 * std::fabs(R))) + 1, R);
+    TickingHost host = Animate(rig, std::to_string(turns));
     EXPECT_GE(static_cast<long>(host.pens.size()), count);
     return std::move(host.pens);
 }
@@ -311,6 +320,11 @@ TEST(ClosingProperty, RandomFiguresCloseAfterKFramesAndNoSooner)
         const std::vector<TPoint3> pens = PenPath(rig, k + 1);
         const double size = Extent(pens);
         EXPECT_LE(Distance(pens[k], pens[0]), 1e-9 * size) << figure;
+        const std::optional<std::string> text = TurnsFieldText(closing);
+        ASSERT_TRUE(text.has_value()) << figure;
+        Rig closed;
+        Apply(closed, figure);
+        EXPECT_EQ(Animate(closed, *text).frames, k + 1) << figure << ": \"" << *text << '"';
         for (long d = 1; d < k; ++d) {
             if (k % d != 0) continue;
             double apart = 0;
@@ -324,15 +338,19 @@ TEST(ClosingProperty, RandomFiguresCloseAfterKFramesAndNoSooner)
 // ---------------------------------------------------------------------------------------------
 // Texts.
 
-ClosingTurns Closes(const char* turns, long frames)
+ClosingTurns Closes(const char* turns, long frames, double course = 10)
 {
     ClosingTurns c;
     c.kind = ClosingTurns::Kind::Closes;
     c.turns = mpq_class(turns);
     c.turns.canonicalize();
     c.frames = frames;
+    c.course = course;
     return c;
 }
+
+// Beyond the frames whose end test is worked out, the field text is the exact turns.
+ClosingTurns ClosesUnchecked(const char* turns) { return Closes(turns, kClosingTextFrameLimit); }
 
 TEST(ClosingTexts, LineAndTooltip)
 {
@@ -351,9 +369,11 @@ TEST(ClosingTexts, LineAndTooltip)
     EXPECT_EQ(ClosingTooltip(unknown), "Cannot tell when the figure closes: the pen stands still.");
     EXPECT_FALSE(TurnsFieldText(never).has_value());
     EXPECT_FALSE(TurnsFieldText(unknown).has_value());
+    // The end test compares 2 pi RCourse Turns: a negative course asks for negative turns.
+    EXPECT_EQ(TurnsFieldText(Closes("7/2", kClosingTextFrameLimit, -11)), "-3.5");
 }
 
-TEST(ClosingTexts, FieldTextIsExactOrTheShortestThatReadsBack)
+TEST(ClosingTexts, UncheckedFieldTextIsExactOrTheShortestThatReadsBack)
 {
     const std::pair<const char*, const char*> cases[] = {
         { "3", "3" },
@@ -369,7 +389,7 @@ TEST(ClosingTexts, FieldTextIsExactOrTheShortestThatReadsBack)
         { "99999/11", "9090.818181818182" },
     };
     for (const auto& [turns, text] : cases) {
-        EXPECT_EQ(TurnsFieldText(Closes(turns, 1)), text) << turns;
+        EXPECT_EQ(TurnsFieldText(ClosesUnchecked(turns)), text) << turns;
     }
 }
 
@@ -382,18 +402,82 @@ double NearestByStrtod(long n, long d)
     return std::strtod((scaled.get_str() + "e-60").c_str(), nullptr);
 }
 
-TEST(ClosingTexts, FieldTextReadsBackToTheNearestDouble)
+TEST(ClosingTexts, UncheckedFieldTextReadsBackToTheNearestDouble)
 {
     std::mt19937 rng(7);
     for (int i = 0; i < 2000; ++i) {
         const long d = 1 + static_cast<long>(rng() % 5000);
         const long n = 1 + static_cast<long>(rng() % (100000 * static_cast<uint32_t>(d)));
         const std::string fraction = std::to_string(n) + "/" + std::to_string(d);
-        const std::optional<std::string> text = TurnsFieldText(Closes(fraction.c_str(), 1));
+        const std::optional<std::string> text = TurnsFieldText(ClosesUnchecked(fraction.c_str()));
         ASSERT_TRUE(text.has_value());
         EXPECT_EQ(ReadField(*text), NearestByStrtod(n, d)) << fraction << " -> " << *text;
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The field text in the real animation: exactly k + 1 frames, whose last draw pass puts the pen
+// back on its start point. The exact turns alone sometimes end the animation a frame early.
+
+struct FieldTextCase {
+    const char* name;
+    Figure figure;
+    const char* text;
+    bool exactFallsShort;  // the exact turns give k frames, not k + 1
+};
+
+std::ostream& operator<<(std::ostream& os, const FieldTextCase& c) { return os << c.name; }
+
+class FieldTextInTheAnimation : public ::testing::TestWithParam<FieldTextCase> {
+protected:
+    void SetUp() override
+    {
+        Apply(rig, GetParam().figure);
+        closing = FindClosingTurns(rig.fields, rig.m);
+        ASSERT_EQ(closing.kind, ClosingTurns::Kind::Closes) << ClosingLine(closing);
+        k = closing.frames.get_si();
+    }
+
+    Rig rig;
+    ClosingTurns closing;
+    long k = 0;
+};
+
+TEST_P(FieldTextInTheAnimation, DrawsTheClosedFigure)
+{
+    const std::optional<std::string> text = TurnsFieldText(closing);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, GetParam().text);
+
+    const TickingHost host = Animate(rig, *text);
+    EXPECT_EQ(host.frames, k + 1) << ClosingLine(closing);
+    ASSERT_EQ(static_cast<long>(host.pens.size()), k + 1);
+    EXPECT_LE(Distance(host.pens[k], host.pens[0]), 1e-9 * Extent(host.pens));
+}
+
+TEST_P(FieldTextInTheAnimation, ExactTurnsAloneMayFallShort)
+{
+    const std::string turns = closing.turns.get_str();
+    const std::string exact = *TurnsFieldText(Closes(turns.c_str(), kClosingTextFrameLimit, closing.course));
+    const TickingHost host = Animate(rig, exact);
+    EXPECT_EQ(host.frames, GetParam().exactFallsShort ? k : k + 1) << '"' << exact << '"';
+}
+
+const Flags kBothInside { true, true, true, true };
+
+const FieldTextCase kFieldTexts[] = {
+    { "StartValues", {}, "3", false },
+    { "SevenHalves", Mechanism6("11", "11", "3.5", "1", "1", "2", kBothInside), "3.5", false },
+    { "FiveThirds", Mechanism6("6", "6", "5", "1", "1", "3", kBothInside), "1.67", true },
+    { "OneThird", Mechanism6("6", "6", "1", "1", "1", "3", kBothInside), "0.335", true },
+    { "CourseTwoPointSevenFive", Mechanism6("2.75", "1.5", "0.5", "1", "1", "2"), "6", false },
+    { "TwoTurns", Toggled(false, false, false, true), "2.002", true },
+    { "OneTurn", Mechanism6("10", "6", "2", "-4", "1", "0", { false, false, true, true }), "1.001", true },
+    { "NegativeCourse", Mechanism6("-10", "6", "2.5", "1.5", "1", "3"), "-3", false },
+};
+
+INSTANTIATE_TEST_SUITE_P(Figures, FieldTextInTheAnimation, ::testing::ValuesIn(kFieldTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace rollograph
