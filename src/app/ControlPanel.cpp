@@ -3,7 +3,11 @@
 #include "app/Graph2d_2006.h"
 #include "app/application.h"
 #include "app/error_report.h"
+#include "app/open_figure.h"
+#include "core/closing.h"
 #include "core/panel_logic.h"
+#include "core/recipe.h"
+#include "core/session.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -20,6 +24,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -77,14 +82,28 @@ QString CopyrightSign(const QFont& font)
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // Waits for the pacing timer between two frames: sleeps on the event queue until something
-// arrives and handles it, the timer's tick included. Handlers run nested here.
+// arrives and handles it, the timer's tick included. Handlers run nested here. Tells the
+// recorder of each frame drawn, allocating nothing.
 class PanelRollHost final : public rollograph::RollHost {
 public:
+    explicit PanelRollHost(rollograph::RecipeRecorder& recorder) : recorder_(recorder) { }
+
     void ProcessEvents(rollograph::Mechanism&) override
     {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
+    void FrameDrawn(rollograph::Mechanism&, int64_t frame) override { recorder_.FrameDrawn(frame); }
+
+private:
+    rollograph::RecipeRecorder& recorder_;
 };
+
+rollograph::Command Word(rollograph::Command::Kind kind)
+{
+    rollograph::Command word;
+    word.kind = kind;
+    return word;
+}
 
 } // namespace
 
@@ -240,6 +259,7 @@ TControl_Panel::TControl_Panel(QWidget* parent) : QWidget(parent)
     connect(StaticText18, &ClickLabel::clicked, this, &TControl_Panel::SetSmysl1);
     connect(StaticText19, &ClickLabel::clicked, this, &TControl_Panel::SetSmysl2);
     connect(Timer1, &QTimer::timeout, this, &TControl_Panel::Timer1Timer);
+    for (QLineEdit* e : Edits()) connect(e, &QLineEdit::textChanged, this, &TControl_Panel::UpdateClosingTurns);
     // The focus leaving an x or y field of the world window for another control of this panel,
     // by mouse or keyboard, derives the top. Leaving for another window does not; the focus
     // comes back to the field first, and the move on from it then counts.
@@ -253,36 +273,70 @@ TControl_Panel::TControl_Panel(QWidget* parent) : QWidget(parent)
     connect(savePicture, &QShortcut::activated, this, [this] {
         if (plane_) plane_->SavePicture(this);
     });
+    auto* openFigure = new QShortcut(QKeySequence::Open, this);
+    connect(openFigure, &QShortcut::activated, this, [this] { OpenFigure(this); });
+    setAcceptDrops(true);
 
     Start_Button->setFocus();
     move(kFrameLeft, kFrameTop);
     resize(kFrameWidth, kFrameHeight);
 
     Setting();
+    UpdateClosingTurns();
     show();
 }
 
 TControl_Panel::~TControl_Panel()
 {
+    // A figure still being opened is dropped before anything it could be handed to goes.
+    delete opening_;
     delete plane_;
     if (Control_Panel == this) Control_Panel = nullptr;
 }
 
+std::array<QLineEdit*, rollograph::kFieldCount> TControl_Panel::Edits() const
+{
+    return { EditX1, EditX2, EditY1, EditY2, EditR0, EditR1, EditR2, EditP, EditN, EditV1, EditV2 };
+}
+
+ClickLabel* TControl_Panel::Caption(Toggle toggle) const
+{
+    switch (toggle) {
+    case Toggle::SetUvnitrR1: return StaticText12;
+    case Toggle::SetUvnitrR2: return StaticText3;
+    case Toggle::SetSmysl1: return StaticText18;
+    case Toggle::SetSmysl2: return StaticText19;
+    }
+    return nullptr;
+}
+
 rollograph::FieldTexts TControl_Panel::Fields() const
 {
-    const QLineEdit* const edits[rollograph::kFieldCount] = {
-        EditX1, EditX2, EditY1, EditY2, EditR0, EditR1, EditR2, EditP, EditN, EditV1, EditV2,
-    };
+    const auto edits = Edits();
     rollograph::FieldTexts fields;
     for (int i = 0; i < rollograph::kFieldCount; ++i) fields.text[i] = edits[i]->text().toStdString();
     return fields;
+}
+
+std::string TControl_Panel::RecipeText() const
+{
+    // A recipe beyond the limits is left out of the picture; the picture itself is still saved.
+    std::string why;
+    return recorder_.Recipe(Fields(), TrackBar1->value(), why).value_or(std::string());
 }
 
 void TControl_Panel::Roll()
 {
     rollograph::app::AnimationScope running;
     RunHandler([this] {
-        PanelRollHost host;
+        recorder_.Record(Word(rollograph::Command::Kind::Start), Fields());
+        recorder_.AnimationStarted();
+        // The recorder's stack of waits follows the animation's however Roll ends.
+        struct Ended {
+            rollograph::RecipeRecorder& recorder;
+            ~Ended() { recorder.AnimationEnded(); }
+        } ended { recorder_ };
+        PanelRollHost host(recorder_);
         State.Roll(host);
     });
 }
@@ -300,6 +354,10 @@ void TControl_Panel::SetY2()
     RunHandler([this] {
         const int width = plane_ ? plane_->width() : 0;
         const int height = plane_ ? plane_->height() : 0;
+        rollograph::Command word = Word(rollograph::Command::Kind::SetY2);
+        word.clientWidth = std::min(width, rollograph::kMaxClientSide);
+        word.clientHeight = std::min(height, rollograph::kMaxClientSide);
+        recorder_.Record(word, Fields());
         const std::string top = rollograph::SetY2(State.Draw2D, Fields(), width, height);
         EditY2->setText(QString::fromStdString(top));
     });
@@ -307,7 +365,12 @@ void TControl_Panel::SetY2()
 
 void TControl_Panel::CircleDraw()
 {
-    RunHandler([this] { State.CircleDraw(Fields()); });
+    RunHandler([this] {
+        const rollograph::FieldTexts fields = Fields();
+        recorder_.Record(Word(rollograph::Command::Kind::Setting), fields);
+        State.CircleDraw(fields);
+        recorder_.SetupSucceeded(fields);
+    });
 }
 
 void TControl_Panel::Setting()
@@ -325,18 +388,101 @@ void TControl_Panel::Setting()
         plane_->setWindowTitle(QStringLiteral("Vantorel"));
         plane_->SetCompanion(this);
         connect(plane_, &TDraw2D::showControlPanelRequested, this, &TControl_Panel::ShowAgain);
+        connect(plane_, &TDraw2D::openFigureRequested, this, [this] { OpenFigure(plane_); });
+        connect(plane_, &TDraw2D::figureDropped, this, &TControl_Panel::OpenFigureFile);
+        connect(plane_, &TDraw2D::closingTurnsRequested, this, &TControl_Panel::UseClosingTurns);
+        plane_->SetRecipeSource([this] { return RecipeText(); });
     });
 }
 
-void TControl_Panel::RunToggle(Toggle toggle, ClickLabel* label)
+void TControl_Panel::RunToggle(Toggle toggle)
 {
-    RunHandler([&] { label->SetCaption(Text(rollograph::RunToggle(State, toggle))); });
+    RunHandler([&] {
+        rollograph::Command word = Word(rollograph::Command::Kind::Toggle);
+        word.toggle = toggle;
+        recorder_.Record(word, Fields());
+        Caption(toggle)->SetCaption(Text(rollograph::RunToggle(State, toggle)));
+    });
+    UpdateClosingTurns();
 }
 
-void TControl_Panel::SetUvnitrR2() { RunToggle(Toggle::SetUvnitrR2, StaticText3); }
-void TControl_Panel::SetUvnitrR1() { RunToggle(Toggle::SetUvnitrR1, StaticText12); }
-void TControl_Panel::SetSmysl1() { RunToggle(Toggle::SetSmysl1, StaticText18); }
-void TControl_Panel::SetSmysl2() { RunToggle(Toggle::SetSmysl2, StaticText19); }
+void TControl_Panel::SetUvnitrR2() { RunToggle(Toggle::SetUvnitrR2); }
+void TControl_Panel::SetUvnitrR1() { RunToggle(Toggle::SetUvnitrR1); }
+void TControl_Panel::SetSmysl1() { RunToggle(Toggle::SetSmysl1); }
+void TControl_Panel::SetSmysl2() { RunToggle(Toggle::SetSmysl2); }
+
+void TControl_Panel::OpenFigure(QWidget* owner)
+{
+    RunHandler([&] {
+        const QPointer<TControl_Panel> self(this);
+        rollograph::app::AskForFigure(owner ? owner : this, [self](const QString& path) {
+            if (self && !path.isEmpty()) self->OpenFigureFile(path);
+        });
+    });
+}
+
+void TControl_Panel::OpenFigureFile(const QString& path)
+{
+    RunHandler([&] {
+        if (OpeningFigure()) return;
+        namespace app = rollograph::app;
+        const auto warn = [this, path](const QString& why) {
+            app::Warn(this, app::OpenFigureTitle(), app::OpenFailure(path, why));
+        };
+        QString why;
+        std::optional<rollograph::Recipe> recipe = app::ReadFigureFile(path, why);
+        if (!recipe) {
+            warn(why);
+            return;
+        }
+        opening_ = new app::FigureReplay(
+            std::move(*recipe), path, this,
+            [this](rollograph::Session& session, const rollograph::Recipe& replayed) { TakeOver(session, replayed); },
+            warn);
+    });
+}
+
+void TControl_Panel::TakeOver(const rollograph::Session& session, const rollograph::Recipe& recipe)
+{
+    RunHandler([&] {
+        // Ends any animation waiting, as a set-up does; its wait returns into a changed plane
+        // and draws nothing more.
+        State.Adopt(session.mechanism());
+        const auto edits = Edits();
+        for (int i = 0; i < rollograph::kFieldCount; ++i) {
+            edits[i]->setText(Text(session.fields().text[i]));
+            edits[i]->setCursorPosition(0);
+        }
+        for (int t = 0; t < rollograph::kToggleCount; ++t)
+            Caption(static_cast<Toggle>(t))->SetCaption(Text(session.Caption(static_cast<Toggle>(t))));
+        TrackBar1->setValue(session.Slider());
+        recorder_.Opened(recipe.commands, Fields());
+    });
+    UpdateClosingTurns();
+}
+
+void TControl_Panel::UpdateClosingTurns()
+{
+    RunHandler([this] {
+        const rollograph::ClosingTurns closing = rollograph::FindClosingTurns(Fields(), State);
+        EditN->setToolTip(Text(rollograph::ClosingTooltip(closing)));
+        closingTurnsText_ = rollograph::TurnsFieldText(closing);
+        if (plane_) plane_->SetClosingTurnsAvailable(closingTurnsText_.has_value());
+    });
+}
+
+void TControl_Panel::UseClosingTurns()
+{
+    if (closingTurnsText_) EditN->setText(Text(*closingTurnsText_));
+}
+
+void TControl_Panel::dragEnterEvent(QDragEnterEvent* event) { rollograph::app::AcceptFigureDrag(event); }
+
+void TControl_Panel::dropEvent(QDropEvent* event)
+{
+    const QString path = rollograph::app::TakeFigureDrop(event);
+    if (!path.isEmpty()) OpenFigureFile(path);
+}
 
 void TControl_Panel::Timer1Timer()
 {

@@ -2,15 +2,25 @@
 // The control panel: the window that drives the mechanism. Its fields are its controls, named
 // and placed as designed; its methods are the event handlers. Each handler gathers the texts
 // of the edit fields, hands them to the mechanism or the panel logic, and shows the texts
-// that come back. The panel also owns the mechanism and starts the drawing plane.
+// that come back. The panel also owns the mechanism and starts the drawing plane, records what
+// the user does as the recipe that pictures carry, and opens figures saved with one.
 
+#include "app/open_figure.h"
 #include "core/mechanism.h"
+#include "core/recipe_recorder.h"
+
+#include <array>
+#include <optional>
+#include <string>
 
 #include <QLabel>
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
+class QDragEnterEvent;
+class QDropEvent;
 class QHideEvent;
 class QLineEdit;
 class QMouseEvent;
@@ -18,6 +28,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 class TDraw2D;
+
 
 // A one-line caption that sizes itself to its text, never takes the focus, and reports a
 // click of the left button (pressed and released over it).
@@ -95,6 +106,17 @@ public:
     // The texts of the eleven edit fields as they stand.
     rollograph::FieldTexts Fields() const;
 
+    // What the user has done since the recipe's starting point.
+    const rollograph::RecipeRecorder& Recorder() const { return recorder_; }
+    // The recipe of the picture as it stands now, slider included; empty when it would break
+    // the recipe's limits.
+    std::string RecipeText() const;
+    // The replay of a figure being opened, or null.
+    rollograph::app::FigureReplay* OpeningFigure() const
+    {
+        return opening_ && opening_->Running() ? opening_.data() : nullptr;
+    }
+
 public slots:
     // "Start": runs one whole animation, waiting for the timer between frames while the
     // program's events go on being handled.
@@ -118,19 +140,42 @@ public slots:
     // makes it the active window. A closed panel comes back with the frame it had when it was
     // closed, position and size, and maximised again if it was.
     void ShowAgain();
+    // "Open Figure…" (Ctrl+O on either window): asks for a file over `owner` (by default this
+    // panel), then opens it as OpenFigureFile does.
+    void OpenFigure(QWidget* owner = nullptr);
+    // Reads the recipe in the file and replays it on a worker thread; once it has finished,
+    // takes its picture, field texts, captions and slider over (ending any animation) and
+    // continues recording from its words. Any fault is a warning naming the file, and changes
+    // nothing. While one figure is being opened, another is not started.
+    void OpenFigureFile(const QString& path);
+    // Puts the number of turns that closes the figure into "No. of Turn", when there is one.
+    void UseClosingTurns();
 
 protected:
     bool event(QEvent* event) override;
+    // Takes a drop of exactly one local file, as a figure to open.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // Remembers where the panel stands as it is closed or hidden, before the window system
     // forgets the place of the unmapped window.
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void RunToggle(rollograph::Toggle toggle, ClickLabel* label);
+    std::array<QLineEdit*, rollograph::kFieldCount> Edits() const;
+    ClickLabel* Caption(rollograph::Toggle toggle) const;
+    void RunToggle(rollograph::Toggle toggle);
+    // Takes over a replayed session's state.
+    void TakeOver(const rollograph::Session& session, const rollograph::Recipe& recipe);
+    // The tooltip of "No. of Turn" and the plane's "Turns to Close the Figure", from the
+    // field texts and flags as they stand.
+    void UpdateClosingTurns();
     void FitOuterFrame();
     void HoldPlace();
 
     TDraw2D* plane_ = nullptr;
+    rollograph::RecipeRecorder recorder_;
+    QPointer<rollograph::app::FigureReplay> opening_;
+    std::optional<std::string> closingTurnsText_;
     QMargins fittedMargins_;
     // The panel as it was last hidden: its normal frame (screen pixels) and client size, and
     // whether it was maximised or full screen.

@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/error_report.h"
+#include "app/open_figure.h"
 #include "app/picture.h"
 
 #include <QAction>
@@ -52,17 +53,27 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     copyPicture_ = new QAction(QStringLiteral("Copy Picture"), this);
     copyPicture_->setShortcut(QKeySequence::Copy);
     connect(copyPicture_, &QAction::triggered, this, &TDraw2D::CopyPicture);
+    openFigure_ = new QAction(QStringLiteral("Open Figure\u2026"), this);
+    openFigure_->setShortcut(QKeySequence::Open);
+    connect(openFigure_, &QAction::triggered, this, &TDraw2D::openFigureRequested);
+    closingTurns_ = new QAction(QStringLiteral("Turns to Close the Figure"), this);
+    closingTurns_->setEnabled(false);
+    connect(closingTurns_, &QAction::triggered, this, &TDraw2D::closingTurnsRequested);
     showPanel_ = new QAction(QStringLiteral("Show Control Panel"), this);
     connect(showPanel_, &QAction::triggered, this, &TDraw2D::ShowControlPanel);
-    for (QAction* action : { savePicture_, copyPicture_ }) {
+    for (QAction* action : { savePicture_, copyPicture_, openFigure_ }) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
     menu_ = new QMenu(this);
     menu_->addAction(savePicture_);
     menu_->addAction(copyPicture_);
+    menu_->addAction(openFigure_);
+    menu_->addSeparator();
+    menu_->addAction(closingTurns_);
     menu_->addSeparator();
     menu_->addAction(showPanel_);
+    setAcceptDrops(true);
 }
 
 TDraw2D::~TDraw2D()
@@ -80,15 +91,32 @@ void TDraw2D::SetPlaneSize(int W, int H)
 
 void TDraw2D::SavePicture(QWidget* owner)
 {
-    rollograph::app::RunHandler([&] { rollograph::app::SavePicture(owner ? owner : this, plane_.Image()); });
+    rollograph::app::RunHandler([&] {
+        rollograph::app::SavePicture(owner ? owner : this, rollograph::app::TakeSnapshot(plane_.Image(), Recipe()));
+    });
 }
 
 void TDraw2D::CopyPicture()
 {
-    rollograph::app::RunHandler([this] { rollograph::app::CopyPicture(plane_.Image()); });
+    rollograph::app::RunHandler(
+        [this] { rollograph::app::CopyPicture(rollograph::app::TakeSnapshot(plane_.Image(), Recipe())); });
 }
 
+std::string TDraw2D::Recipe() const { return recipeSource_ ? recipeSource_() : std::string(); }
+
 void TDraw2D::SetCompanion(QWidget* companion) { companion_ = companion; }
+
+void TDraw2D::SetRecipeSource(std::function<std::string()> source) { recipeSource_ = std::move(source); }
+
+void TDraw2D::SetClosingTurnsAvailable(bool available) { closingTurns_->setEnabled(available); }
+
+void TDraw2D::dragEnterEvent(QDragEnterEvent* event) { rollograph::app::AcceptFigureDrag(event); }
+
+void TDraw2D::dropEvent(QDropEvent* event)
+{
+    const QString path = rollograph::app::TakeFigureDrop(event);
+    if (!path.isEmpty()) emit figureDropped(path);
+}
 
 void TDraw2D::ShowControlPanel() { emit showControlPanelRequested(); }
 

@@ -2,17 +2,24 @@
 // The drawing plane's window: shows the plane's bitmap pixel for pixel at the client origin on
 // a white background. The plane itself (bitmap, mapping, primitives) is the core's Plane; this
 // window only puts it on screen, repainting the region that drawing changed whenever events
-// are processed. Its context menu saves or copies the picture and asks for a closed companion
-// window (the control panel) to come back; it knows that window only as a plain QWidget.
+// are processed. Its context menu saves or copies the picture (with the recipe its source
+// gives), asks for a figure to be opened, for the turns that close the figure, and for a closed
+// companion window (the control panel) to come back; it knows that window only as a plain
+// QWidget, and asks for what only the panel can do through its signals.
 
 #include "core/plane.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <string>
+
 class QAction;
 class QCloseEvent;
 class QContextMenuEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QEvent;
 class QMenu;
 class QPaintEvent;
@@ -35,11 +42,17 @@ public:
     // back by "Show Control Panel" while it is closed or minimised. None by default.
     void SetCompanion(QWidget* companion);
 
+    // Gives the recipe of the picture as it stands, taken with each save or copy; empty for
+    // none. None by default.
+    void SetRecipeSource(std::function<std::string()> source);
+    // Whether "Turns to Close the Figure" is offered.
+    void SetClosingTurnsAvailable(bool available);
+
 public slots:
     // "Save Picture…" (Ctrl+S): the bitmap as it stands to a PNG file chosen in a dialog over
     // `owner`, by default this window.
     void SavePicture(QWidget* owner = nullptr);
-    // "Copy Picture" (Ctrl+C): the bitmap to the clipboard.
+    // "Copy Picture" (Ctrl+C): the bitmap, and its recipe as text, to the clipboard.
     void CopyPicture();
     // "Show Control Panel": asks for the companion back on screen through
     // showControlPanelRequested.
@@ -48,6 +61,12 @@ public slots:
 signals:
     // The user asked for the closed or minimised control panel back.
     void showControlPanelRequested();
+    // "Open Figure…" (Ctrl+O).
+    void openFigureRequested();
+    // A single local file was dropped on the window.
+    void figureDropped(const QString& path);
+    // "Turns to Close the Figure".
+    void closingTurnsRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,17 +75,25 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Minimising the plane takes the companion along; restoring it brings the companion back.
     void changeEvent(QEvent* event) override;
-    // Pops up the menu of Save Picture…, Copy Picture and Show Control Panel; the last is
-    // enabled only while the companion is off screen.
+    // Pops up the menu of Save Picture…, Copy Picture, Open Figure…, Turns to Close the Figure
+    // and Show Control Panel; the last is enabled only while the companion is off screen.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // Takes a drop of exactly one local file.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    std::string Recipe() const;
+
     rollograph::Plane& plane_;
     QPointer<QWidget> companion_;
     bool panelMinimisedWithMe_ = false;
     QAction* savePicture_ = nullptr;
     QAction* copyPicture_ = nullptr;
     QAction* showPanel_ = nullptr;
+    QAction* openFigure_ = nullptr;
+    QAction* closingTurns_ = nullptr;
+    std::function<std::string()> recipeSource_;
     QMenu* menu_ = nullptr;
 };
 

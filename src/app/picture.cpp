@@ -1,6 +1,7 @@
 #include "app/picture.h"
 
 #include "app/error_report.h"
+#include "core/figure_export.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -9,11 +10,14 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <sstream>
+#include <string>
 #include <utility>
 
 namespace rollograph::app {
@@ -38,7 +42,32 @@ QString& LastFolder()
     return folder;
 }
 
-QString WritePngSnapshot(const PictureSnapshot& snapshot, const QString& path) { return WritePng(snapshot.image, path); }
+QString WritePngSnapshot(const PictureSnapshot& snapshot, const QString& path)
+{
+    return WritePng(snapshot.image, path, snapshot.recipe);
+}
+
+// Bytes to `path` through a QSaveFile: the file takes the name only once it is complete.
+QString WriteWhole(const QByteArray& bytes, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (file.write(bytes) != bytes.size()) return file.errorString();
+    if (!file.flush()) return file.errorString();
+    if (!file.commit()) return file.errorString();
+    return QString();
+}
+
+QString WriteVector(const PictureSnapshot& snapshot, const QString& path, VectorFormat format)
+{
+    // The figures come from replaying the recipe: without one there is nothing to draw.
+    if (snapshot.recipe.empty()) return QStringLiteral("the picture has no recipe to draw it from");
+    std::ostringstream out;
+    std::string why;
+    if (!ExportFigure(snapshot.recipe, format, out, why)) return QString::fromStdString(why);
+    const std::string bytes = std::move(out).str();
+    return WriteWhole(QByteArray(bytes.data(), qsizetype(bytes.size())), path);
+}
 
 const PictureFormat* FormatForFilter(const QString& filter)
 {
@@ -103,13 +132,6 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& propo
     dialog->open();
 }
 
-void WarnWithBox(QWidget* parent, const QString& title, const QString& text)
-{
-    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-}
-
 void SaveSnapshot(const PictureSnapshot& snapshot, const QString& path, QWidget* parent)
 {
     if (path.isEmpty()) return;
@@ -120,8 +142,7 @@ void SaveSnapshot(const PictureSnapshot& snapshot, const QString& path, QWidget*
     }
     const QString text = WithFullStop(QStringLiteral("Could not save the picture to \"%1\": %2")
                                           .arg(QDir::toNativeSeparators(path), reason));
-    const PictureWarner warn = Warner() ? Warner() : PictureWarner(WarnWithBox);
-    warn(parent, SavePictureTitle(), text);
+    Warn(parent, SavePictureTitle(), text);
 }
 
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
@@ -136,12 +157,17 @@ QImage PictureImage(const Bitmap& bitmap)
     return view.copy();
 }
 
-PictureSnapshot TakeSnapshot(const Bitmap& bitmap) { return PictureSnapshot { PictureImage(bitmap) }; }
+PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe)
+{
+    return PictureSnapshot { PictureImage(bitmap), std::move(recipe) };
+}
 
 const std::vector<PictureFormat>& PictureFormats()
 {
     static const std::vector<PictureFormat> formats = {
         { QStringLiteral("PNG images (*.png)"), QStringLiteral("png"), WritePngSnapshot },
+        { QStringLiteral("SVG pictures (*.svg)"), QStringLiteral("svg"), WriteSvgFigure },
+        { QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf"), WritePdfFigure },
     };
     return formats;
 }
@@ -175,7 +201,7 @@ QString PictureFolder()
     return QDir::homePath();
 }
 
-QString WritePng(const QImage& image, const QString& path)
+QString WritePng(const QImage& image, const QString& path, const std::string& recipe)
 {
     // The new picture goes to a temporary file beside the old one and takes its name only when
     // complete; a file left uncommitted is removed with the QSaveFile.
@@ -183,7 +209,11 @@ QString WritePng(const QImage& image, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
     QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
+    // The text goes on the image, not through QImageWriter::setText, which collapses every run
+    // of white space (the recipe's line ends among them) into one blank.
+    QImage tagged = image;
+    if (!recipe.empty()) tagged.setText(QString::fromLatin1(kRecipeKeyword), QString::fromStdString(recipe));
+    if (!writer.write(tagged)) {
         // A failing device says why; the writer's own message then only says "Unknown error".
         return file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
     }
@@ -194,24 +224,50 @@ QString WritePng(const QImage& image, const QString& path)
     return QString();
 }
 
+QString WriteSvgFigure(const PictureSnapshot& snapshot, const QString& path)
+{
+    return WriteVector(snapshot, path, VectorFormat::Svg);
+}
+
+QString WritePdfFigure(const PictureSnapshot& snapshot, const QString& path)
+{
+    return WriteVector(snapshot, path, VectorFormat::Pdf);
+}
+
 void SetSaveFileAsker(SaveFileAsker asker) { Asker() = std::move(asker); }
 void SetPictureWarner(PictureWarner warner) { Warner() = std::move(warner); }
 
 QString SavePictureTitle() { return QStringLiteral("Save Picture"); }
 
-void SavePicture(QWidget* parent, const Bitmap& bitmap)
+void Warn(QWidget* parent, const QString& title, const QString& text)
 {
-    // The picture as it stands now, when the user asks: nothing drawn while the dialog is open
-    // gets into it.
-    const PictureSnapshot snapshot = TakeSnapshot(bitmap);
+    if (Warner()) {
+        Warner()(parent, title, text);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void SavePicture(QWidget* parent, PictureSnapshot snapshot)
+{
     QStringList filters;
     for (const PictureFormat& format : PictureFormats()) filters << format.filter;
     const SaveFileAsker ask = Asker() ? Asker() : SaveFileAsker(AskWithDialog);
     const QPointer<QWidget> owner(parent);
     ask(parent, SavePictureTitle(), FreePictureName(PictureFolder()), filters.join(QStringLiteral(";;")),
-        [snapshot, owner](const QString& path) { RunHandler([&] { SaveSnapshot(snapshot, path, owner); }); });
+        [snapshot = std::move(snapshot), owner](const QString& path) {
+            RunHandler([&] { SaveSnapshot(snapshot, path, owner); });
+        });
 }
 
-void CopyPicture(const Bitmap& bitmap) { QGuiApplication::clipboard()->setImage(PictureImage(bitmap)); }
+void CopyPicture(const PictureSnapshot& snapshot)
+{
+    auto* data = new QMimeData;
+    data->setImageData(snapshot.image);
+    if (!snapshot.recipe.empty()) data->setText(QString::fromStdString(snapshot.recipe));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
 
 } // namespace rollograph::app

@@ -1,7 +1,8 @@
 #pragma once
 // The plane's picture outside the program: saved to a file, or put on the clipboard. What is
 // saved is a snapshot of the bitmap taken when the user asks, pixel for pixel, not what the
-// window shows.
+// window shows, with the recipe that draws it again: PNG keeps the pixels and the recipe in a
+// text chunk, SVG and PDF are drawn from the recipe as figures.
 //
 // Saving never waits in a loop of its own: the file dialog and a failure's warning are opened
 // and answer later, so an animation goes on meanwhile. Both go through replaceable functions,
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -21,15 +23,19 @@ namespace rollograph::app {
 
 // What is being saved: the plane as it stood when the user asked, independent of it afterwards.
 struct PictureSnapshot {
-    QImage image;  // the bitmap's pixels, Format_BGR888; null for an empty bitmap
+    QImage image;        // the bitmap's pixels, Format_BGR888; null for an empty bitmap
+    std::string recipe;  // the recipe text (core/recipe.h); empty when there is none
 };
+
+// The keyword of the PNG text chunk that holds the recipe.
+inline constexpr char kRecipeKeyword[] = "rollograph-recipe";
 
 // A copy of the bitmap's pixels as an image (Format_BGR888), independent of the bitmap. An
 // empty bitmap gives a null image.
 QImage PictureImage(const Bitmap& bitmap);
 
-// The snapshot of the bitmap as it stands.
-PictureSnapshot TakeSnapshot(const Bitmap& bitmap);
+// The snapshot of the bitmap as it stands, with `recipe`.
+PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe = { });
 
 // A file format that a snapshot can be saved in.
 struct PictureFormat {
@@ -53,10 +59,16 @@ QString FreePictureName(const QString& folder);
 // the user's pictures folder while it exists, else the home folder.
 QString PictureFolder();
 
-// Writes `image` to `path` as PNG. The file at `path` is replaced only once the new one is
-// complete: a failure anywhere leaves whatever was there before. A null image is refused.
-// Returns an empty string on success, otherwise the reason.
-QString WritePng(const QImage& image, const QString& path);
+// Writes `image` to `path` as PNG, with `recipe` in a text chunk unless it is empty. The file
+// at `path` is replaced only once the new one is complete: a failure anywhere leaves whatever
+// was there before. A null image is refused. Returns an empty string on success, otherwise the
+// reason.
+QString WritePng(const QImage& image, const QString& path, const std::string& recipe = { });
+
+// Writes the snapshot's recipe, replayed, to `path` as an SVG or PDF figure, replacing the file
+// only once complete, as WritePng does. A snapshot without a recipe is refused.
+QString WriteSvgFigure(const PictureSnapshot& snapshot, const QString& path);
+QString WritePdfFigure(const PictureSnapshot& snapshot, const QString& path);
 
 // Writes the snapshot to `path` in the format for that path, as WritePng does for PNG.
 QString WritePicture(const PictureSnapshot& snapshot, const QString& path);
@@ -68,8 +80,8 @@ using SaveAnswer = std::function<void(const QString& path)>;
 // destroyed first. The standard one opens a QFileDialog over `parent` and returns at once.
 using SaveFileAsker = std::function<void(QWidget* parent, const QString& caption, const QString& proposed,
                                          const QString& filter, SaveAnswer answer)>;
-// Tells the user that a save failed. The standard one opens a QMessageBox warning over
-// `parent` and returns at once.
+// Tells the user that a save (or an opening) failed. The standard one opens a QMessageBox
+// warning over `parent` and returns at once.
 using PictureWarner = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
 // An empty function restores the standard one.
 void SetSaveFileAsker(SaveFileAsker asker);
@@ -78,13 +90,17 @@ void SetPictureWarner(PictureWarner warner);
 // The title of the save dialog and of its warnings.
 QString SavePictureTitle();
 
-// "Save Picture": takes the snapshot of the bitmap now, asks for a file over `parent`, and
-// writes the snapshot there once the file is chosen; a failure is reported through the warner,
-// naming the file and the reason. Returns at once when the asker does; the bitmap is only read,
-// and only here.
-void SavePicture(QWidget* parent, const Bitmap& bitmap);
+// The standard warning: a QMessageBox warning over `parent`, opened, not run.
+void Warn(QWidget* parent, const QString& title, const QString& text);
 
-// "Copy Picture": puts the bitmap on the clipboard as an image.
-void CopyPicture(const Bitmap& bitmap);
+// "Save Picture": asks for a file over `parent`, and writes `snapshot` (taken when the user
+// asked) there once the file is chosen, in the format of the file name's suffix; a failure is
+// reported through the warner, naming the file and the reason. Returns at once when the asker
+// does.
+void SavePicture(QWidget* parent, PictureSnapshot snapshot);
+
+// "Copy Picture": puts the snapshot on the clipboard: the image, and its recipe as plain text
+// beside it when it has one.
+void CopyPicture(const PictureSnapshot& snapshot);
 
 } // namespace rollograph::app

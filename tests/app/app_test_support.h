@@ -7,6 +7,8 @@
 #include "app/Graph2d_2006.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QTest>
@@ -56,6 +58,32 @@ ChildRun RunChild(const std::string& name, int timeoutMs = 20000,
 // Set in a child's environment, the test main leaves Qt's scaling as the environment asks,
 // instead of setting the windows up in device pixels as the program does.
 inline constexpr char kKeepQtScaling[] = "ROLLOGRAPH_TEST_KEEP_QT_SCALING";
+
+// The twin (rollograph-trace, its path in ROLLOGRAPH_TRACE) started from the recipe in the saved
+// PNG `png` draws exactly the pixels that the file holds.
+inline ::testing::AssertionResult TwinRedraws(const QString& png)
+{
+    const QString twin = qEnvironmentVariable("ROLLOGRAPH_TRACE");
+    if (twin.isEmpty()) return ::testing::AssertionFailure() << "ROLLOGRAPH_TRACE is not set";
+    const QImage saved(png);
+    if (saved.isNull()) return ::testing::AssertionFailure() << "no picture in " << qPrintable(png);
+    if (saved.text(QStringLiteral("rollograph-recipe")).isEmpty())
+        return ::testing::AssertionFailure() << qPrintable(png) << " holds no recipe";
+    const QString again = png + QStringLiteral(".again.png");
+    QProcess run;
+    run.start(twin, { QStringLiteral("--from"), png, QStringLiteral("--quiet"), QStringLiteral("--png"), again });
+    if (!run.waitForFinished(120000)) return ::testing::AssertionFailure() << "the twin did not finish";
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return ::testing::AssertionFailure() << "the twin failed: " << run.readAllStandardError().toStdString()
+                                             << "\nrecipe:\n"
+                                             << saved.text(QStringLiteral("rollograph-recipe")).toStdString();
+    const QImage redrawn(again);
+    QFile::remove(again);
+    if (saved.convertToFormat(QImage::Format_RGB32) != redrawn.convertToFormat(QImage::Format_RGB32))
+        return ::testing::AssertionFailure() << "the twin drew other pixels from the recipe:\n"
+                                             << saved.text(QStringLiteral("rollograph-recipe")).toStdString();
+    return ::testing::AssertionSuccess();
+}
 
 // A fresh control panel per test, active, with the plane it creates; both go at the end.
 class PanelTest : public ::testing::Test {

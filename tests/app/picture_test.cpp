@@ -358,7 +358,7 @@ TEST_F(PictureTest, TheSnapshotIsTakenWhenAskedAndWrittenWhenAnswered)
     app::SaveAnswer reply;
     app::SetSaveFileAsker([&](QWidget*, const QString&, const QString&, const QString& filter,
                               const app::SaveAnswer& later) {
-        EXPECT_EQ(filter, app::PictureFormats().front().filter);
+        EXPECT_EQ(filter, QStringLiteral("PNG images (*.png);;SVG pictures (*.svg);;PDF documents (*.pdf)"));
         reply = later;
     });
     panel->Button2->click();
@@ -452,7 +452,8 @@ TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
     QStringList texts;
     for (QAction* action : menu->actions())
         if (!action->isSeparator()) texts << action->text();
-    EXPECT_EQ(texts, QStringList({ kSaveText, kCopyText, kShowText }));
+    EXPECT_EQ(texts, QStringList({ kSaveText, kCopyText, QStringLiteral("Open Figure\u2026"),
+                                   QStringLiteral("Turns to Close the Figure"), kShowText }));
     EXPECT_EQ(MenuAction(menu, kSaveText)->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_EQ(MenuAction(menu, kCopyText)->shortcut(), QKeySequence(QKeySequence::Copy));
     // The panel is on screen: nothing to show.

@@ -1,0 +1,519 @@
+// Figures that carry their recipe: what the user did is recorded and goes into every saved
+// or copied picture; the twin redraws a saved PNG from it pixel for pixel; SVG and PDF are
+// drawn from it; Open Figure (keys, menu, drops) replays it on a worker thread and takes the
+// result over exactly, or warns naming the file and changes nothing; the closing turns.
+#include "app_test_support.h"
+
+#include "app/open_figure.h"
+#include "app/picture.h"
+#include "core/closing.h"
+#include "core/figure_file.h"
+#include "core/recipe.h"
+#include "core/session.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <array>
+#include <functional>
+
+using apptest::PanelTest;
+using apptest::Reports;
+using apptest::TwinRedraws;
+using rollograph::Bitmap;
+using rollograph::FieldTexts;
+using rollograph::Toggle;
+namespace app = rollograph::app;
+
+namespace {
+
+// What the user sees of the panel and the plane, and what the next command depends on.
+struct Seen {
+    Bitmap bitmap;
+    FieldTexts fields;
+    QStringList captions;
+    int slider = 0;
+    std::vector<double> values;
+    std::vector<bool> flags;
+};
+
+Seen SeenOn(const TControl_Panel* p)
+{
+    const rollograph::Mechanism& m = p->State;
+    return { m.Draw2D.Image(),
+             p->Fields(),
+             { p->StaticText12->text(), p->StaticText3->text(), p->StaticText18->text(), p->StaticText19->text() },
+             p->TrackBar1->value(),
+             { m.RCourse, m.R1, m.R2, m.PenFactor, m.V1, m.V2, m.Travel, m.Centre1.x, m.Centre1.y, m.Mark1.x,
+               m.Mark1.y, m.Centre2.x, m.Centre2.y, m.PenCur.x, m.PenCur.y, m.Draw2D.Turns, m.Draw2D.ScaleX,
+               m.Draw2D.OffsetY },
+             { m.Inside1, m.Inside2, m.Plus1, m.Plus2 } };
+}
+
+void ExpectSame(const Seen& got, const Seen& want, const char* what)
+{
+    SCOPED_TRACE(what);
+    EXPECT_TRUE(got.bitmap == want.bitmap) << "the pictures differ";
+    EXPECT_EQ(got.fields.text, want.fields.text);
+    EXPECT_EQ(got.captions, want.captions);
+    EXPECT_EQ(got.slider, want.slider);
+    EXPECT_EQ(got.values, want.values);
+    EXPECT_EQ(got.flags, want.flags);
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::string RecipeIn(const QString& path)
+{
+    const QByteArray bytes = ReadFile(path);
+    std::string why;
+    return rollograph::FindRecipeText(std::string_view(bytes.constData(), std::size_t(bytes.size())), why)
+        .value_or("none: " + why);
+}
+
+QMenu* PlaneMenu()
+{
+    const QPoint at(40, 60);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Draw2D->mapToGlobal(at));
+    QApplication::sendEvent(Draw2D, &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QAction* MenuAction(const QString& text)
+{
+    QMenu* menu = PlaneMenu();
+    if (!menu) return nullptr;
+    menu->hide();
+    for (QAction* action : menu->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+// Drags `urls` onto `window` and drops them if the drag is taken; whether it was.
+bool Drop(QWidget* window, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    return true;
+}
+
+struct Warned {
+    QWidget* parent;
+    QString title, text;
+};
+
+// The save and open dialogs answered at once with `saveAs` and `openPath`; warnings kept.
+class FigureTest : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        FastTimer();
+        ASSERT_TRUE(folder.isValid());
+        app::SetSaveFileAsker([this](QWidget*, const QString&, const QString&, const QString&,
+                                     const app::SaveAnswer& reply) { reply(saveAs); });
+        app::SetOpenFileAsker([this](QWidget* parent, const QString&, const QString& filter,
+                                     const app::SaveAnswer& reply) {
+            openedOver.push_back(parent);
+            EXPECT_EQ(filter, QStringLiteral("Figures (*.png *.svg *.pdf *.txt *.rollograph);;All files (*)"));
+            reply(openPath);
+        });
+        app::SetPictureWarner([this](QWidget* parent, const QString& title, const QString& text) {
+            warned.push_back({ parent, title, text });
+        });
+    }
+    void TearDown() override
+    {
+        app::SetSaveFileAsker({ });
+        app::SetOpenFileAsker({ });
+        app::SetPictureWarner({ });
+        PanelTest::TearDown();
+    }
+
+    QString InFolder(const QString& name) const { return folder.filePath(name); }
+
+    // Saves through the plane's Save Picture… to `name` in the folder; the path.
+    QString Save(const QString& name)
+    {
+        saveAs = InFolder(name);
+        Draw2D->SavePicture();
+        return saveAs;
+    }
+
+    // Waits until the figure being opened has been taken over, failed or been cancelled.
+    bool OpeningEnds() { return QTest::qWaitFor([this] { return panel->OpeningFigure() == nullptr; }, 60000); }
+
+    void Activate(QWidget* window)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    QTemporaryDir folder;
+    QString saveAs, openPath;
+    std::vector<QWidget*> openedOver;
+    std::vector<Warned> warned;
+};
+
+} // namespace
+
+TEST_F(FigureTest, SavedPngCarriesTheRecipeAndTheTwinRedrawsIt)
+{
+    const struct {
+        const char* name;
+        std::function<void(TControl_Panel*)> session;
+    } rows[] = {
+        { "the start picture", [](TControl_Panel*) { } },
+        { "set up and rolled", [](TControl_Panel* p) {
+              p->EditN->setText(QStringLiteral("0.3"));
+              p->Button2->click();
+              p->Start_Button->click();
+          } },
+        { "toggles, edits, a derived top and the slider", [](TControl_Panel* p) {
+              QTest::mouseClick(p->StaticText3, Qt::LeftButton);
+              QTest::mouseClick(p->StaticText18, Qt::LeftButton);
+              QTest::mouseClick(p->StaticText18, Qt::LeftButton);
+              p->EditR0->setText(QStringLiteral("8"));
+              p->EditX1->setText(QStringLiteral("-30"));
+              p->SetY2();
+              p->EditN->setText(QStringLiteral("0.2"));
+              p->Button2->click();
+              p->Start_Button->click();
+              p->Start_Button->click();
+              p->TrackBar1->setValue(4);
+              p->EditV2->setText(QStringLiteral("7\\ \xC3\xA9"));
+          } },
+        { "failing set-ups and a failing start", [](TControl_Panel* p) {
+              p->EditN->setText(QStringLiteral("0.1"));
+              p->Button2->click();
+              p->EditR1->setText(QStringLiteral("1e309"));
+              p->Button2->click();
+              p->Start_Button->click();
+              p->EditR1->setText(QStringLiteral("3"));
+              p->EditR0->setText(QStringLiteral("0"));
+              p->Button2->click();
+              p->Start_Button->click();
+          } },
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.session(panel);
+        const std::string recipe = panel->RecipeText();
+        const QString png = Save(QStringLiteral("session-%1.png").arg(++n));
+        EXPECT_TRUE(warned.empty());
+        EXPECT_EQ(QImage(png).text(QStringLiteral("rollograph-recipe")).toStdString(), recipe);
+        EXPECT_TRUE(TwinRedraws(png));
+    }
+}
+
+TEST_F(FigureTest, PicturesSavedDuringAnimationsAreRedrawnWhereTheyStood)
+{
+    FastTimer();
+    panel->EditN->setText(QStringLiteral("0.1"));
+    panel->Button2->click();
+    std::vector<std::pair<QString, Bitmap>> saved;
+    int ticks = 0;
+    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+        ++ticks;
+        // Queued, as the user's command comes: handled in the wait after this tick.
+        if (ticks == 3 || ticks == 8 || ticks == 12) {
+            QMetaObject::invokeMethod(panel, [&, ticks] {
+                saved.emplace_back(Save(QStringLiteral("during-%1.png").arg(ticks)), panel->State.Draw2D.Image());
+            }, Qt::QueuedConnection);
+        }
+        if (ticks == 5)
+            QMetaObject::invokeMethod(panel, [&] { QTest::mouseClick(panel->StaticText3, Qt::LeftButton); },
+                                      Qt::QueuedConnection);
+        if (ticks == 6) QMetaObject::invokeMethod(panel, [&] { panel->Start_Button->click(); }, Qt::QueuedConnection);
+    });
+    panel->Start_Button->click();
+    ASSERT_EQ(saved.size(), 3u);
+    for (const auto& [png, bitmap] : saved) {
+        SCOPED_TRACE(qPrintable(png));
+        const QImage image = QImage(png).convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(image, app::PictureImage(bitmap).convertToFormat(QImage::Format_RGB888));
+        EXPECT_TRUE(TwinRedraws(png));
+    }
+}
+
+TEST_F(FigureTest, SvgAndPdfAreDrawnFromTheRecipeAndCarryIt)
+{
+    panel->EditN->setText(QStringLiteral("0.4"));
+    panel->Button2->click();
+    panel->Start_Button->click();
+    const std::string recipe = panel->RecipeText();
+    for (const char* name : { "figure.svg", "figure.pdf", "figure.SVG" }) {
+        SCOPED_TRACE(name);
+        const QString path = Save(QString::fromLatin1(name));
+        EXPECT_TRUE(warned.empty());
+        EXPECT_EQ(RecipeIn(path), recipe);
+    }
+    EXPECT_TRUE(ReadFile(InFolder(QStringLiteral("figure.svg"))).startsWith("<?xml"));
+    EXPECT_TRUE(ReadFile(InFolder(QStringLiteral("figure.pdf"))).startsWith("%PDF-"));
+}
+
+TEST_F(FigureTest, CopyPutsTheImageAndTheRecipeOnTheClipboard)
+{
+    panel->EditN->setText(QStringLiteral("0.2"));
+    panel->Button2->click();
+    panel->Start_Button->click();
+    panel->TrackBar1->setValue(6);
+    Draw2D->CopyPicture();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).convertToFormat(QImage::Format_RGB888),
+              app::PictureImage(panel->State.Draw2D.Image()).convertToFormat(QImage::Format_RGB888));
+    EXPECT_EQ(data->text().toStdString(), panel->RecipeText());
+    EXPECT_NE(data->text().indexOf(QStringLiteral("TrackBar1=6")), -1);
+}
+
+// Each way of opening, from a panel moved on since the save: the fields, captions, slider and
+// picture come back exactly, and a Start then continues as it would have without the detour.
+TEST_F(FigureTest, OpenedFigureRestoresEverythingAndStartContinues)
+{
+    QTest::mouseClick(panel->StaticText3, Qt::LeftButton);
+    QTest::mouseClick(panel->StaticText19, Qt::LeftButton);
+    panel->EditR0->setText(QStringLiteral("8"));
+    panel->EditR1->setText(QStringLiteral("3"));
+    panel->EditN->setText(QStringLiteral("0.15"));
+    panel->Button2->click();
+    panel->Start_Button->click();
+    panel->TrackBar1->setValue(3);
+    panel->EditV1->setText(QStringLiteral("2"));
+    const Seen saved = SeenOn(panel);
+    const QString png = Save(QStringLiteral("figure.png"));
+    const QString svg = Save(QStringLiteral("figure.svg"));
+    panel->Start_Button->click();
+    const Seen continued = SeenOn(panel);
+
+    const struct {
+        const char* name;
+        QString file;
+        std::function<void()> open;
+    } rows[] = {
+        { "Ctrl+O on the panel", png, [this] {
+              Activate(panel);
+              QTest::keyClick(panel, Qt::Key_O, Qt::ControlModifier);
+          } },
+        { "Ctrl+O on the plane", png, [this] {
+              Activate(Draw2D);
+              QTest::keyClick(Draw2D, Qt::Key_O, Qt::ControlModifier);
+          } },
+        { "the plane's menu", svg, [] { MenuAction(QStringLiteral("Open Figure\u2026"))->trigger(); } },
+        { "dropped on the panel", svg, [this] { ASSERT_TRUE(Drop(panel, { QUrl::fromLocalFile(openPath) })); } },
+        { "dropped on the plane", png, [this] { ASSERT_TRUE(Drop(Draw2D, { QUrl::fromLocalFile(openPath) })); } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Elsewhere meanwhile.
+        QTest::mouseClick(panel->StaticText12, Qt::LeftButton);
+        panel->EditR0->setText(QStringLiteral("5"));
+        panel->Button2->click();
+        panel->TrackBar1->setValue(9);
+
+        openPath = row.file;
+        row.open();
+        ASSERT_TRUE(OpeningEnds());
+        EXPECT_TRUE(warned.empty());
+        ExpectSame(SeenOn(panel), saved, "opened");
+        panel->Start_Button->click();
+        ExpectSame(SeenOn(panel), continued, "started after opening");
+        // What is recorded from here on still draws the same picture.
+        EXPECT_TRUE(TwinRedraws(Save(QStringLiteral("again.png"))));
+    }
+    EXPECT_EQ(openedOver.size(), 3u);
+    EXPECT_EQ(openedOver.at(0), panel);
+    EXPECT_EQ(openedOver.at(1), Draw2D);
+}
+
+TEST_F(FigureTest, DropsOfAnythingButOneLocalFileAreRefused)
+{
+    EXPECT_FALSE(Drop(panel, { }));
+    EXPECT_FALSE(Drop(panel, { QUrl::fromLocalFile(QStringLiteral("/a.png")), QUrl::fromLocalFile(QStringLiteral("/b.png")) }));
+    EXPECT_FALSE(Drop(Draw2D, { QUrl(QStringLiteral("https://example.org/figure.png")) }));
+}
+
+TEST_F(FigureTest, OpeningAFaultyFileWarnsNamingItAndChangesNothing)
+{
+    panel->EditN->setText(QStringLiteral("0.1"));
+    panel->Button2->click();
+    panel->Start_Button->click();
+    const QString good = Save(QStringLiteral("good.png"));
+    const QByteArray goodBytes = ReadFile(good);
+    QImage plain(20, 20, QImage::Format_RGB888);
+    plain.fill(Qt::white);
+    plain.save(InFolder(QStringLiteral("plain.png")));
+
+    const struct {
+        const char* file;
+        QByteArray bytes;  // null: no file
+        const char* fault;
+    } rows[] = {
+        { "missing.png", QByteArray(), "No such file" },
+        { "plain.png", ReadFile(InFolder(QStringLiteral("plain.png"))), "the PNG file holds no Rollograph recipe" },
+        { "notes.txt", "shopping list\n", "not a figure file" },
+        { "empty.txt", "", "the file is empty" },
+        { "cut.png", goodBytes.left(goodBytes.size() / 2), "truncated" },
+        { "future.rollograph", "rollograph-recipe 2\nSetting\n", "version" },
+        { "word.txt", "rollograph-recipe 1\nSetting\nJump\n", "line 3" },
+        { "frame.txt", "rollograph-recipe 1\nEditN=0.05\nSetting\nStart\n@99:Setting\n",
+          "line 5: frame 99 never comes" },
+        { "deep.txt", "rollograph-recipe 1\n" + QByteArray("@1:").repeated(40) + "Start\n", "line 2" },
+    };
+    const Seen before = SeenOn(panel);
+    const std::string recipe = panel->RecipeText();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        const QString path = InFolder(QString::fromLatin1(row.file));
+        if (!row.bytes.isNull()) WriteFile(path, row.bytes);
+        warned.clear();
+        panel->OpenFigureFile(path);
+        ASSERT_TRUE(OpeningEnds());
+        ASSERT_EQ(warned.size(), 1u);
+        EXPECT_EQ(warned[0].parent, panel);
+        EXPECT_EQ(warned[0].title, QStringLiteral("Open Figure"));
+        EXPECT_TRUE(warned[0].text.startsWith(QStringLiteral("Could not open \"%1\": ").arg(QDir::toNativeSeparators(path))))
+            << qPrintable(warned[0].text);
+        EXPECT_TRUE(warned[0].text.contains(QString::fromLatin1(row.fault))) << qPrintable(warned[0].text);
+        EXPECT_TRUE(warned[0].text.endsWith(QLatin1Char('.')));
+        ExpectSame(SeenOn(panel), before, row.file);
+        EXPECT_EQ(panel->RecipeText(), recipe);
+    }
+
+    // A file past the size limit is refused before it is read.
+    const QString huge = InFolder(QStringLiteral("huge.png"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(rollograph::kMaxFigureFileBytes) + 1));
+    }
+    warned.clear();
+    panel->OpenFigureFile(huge);
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_TRUE(warned[0].text.contains(QStringLiteral("larger than 64 MiB"))) << qPrintable(warned[0].text);
+    ExpectSame(SeenOn(panel), before, "huge");
+}
+
+TEST_F(FigureTest, OpeningDuringAnAnimationEndsIt)
+{
+    const QString path = InFolder(QStringLiteral("small.rollograph"));
+    const QByteArray recipe = "rollograph-recipe 1\nSetUvnitrR1\nEditN=0.05\nSetting\nStart\nTrackBar1=2\n";
+    WriteFile(path, recipe);
+    FastTimer();
+    panel->EditN->setText(QStringLiteral("20"));  // some 8000 frames
+    panel->Button2->click();
+    int ticks = 0;
+    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+        if (++ticks == 3) QMetaObject::invokeMethod(panel, [&] { panel->OpenFigureFile(path); }, Qt::QueuedConnection);
+    });
+    panel->Start_Button->click();
+    EXPECT_LT(ticks, 500) << "the animation went on after the figure was opened";
+    EXPECT_EQ(panel->OpeningFigure(), nullptr);
+
+    std::string why;
+    const std::optional<rollograph::Recipe> read = rollograph::ReadRecipe(recipe.toStdString(), why);
+    ASSERT_TRUE(read) << why;
+    rollograph::Session replay;
+    ASSERT_FALSE(replay.Run(read->commands));
+    EXPECT_TRUE(panel->State.Draw2D.Image() == replay.mechanism().Draw2D.Image());
+    EXPECT_EQ(panel->Fields().text, replay.fields().text);
+    EXPECT_EQ(panel->StaticText12->text().toStdString(), replay.Caption(Toggle::SetUvnitrR1));
+    EXPECT_EQ(panel->TrackBar1->value(), 2);
+    EXPECT_TRUE(warned.empty());
+}
+
+TEST_F(FigureTest, CancelLeavesEverythingAsItWas)
+{
+    const QString path = InFolder(QStringLiteral("long.txt"));
+    WriteFile(path, "rollograph-recipe 1\nEditN=100000\nSetting\nStart\n");  // millions of frames
+    panel->EditN->setText(QStringLiteral("0.1"));
+    panel->Button2->click();
+    panel->Start_Button->click();
+    const Seen before = SeenOn(panel);
+    const std::string recipe = panel->RecipeText();
+
+    panel->OpenFigureFile(path);
+    ASSERT_NE(panel->OpeningFigure(), nullptr);
+    QProgressDialog* progress = panel->findChild<QProgressDialog*>();
+    ASSERT_NE(progress, nullptr);
+    // It shows once the replay has taken half a second, and counts the frames.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->labelText().contains(QStringLiteral("frames replayed")); }, 5000));
+    EXPECT_GT(panel->OpeningFigure()->Frames(), 0);
+    // Another figure is not started meanwhile.
+    panel->OpenFigureFile(path);
+    QPushButton* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(OpeningEnds());
+    EXPECT_TRUE(warned.empty());
+    ExpectSame(SeenOn(panel), before, "after Cancel");
+    EXPECT_EQ(panel->RecipeText(), recipe);
+    EXPECT_EQ(panel->findChild<QProgressDialog*>(), nullptr);
+}
+
+TEST_F(FigureTest, NoOfTurnShowsWhenTheFigureClosesAndTheMenuPutsItIn)
+{
+    const auto expected = [this] { return rollograph::FindClosingTurns(panel->Fields(), panel->State); };
+    const auto tooltip = [&] { return QString::fromStdString(rollograph::ClosingTooltip(expected())); };
+    const QString turnsText = QStringLiteral("Turns to Close the Figure");
+
+    EXPECT_EQ(panel->EditN->toolTip(), tooltip());
+    panel->EditV2->setText(QStringLiteral("3.5"));
+    EXPECT_EQ(panel->EditN->toolTip(), tooltip());
+    panel->EditN->setToolTip(QStringLiteral("stale"));
+    QTest::mouseClick(panel->StaticText3, Qt::LeftButton);
+    EXPECT_EQ(panel->EditN->toolTip(), tooltip());
+
+    const std::optional<std::string> turns = rollograph::TurnsFieldText(expected());
+    ASSERT_TRUE(turns);
+    QAction* close = MenuAction(turnsText);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(close->isEnabled());
+    close->trigger();
+    EXPECT_EQ(panel->EditN->text().toStdString(), *turns);
+
+    panel->EditR0->setText(QStringLiteral("x"));
+    EXPECT_TRUE(panel->EditN->toolTip().startsWith(QStringLiteral("Cannot tell"))) << qPrintable(panel->EditN->toolTip());
+    EXPECT_FALSE(MenuAction(turnsText)->isEnabled());
+    panel->EditR0->setText(QStringLiteral("10"));
+    EXPECT_TRUE(MenuAction(turnsText)->isEnabled());
+
+    // After opening a figure the tooltip follows the opened texts and flags.
+    const QString path = InFolder(QStringLiteral("closing.txt"));
+    WriteFile(path, "rollograph-recipe 1\nSetSmysl1\nEditV2=2.25\nSetting\n");
+    panel->OpenFigureFile(path);
+    ASSERT_TRUE(OpeningEnds());
+    EXPECT_EQ(panel->EditV2->text(), QStringLiteral("2.25"));
+    EXPECT_EQ(panel->EditN->toolTip(), tooltip());
+}
