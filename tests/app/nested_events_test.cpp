@@ -11,13 +11,17 @@
 // - an animation that neither a set-up nor a start interrupts, and that meets no arithmetic
 //   error of its own, runs until circle 1 has gone its turns around the course.
 // "Exit" pressed inside nested animations ends the process at once, with exit code 0.
+// Pictures saved at random moments, and one at the end of each session, carry the recipe of
+// all that: the twin, started from each saved PNG, draws exactly its pixels.
 #include "app_test_support.h"
 
+#include "app/picture.h"
 #include "core/fp.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
@@ -130,7 +134,7 @@ enum class Plan {
 
 enum class Act {
     Setting, Start, ToggleInside1, ToggleInside2, ToggleDirection1, ToggleDirection2, Slider,
-    EditField, DeriveTop, ClosePanel, ClosePlane
+    EditField, DeriveTop, ClosePanel, ClosePlane, SavePicture
 };
 
 // One animation that is running, or has just ended.
@@ -159,12 +163,37 @@ protected:
         });
         user_.setSingleShot(true);
         QObject::connect(&user_, &QTimer::timeout, panel, [this] { UserMoment(); });
+        ASSERT_TRUE(folder_.isValid());
+        rollograph::app::SetSaveFileAsker([this](QWidget*, const QString&, const QString&, const QString&,
+                                                 const rollograph::app::SaveAnswer& reply) {
+            reply(folder_.filePath(QStringLiteral("picture-%1.png").arg(saved_.size() + 1)));
+        });
     }
 
     void TearDown() override
     {
         user_.stop();
+        rollograph::app::SetSaveFileAsker({ });
         PanelTest::TearDown();
+    }
+
+    // Saves the picture through the plane's Save Picture…, noting the bitmap it had.
+    void SavePicture()
+    {
+        const QString path = folder_.filePath(QStringLiteral("picture-%1.png").arg(saved_.size() + 1));
+        Draw2D->SavePicture();
+        saved_.emplace_back(path, panel->State.Draw2D.Image());
+    }
+
+    // Every picture saved holds the bitmap as it stood, and the twin redraws it from its recipe.
+    void CheckSavedPictures()
+    {
+        for (const auto& [path, bitmap] : saved_) {
+            SCOPED_TRACE(::testing::Message() << "seed " << GetParam() << ", " << qPrintable(path));
+            EXPECT_EQ(QImage(path).convertToFormat(QImage::Format_RGB888),
+                      rollograph::app::PictureImage(bitmap).convertToFormat(QImage::Format_RGB888));
+            EXPECT_TRUE(apptest::TwinRedraws(path));
+        }
     }
 
     int Random(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
@@ -256,6 +285,7 @@ protected:
             break;
         case Act::ClosePanel: panel->close(); break;
         case Act::ClosePlane: Draw2D->close(); break;
+        case Act::SavePicture: SavePicture(); break;
         }
     }
 
@@ -283,6 +313,7 @@ protected:
                 Act::Setting, Act::Start, Act::Start, Act::ToggleInside1, Act::ToggleInside2,
                 Act::ToggleDirection1, Act::ToggleDirection2, Act::Slider, Act::EditField,
                 Act::EditField, Act::EditField, Act::DeriveTop, Act::ClosePanel, Act::ClosePlane,
+                Act::SavePicture, Act::SavePicture,
             };
             act = Pick(kActs);
             if (act == Act::Start && running_.size() >= 3) act = Act::ToggleInside2;
@@ -356,7 +387,7 @@ protected:
         FieldTexts fields;
         Flags flags { };
         if (plan_ == Plan::Chaos) {
-            static const Act kBefore[] = { Act::EditField, Act::EditField, Act::ToggleInside1,
+            static const Act kBefore[] = { Act::EditField, Act::EditField, Act::ToggleInside1, Act::SavePicture,
                                            Act::ToggleInside2, Act::ToggleDirection1, Act::DeriveTop };
             for (int i = Random(0, 4); i > 0; --i) Press(Pick(kBefore));
             if (Random(0, 3) > 0) Press(Act::Setting);
@@ -387,6 +418,8 @@ protected:
 
     std::mt19937 rng_;
     QTimer user_;
+    QTemporaryDir folder_;
+    std::vector<std::pair<QString, Bitmap>> saved_;
     std::vector<Animation*> running_;
     Plan plan_ = Plan::Chaos;
     int actionsLeft_ = 0;
@@ -398,6 +431,8 @@ TEST_P(NestedEventsTest, RandomSessionFollowsTheRulesForNestedCommands)
     Watchdog watchdog(std::chrono::seconds(120));
     rng_.seed(GetParam());
     for (int round = 1; round <= 6; ++round) Round(round);
+    SavePicture();
+    CheckSavedPictures();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, NestedEventsTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
