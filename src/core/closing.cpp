@@ -369,10 +369,6 @@ public:
     mpq_class HighTurns() const { return mpq_class(afterNext_) / ExactValue(perTurn_); }
 
 private:
-    // The arc circle 1 rolls per frame, and 2 pi, as the animation has them.
-    static constexpr double kStep1 = 0.15707963267948966;
-    static constexpr Ext kTwoPi = 6.283185307179586477L;
-
     static mpq_class ExactValue(Ext v)
     {
         int exponent = 0;

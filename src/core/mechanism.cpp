@@ -17,10 +17,7 @@ namespace {
 
 // The double nearest pi/2: the quarter turn that gives a wheel's cross.
 constexpr double kQuarterTurn = 1.5707963267948966;
-// The arc circle 1 rolls along the course per frame: the double nearest pi/20.
-constexpr double kStep1 = 0.15707963267948966;
-// 2 pi with a 64-bit mantissa, and the fraction of a turn of circle 2 per frame.
-constexpr Ext kTwoPi = 6.283185307179586477L;
+// The fraction of a turn of circle 2 per frame.
 constexpr Ext kFrameFraction = 0.025L;
 
 constexpr TColor kCourseColour { 255, 0, 0 };

@@ -15,6 +15,11 @@ namespace rollograph {
 
 class Mechanism;
 
+// The arc circle 1 rolls along the course in one frame: the double nearest pi/20.
+inline constexpr double kStep1 = 0.15707963267948966;
+// 2 pi with a 64-bit mantissa, as the frame steps and the animation's end test use it.
+inline constexpr long double kTwoPi = 6.283185307179586477L;
+
 // What the animation needs of its surroundings.
 class RollHost {
 public:
