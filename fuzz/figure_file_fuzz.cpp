@@ -49,7 +49,7 @@ void Check(std::string_view bytes)
     std::string why;
     const std::optional<std::string> text = rollograph::FindRecipeText(bytes, why);
     if (text) {
-        if (text->size() > rollograph::kMaxRecipeBytes) Fault("recipe text over the cap", *text);
+        if (text->size() > rollograph::kMaxRecipeTextBytes) Fault("recipe text over the cap", *text);
         if (!IsUtf8(*text)) Fault("recipe text is not valid UTF-8", *text);
         if (!why.empty()) Fault("reason given with a text", why);
     } else if (why.empty() || why.size() > 100 || why.back() == '.') {

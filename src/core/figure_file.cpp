@@ -1,5 +1,7 @@
 #include "core/figure_file.h"
 
+#include "core/utf8.h"
+
 #include <zlib.h>
 
 #include <array>
@@ -31,64 +33,11 @@ std::optional<std::string> Fail(std::string& why, std::string_view message)
 // A copy of text stored as it is, refused before copying when it is too long.
 std::optional<std::string> Take(std::string_view text, std::string& why)
 {
-    if (text.size() > kMaxRecipeBytes) return Fail(why, kTooLong);
+    if (text.size() > kMaxRecipeTextBytes) return Fail(why, kTooLong);
     return std::string(text);
 }
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-void AppendUtf8(std::string& out, std::uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF.
-bool IsValidUtf8(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        const unsigned char lead = byte(i);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length;
-        unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (n - i < length || byte(i + 1) < low || byte(i + 1) > high) return false;
-        for (std::size_t k = 2; k < length; ++k)
-            if ((byte(i + k) & 0xC0) != 0x80) return false;
-        i += length;
-    }
-    return true;
-}
 
 // ---- PNG ----
 
@@ -109,7 +58,7 @@ bool IsChunkType(std::string_view type)
 enum class Inflated { Ok, TooLong, Damaged };
 
 // Unpacks one complete zlib stream into `out`, stopping as soon as the output passes
-// kMaxRecipeBytes: a few hundred bytes can inflate to gigabytes.
+// kMaxRecipeTextBytes: a few hundred bytes can inflate to gigabytes.
 Inflated Inflate(std::string_view stream, std::string& out)
 {
     z_stream z {};
@@ -124,7 +73,7 @@ Inflated Inflate(std::string_view stream, std::string& out)
         z.avail_out = static_cast<uInt>(buffer.size());
         const int status = inflate(&z, Z_NO_FLUSH);
         const std::size_t produced = buffer.size() - z.avail_out;
-        if (out.size() + produced > kMaxRecipeBytes) {
+        if (out.size() + produced > kMaxRecipeTextBytes) {
             result = Inflated::TooLong;
             break;
         }
@@ -156,7 +105,7 @@ std::optional<std::string> Latin1ToUtf8(std::string_view latin1, std::string& wh
 {
     std::size_t size = latin1.size();
     for (const char c : latin1) size += static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;
-    if (size > kMaxRecipeBytes) return Fail(why, kTooLong);
+    if (size > kMaxRecipeTextBytes) return Fail(why, kTooLong);
     std::string text;
     text.reserve(size);
     for (const char c : latin1) AppendUtf8(text, static_cast<unsigned char>(c));
@@ -266,7 +215,7 @@ std::size_t AppendReference(std::string& out, std::string_view text)
 }
 
 // Appends literal text with its line ends made "\n", as an XML reader does; false once the
-// text passes kMaxRecipeBytes.
+// text passes kMaxRecipeTextBytes.
 bool AppendLiteral(std::string& out, std::string_view text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -276,7 +225,7 @@ bool AppendLiteral(std::string& out, std::string_view text)
         } else {
             out += text[i];
         }
-        if (out.size() > kMaxRecipeBytes) return false;
+        if (out.size() > kMaxRecipeTextBytes) return false;
     }
     return true;
 }
@@ -307,7 +256,7 @@ std::optional<std::string> XmlContent(std::string_view content, std::string& why
         if (rest[0] == '&') {
             const std::size_t length = AppendReference(out, rest);
             if (length == 0) return Fail(why, kXmlRecipeDamaged);
-            if (out.size() > kMaxRecipeBytes) return Fail(why, kTooLong);
+            if (out.size() > kMaxRecipeTextBytes) return Fail(why, kTooLong);
             i = markup + length;
         } else if (rest.starts_with(kCdata)) {
             const std::size_t end = rest.find("]]>", kCdata.size());
@@ -390,7 +339,7 @@ std::optional<std::string> FindRecipeText(std::string_view bytes, std::string& w
     if (bytes.size() > kMaxFigureFileBytes) return Fail(why, "the file is too large (more than 64 MiB)");
     std::optional<std::string> text = FindText(bytes, why);
     if (!text) return std::nullopt;
-    if (text->size() > kMaxRecipeBytes) return Fail(why, kTooLong);
+    if (text->size() > kMaxRecipeTextBytes) return Fail(why, kTooLong);
     if (!IsValidUtf8(*text)) return Fail(why, "the recipe is not valid UTF-8");
     why.clear();
     return text;

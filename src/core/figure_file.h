@@ -3,6 +3,8 @@
 // from the file's bytes alone. The bytes are untrusted: every length is checked against the
 // data, compressed text is unpacked under a cap, and nothing is decoded beyond the recipe.
 
+#include "core/recipe.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -10,9 +12,9 @@
 
 namespace rollograph {
 
-// The largest figure file that is read at all, and the largest recipe text taken from one.
+// The largest figure file that is read at all. A recipe text taken from one is at most
+// kMaxRecipeTextBytes long (core/recipe.h).
 inline constexpr std::size_t kMaxFigureFileBytes = 64u << 20;
-inline constexpr std::size_t kMaxRecipeBytes = 1u << 20;
 
 // Finds the recipe text in the bytes of a figure file: a PNG (text chunk with the keyword
 // "rollograph-recipe", as tEXt, zTXt or iTXt), an SVG or a PDF (the element
@@ -21,7 +23,7 @@ inline constexpr std::size_t kMaxRecipeBytes = 1u << 20;
 // nothing, and `why` says what is wrong in a short phrase that a message can append to the file name.
 //
 // The format is decided by content, never by name. The text returned is valid UTF-8 of at most
-// kMaxRecipeBytes bytes; `why` is cleared on success.
+// kMaxRecipeTextBytes bytes; `why` is cleared on success.
 std::optional<std::string> FindRecipeText(std::string_view bytes, std::string& why);
 
 } // namespace rollograph

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace rollograph {
@@ -14,5 +15,8 @@ int32_t DecodeUtf8(std::string_view text, std::size_t& i);
 
 // True when the whole of `text` is UTF-8.
 bool IsValidUtf8(std::string_view text);
+
+// Appends the UTF-8 form of `cp`, a Unicode scalar value (not a surrogate, at most U+10FFFF).
+void AppendUtf8(std::string& out, uint32_t cp);
 
 } // namespace rollograph

@@ -135,8 +135,8 @@ std::string WithLength(std::uint32_t length)
 
 std::vector<FigureCase> PngCases()
 {
-    const std::string bomb(2 * kMaxRecipeBytes, 'a');
-    const std::string full(kMaxRecipeBytes, 'a');
+    const std::string bomb(2 * kMaxRecipeTextBytes, 'a');
+    const std::string full(kMaxRecipeTextBytes, 'a');
     const std::string accents = "rollograph-recipe 1\nEditP=\xE9t\xE9 \xB1\xFF\n";  // Latin-1
     const std::string accentsUtf8 = "rollograph-recipe 1\nEditP=\xC3\xA9t\xC3\xA9 \xC2\xB1\xC3\xBF\n";
     const std::string wide = "rollograph-recipe 1\nEditP=\xE2\x88\x9A\xF0\x9F\x98\x80\n";
@@ -189,7 +189,7 @@ std::vector<FigureCase> PngCases()
         Refuses("ZlibBomb", Png({ ZText(bomb) }), kTooLong),
         Refuses("ZlibBombInternational", Png({ IText(bomb, true) }), kTooLong),
         Refuses("OneByteOverTheCap", Png({ ZText(full + "a") }), kTooLong),
-        Refuses("Latin1GrowsPastTheCap", Png({ Text(std::string(kMaxRecipeBytes / 2 + 1, '\xE9')) }), kTooLong),
+        Refuses("Latin1GrowsPastTheCap", Png({ Text(std::string(kMaxRecipeTextBytes / 2 + 1, '\xE9')) }), kTooLong),
         Refuses("UncompressedOverTheCap", Png({ IText(full + "a", false) }), kTooLong),
         Refuses("UnknownCompressionMethod", Png({ Chunk("zTXt", Key() + '\1' + Compress(kRecipe)) }), kPngDamaged),
         Refuses("CompressedChunkWithoutMethod", Png({ Chunk("zTXt", Key()) }), kPngDamaged),
@@ -257,14 +257,14 @@ std::vector<FigureCase> XmlCases()
         Refuses("SvgReferenceBeyondUnicode", Svg("&#x110000;"), kXmlDamaged),
         Refuses("SvgReferenceHuge", Svg("&#99999999999999999999999;"), kXmlDamaged),
         Refuses("SvgNotUtf8", Svg("EditP=\xE9t\xE9"), kNotUtf8),
-        Refuses("SvgTooLong", Svg(std::string(kMaxRecipeBytes + 1, 'a')), kTooLong),
+        Refuses("SvgTooLong", Svg(std::string(kMaxRecipeTextBytes + 1, 'a')), kTooLong),
         Refuses("SvgReferencesTooLong", Svg([] {
                     std::string many;
-                    for (std::size_t k = 0; k <= kMaxRecipeBytes / 4; ++k) many += "&#x1F600;";
+                    for (std::size_t k = 0; k <= kMaxRecipeTextBytes / 4; ++k) many += "&#x1F600;";
                     return many;
                 }()),
                 kTooLong),
-        Refuses("SvgCdataTooLong", Svg("<![CDATA[" + std::string(kMaxRecipeBytes + 1, 'a') + "]]>"), kTooLong),
+        Refuses("SvgCdataTooLong", Svg("<![CDATA[" + std::string(kMaxRecipeTextBytes + 1, 'a') + "]]>"), kTooLong),
     };
 }
 
@@ -277,11 +277,11 @@ std::vector<FigureCase> OtherCases()
         Finds("PlainRecipeOtherVersion", "rollograph-recipe 2\n", "rollograph-recipe 2\n"),
         Finds("PlainRecipeWithoutVersion", "rollograph-recipe\nStart\n", "rollograph-recipe\nStart\n"),
         Finds("PlainRecipeMentioningSvg", "rollograph-recipe 1\n# <svg>\n", "rollograph-recipe 1\n# <svg>\n"),
-        Finds("PlainRecipeAtTheCap", "rollograph-recipe " + std::string(kMaxRecipeBytes - 18, 'a'),
-              "rollograph-recipe " + std::string(kMaxRecipeBytes - 18, 'a')),
+        Finds("PlainRecipeAtTheCap", "rollograph-recipe " + std::string(kMaxRecipeTextBytes - 18, 'a'),
+              "rollograph-recipe " + std::string(kMaxRecipeTextBytes - 18, 'a')),
 
         Refuses("Empty", "", "the file is empty"),
-        Refuses("PlainRecipeTooLong", "rollograph-recipe " + std::string(kMaxRecipeBytes, 'a'), kTooLong),
+        Refuses("PlainRecipeTooLong", "rollograph-recipe " + std::string(kMaxRecipeTextBytes, 'a'), kTooLong),
         Refuses("PlainRecipeOverlong", "rollograph-recipe 1\n\xC0\xAF", kNotUtf8),
         Refuses("PlainRecipeSurrogate", "rollograph-recipe 1\n\xED\xA0\x80", kNotUtf8),
         Refuses("PlainRecipeBeyondUnicode", "rollograph-recipe 1\n\xF4\x90\x80\x80", kNotUtf8),
