@@ -2,6 +2,8 @@
 // program as main() starts it, and a user who
 //  1. sets up and starts; during the animation toggles circle 1 in and out, moves the slider
 //     and presses "Start" again, which runs a whole animation inside the first one's wait;
+//     saves the picture as PNG in the first wait and as SVG inside the nested animation;
+//  then opens the saved PNG, replayed on a worker thread, and waits until it is taken over;
 //  2. starts again and, during the animation, sets up with a radius beyond the double range,
 //     which reports an overflow and ends that animation;
 //  3. sets up, starts, and during the animation flips a direction, closes the control panel
@@ -15,8 +17,11 @@
 #include "app/Graph2d_2006.h"
 #include "app/application.h"
 #include "app/error_report.h"
+#include "app/picture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -33,6 +38,7 @@ bool pressExit = false;
 bool trace = false;
 int part = 0;  // the numbered part of the session above
 int tick = 0;  // ticks of the pacing timer since this part's "Start"
+QString saveTo;  // the file the next Save Picture… writes
 
 void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
@@ -53,9 +59,17 @@ void OnTick()
     switch (part * 100 + tick) {
     case 103: ClickSoon(p->StaticText12); break;  // circle 1 inside
     case 104: ClickSoon(p->StaticText12); break;  // and back outside
+    case 102:
+        saveTo = QDir(QDir::tempPath()).filePath(QStringLiteral("app_session-%1.png").arg(QCoreApplication::applicationPid()));
+        QTimer::singleShot(0, Draw2D, [] { Draw2D->SavePicture(); });
+        break;
     case 105: p->TrackBar1->setValue(2); break;
     case 106: p->TrackBar1->setValue(1); break;
     case 108: ClickSoon(p->Start_Button); break;
+    case 111:
+        saveTo.replace(QStringLiteral(".png"), QStringLiteral(".svg"));
+        QTimer::singleShot(0, Draw2D, [] { Draw2D->SavePicture(); });
+        break;
     case 203:
         p->EditR1->setText(QStringLiteral("1e309"));
         ClickSoon(p->Button2);
@@ -91,6 +105,11 @@ int main(int argc, char** argv)
     rollograph::app::SetErrorReporter([](const QString& title, const QString& text) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
     });
+    rollograph::app::SetPictureWarner([](QWidget*, const QString& title, const QString& text) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    });
+    rollograph::app::SetSaveFileAsker([](QWidget*, const QString&, const QString&, const QString&,
+                                         const rollograph::app::SaveAnswer& answer) { answer(saveTo); });
 
     QTimer::singleShot(0, [] {
         TControl_Panel* const p = Control_Panel;
@@ -99,6 +118,14 @@ int main(int argc, char** argv)
         p->EditN->setText(QStringLiteral("0.1"));  // 40 frames
         Click(p->Button2);
         Start(1);
+        const QString png = QString(saveTo).replace(QStringLiteral(".svg"), QStringLiteral(".png"));
+        p->OpenFigureFile(png);
+        if (!QTest::qWaitFor([p] { return p->OpeningFigure() == nullptr; }, 60000))
+            std::fprintf(stderr, "the figure was not taken over in time\n");
+        else if (trace)
+            std::fprintf(stderr, "opened %s\n", qPrintable(png));
+        QFile::remove(png);
+        QFile::remove(saveTo);
         Start(2);
         p->EditR1->setText(QStringLiteral("6"));
         Click(p->Button2);
