@@ -5,10 +5,12 @@
 
 #include "app/ControlPanel.h"
 #include "app/Graph2d_2006.h"
+#include "core/recipe.h"
+#include "core/session.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QTest>
@@ -18,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,28 +63,38 @@ ChildRun RunChild(const std::string& name, int timeoutMs = 20000,
 inline constexpr char kKeepQtScaling[] = "ROLLOGRAPH_TEST_KEEP_QT_SCALING";
 
 // The twin (rollograph-trace, its path in ROLLOGRAPH_TRACE) started from the recipe in the saved
-// PNG `png` draws exactly the pixels that the file holds.
+// PNG `png` draws exactly the pixels that the file holds. Without ROLLOGRAPH_TRACE (under a
+// memory checker, which misreads how Qt waits for a child) the twin's session runs in-process.
 inline ::testing::AssertionResult TwinRedraws(const QString& png)
 {
-    const QString twin = qEnvironmentVariable("ROLLOGRAPH_TRACE");
-    if (twin.isEmpty()) return ::testing::AssertionFailure() << "ROLLOGRAPH_TRACE is not set";
     const QImage saved(png);
     if (saved.isNull()) return ::testing::AssertionFailure() << "no picture in " << qPrintable(png);
-    if (saved.text(QStringLiteral("rollograph-recipe")).isEmpty())
-        return ::testing::AssertionFailure() << qPrintable(png) << " holds no recipe";
-    const QString again = png + QStringLiteral(".again.png");
-    QProcess run;
-    run.start(twin, { QStringLiteral("--from"), png, QStringLiteral("--quiet"), QStringLiteral("--png"), again });
-    if (!run.waitForFinished(120000)) return ::testing::AssertionFailure() << "the twin did not finish";
-    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
-        return ::testing::AssertionFailure() << "the twin failed: " << run.readAllStandardError().toStdString()
-                                             << "\nrecipe:\n"
-                                             << saved.text(QStringLiteral("rollograph-recipe")).toStdString();
-    const QImage redrawn(again);
-    QFile::remove(again);
+    const QString recipe = saved.text(QStringLiteral("rollograph-recipe"));
+    if (recipe.isEmpty()) return ::testing::AssertionFailure() << qPrintable(png) << " holds no recipe";
+    QImage redrawn;
+    const QString twin = qEnvironmentVariable("ROLLOGRAPH_TRACE");
+    if (twin.isEmpty()) {
+        std::string why;
+        const std::optional<rollograph::Recipe> read = rollograph::ReadRecipe(recipe.toStdString(), why);
+        if (!read) return ::testing::AssertionFailure() << why;
+        rollograph::Session session;
+        if (const auto error = session.Run(read->commands))
+            return ::testing::AssertionFailure() << "line " << read->lines[error->index] << ": " << error->reason;
+        const rollograph::Bitmap& bitmap = session.mechanism().Draw2D.Image();
+        redrawn = QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), QImage::Format_BGR888).copy();
+    } else {
+        const QString again = png + QStringLiteral(".again.png");
+        QProcess run;
+        run.start(twin, { QStringLiteral("--from"), png, QStringLiteral("--quiet"), QStringLiteral("--png"), again });
+        if (!run.waitForFinished(120000)) return ::testing::AssertionFailure() << "the twin did not finish";
+        if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+            return ::testing::AssertionFailure() << "the twin failed: " << run.readAllStandardError().toStdString()
+                                                 << "\nrecipe:\n" << recipe.toStdString();
+        redrawn = QImage(again);
+        QFile::remove(again);
+    }
     if (saved.convertToFormat(QImage::Format_RGB32) != redrawn.convertToFormat(QImage::Format_RGB32))
-        return ::testing::AssertionFailure() << "the twin drew other pixels from the recipe:\n"
-                                             << saved.text(QStringLiteral("rollograph-recipe")).toStdString();
+        return ::testing::AssertionFailure() << "the recipe draws other pixels:\n" << recipe.toStdString();
     return ::testing::AssertionSuccess();
 }
 
