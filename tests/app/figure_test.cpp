@@ -18,6 +18,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -516,4 +517,34 @@ TEST_F(FigureTest, NoOfTurnShowsWhenTheFigureClosesAndTheMenuPutsItIn)
     ASSERT_TRUE(OpeningEnds());
     EXPECT_EQ(panel->EditV2->text(), QStringLiteral("2.25"));
     EXPECT_EQ(panel->EditN->toolTip(), tooltip());
+}
+
+// The standard dialog: opened over the window, and Ctrl+O returns at once (no loop of its own);
+// choosing a file opens it, and a second Ctrl+O while it is open brings up the same dialog.
+TEST_F(FigureTest, TheStandardOpenDialogAsksWithoutALoopOfItsOwn)
+{
+    panel->EditN->setText(QStringLiteral("0.1"));
+    panel->Button2->click();
+    panel->Start_Button->click();
+    const Seen saved = SeenOn(panel);
+    const QString png = Save(QStringLiteral("chosen.png"));
+    panel->Button2->click();
+
+    app::SetOpenFileAsker({ });
+    Activate(panel);
+    QTest::keyClick(panel, Qt::Key_O, Qt::ControlModifier);
+    QFileDialog* dialog = panel->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(dialog->nameFilters(),
+              QStringList({ QStringLiteral("Figures (*.png *.svg *.pdf *.txt *.rollograph)"), QStringLiteral("All files (*)") }));
+    QTest::keyClick(panel, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(panel->findChildren<QFileDialog*>().size(), 1);
+
+    dialog->selectFile(png);
+    static_cast<QDialog*>(dialog)->accept();  // as its Open button does
+    ASSERT_TRUE(OpeningEnds());
+    EXPECT_TRUE(warned.empty());
+    ExpectSame(SeenOn(panel), saved, "opened through the dialog");
 }
