@@ -2,6 +2,7 @@
 
 #include "app/Graph2d_2006.h"
 #include "app/application.h"
+#include "app/dialog_parent.h"
 #include "app/error_report.h"
 #include "app/open_figure.h"
 #include "core/closing.h"
@@ -389,7 +390,7 @@ void TControl_Panel::Setting()
         plane_->SetCompanion(this);
         connect(plane_, &TDraw2D::showControlPanelRequested, this, &TControl_Panel::ShowAgain);
         connect(plane_, &TDraw2D::openFigureRequested, this, [this] { OpenFigure(plane_); });
-        connect(plane_, &TDraw2D::figureDropped, this, &TControl_Panel::OpenFigureFile);
+        connect(plane_, &TDraw2D::figureDropped, this, [this](const QString& path) { OpenFigureFile(path, plane_); });
         connect(plane_, &TDraw2D::closingTurnsRequested, this, &TControl_Panel::UseClosingTurns);
         plane_->SetRecipeSource([this] { return RecipeText(); });
     });
@@ -415,19 +416,22 @@ void TControl_Panel::OpenFigure(QWidget* owner)
 {
     RunHandler([&] {
         const QPointer<TControl_Panel> self(this);
-        rollograph::app::AskForFigure(owner ? owner : this, [self](const QString& path) {
-            if (self && !path.isEmpty()) self->OpenFigureFile(path);
+        QWidget* over = owner ? owner : this;
+        const QPointer<QWidget> asker(over);
+        rollograph::app::AskForFigure(over, [self, asker](const QString& path) {
+            if (self && !path.isEmpty()) self->OpenFigureFile(path, asker);
         });
     });
 }
 
-void TControl_Panel::OpenFigureFile(const QString& path)
+void TControl_Panel::OpenFigureFile(const QString& path, QWidget* owner)
 {
     RunHandler([&] {
         if (OpeningFigure()) return;
         namespace app = rollograph::app;
-        const auto warn = [this, path](const QString& why) {
-            app::Warn(this, app::OpenFigureTitle(), app::OpenFailure(path, why));
+        const QPointer<QWidget> over(owner ? owner : this);
+        const auto warn = [over, path](const QString& why) {
+            app::Warn(over, app::OpenFigureTitle(), app::OpenFailure(path, why));
         };
         QString why;
         std::optional<rollograph::Recipe> recipe = app::ReadFigureFile(path, why);
@@ -435,8 +439,8 @@ void TControl_Panel::OpenFigureFile(const QString& path)
             warn(why);
             return;
         }
-        opening_ = new app::FigureReplay(
-            std::move(*recipe), path, this,
+        opening_ = app::ReplayFigure(
+            std::move(*recipe), path, app::DialogParent(over),
             [this](rollograph::Session& session, const rollograph::Recipe& replayed) { TakeOver(session, replayed); },
             warn);
     });

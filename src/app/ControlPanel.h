@@ -112,7 +112,7 @@ public:
     // the recipe's limits.
     std::string RecipeText() const;
     // The replay of a figure being opened, or null.
-    rollograph::app::FigureReplay* OpeningFigure() const
+    rollograph::app::ReplayTask* OpeningFigure() const
     {
         return opening_ && opening_->Running() ? opening_.data() : nullptr;
     }
@@ -141,13 +141,14 @@ public slots:
     // closed, position and size, and maximised again if it was.
     void ShowAgain();
     // "Open Figure…" (Ctrl+O on either window): asks for a file over `owner` (by default this
-    // panel), then opens it as OpenFigureFile does.
+    // panel), then opens it as OpenFigureFile does, over the same window.
     void OpenFigure(QWidget* owner = nullptr);
-    // Reads the recipe in the file and replays it on a worker thread; once it has finished,
-    // takes its picture, field texts, captions and slider over (ending any animation) and
-    // continues recording from its words. Any fault is a warning naming the file, and changes
-    // nothing. While one figure is being opened, another is not started.
-    void OpenFigureFile(const QString& path);
+    // Reads the recipe in the file and replays it on a worker thread, its progress over
+    // `owner` (by default this panel); once it has finished, takes its picture, field texts,
+    // captions and slider over (ending any animation) and continues recording from its words.
+    // Any fault is a warning over `owner` naming the file, and changes nothing. While one
+    // figure is being opened, another is not started.
+    void OpenFigureFile(const QString& path, QWidget* owner = nullptr);
     // Puts the number of turns that closes the figure into "No. of Turn", when there is one.
     void UseClosingTurns();
 
@@ -174,7 +175,7 @@ private:
 
     TDraw2D* plane_ = nullptr;
     rollograph::RecipeRecorder recorder_;
-    QPointer<rollograph::app::FigureReplay> opening_;
+    QPointer<rollograph::app::ReplayTask> opening_;
     std::optional<std::string> closingTurnsText_;
     QMargins fittedMargins_;
     // The panel as it was last hidden: its normal frame (screen pixels) and client size, and

@@ -1,5 +1,6 @@
 #include "app/open_figure.h"
 
+#include "app/dialog_parent.h"
 #include "app/error_report.h"
 #include "core/figure_file.h"
 
@@ -10,11 +11,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QProgressDialog>
-#include <QThread>
-#include <QTimer>
 #include <QUrl>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -23,9 +22,6 @@ namespace {
 
 // How often the replay reports its frames, and so how soon Cancel takes effect.
 constexpr int64_t kReportEveryFrames = 256;
-// The progress dialog waits this long before it shows, and then shows the count this often.
-constexpr int kProgressDelayMs = 500;
-constexpr int kProgressUpdateMs = 100;
 
 OpenFileAsker& Asker()
 {
@@ -52,9 +48,6 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& filte
     dialog->open();
 }
 
-// Thrown out of the replay's progress report when Cancel was pressed.
-struct Cancelled { };
-
 } // namespace
 
 QString OpenFigureTitle() { return QStringLiteral("Open Figure"); }
@@ -66,7 +59,7 @@ void SetOpenFileAsker(OpenFileAsker asker) { Asker() = std::move(asker); }
 void AskForFigure(QWidget* parent, SaveAnswer answer)
 {
     const OpenFileAsker ask = Asker() ? Asker() : OpenFileAsker(AskWithDialog);
-    ask(parent, OpenFigureTitle(), FigureFilter(), std::move(answer));
+    ask(DialogParent(parent), OpenFigureTitle(), FigureFilter(), std::move(answer));
 }
 
 QString DroppedFigurePath(const QMimeData* data)
@@ -119,99 +112,36 @@ QString OpenFailure(const QString& path, const QString& why)
     return WithFullStop(QStringLiteral("Could not open \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
 }
 
-// What the worker thread owns while it runs; the UI thread reads it once the thread has ended,
-// except the two atomics, which both sides use throughout.
-struct FigureReplay::Job final : ReplayProgress {
-    Recipe recipe;
-    Session session;
-    std::atomic<int64_t> frames { 0 };
-    std::atomic<bool> cancel { false };
-    std::optional<RunError> error;
-    std::string fault;  // an exception other than the arithmetic ones the session reports itself
-    bool cancelled = false;
-
-    void Frames(int64_t framesSoFar) override
-    {
-        frames.store(framesSoFar, std::memory_order_relaxed);
-        if (cancel.load(std::memory_order_relaxed)) throw Cancelled { };
-    }
-
-    void Run()
-    {
-        session.SetProgress(this, kReportEveryFrames);
-        try {
-            error = session.Run(recipe.commands);
-        } catch (const Cancelled&) {
-            cancelled = true;
-        } catch (const std::exception& e) {
-            fault = e.what();
-        } catch (...) {
-            fault = "the replay failed";
+ReplayTask* ReplayFigure(Recipe recipe, const QString& path, QWidget* parent, FigureDone done, FigureFailed failed)
+{
+    // The worker fills the state; the task hands it over once the thread has ended.
+    struct State {
+        Recipe recipe;
+        Session session;
+        std::optional<RunError> error;
+    };
+    auto state = std::make_shared<State>();
+    state->recipe = std::move(recipe);
+    const auto job = [state](ReplayProgress& progress) {
+        state->session.SetProgress(&progress, kReportEveryFrames);
+        state->error = state->session.Run(state->recipe.commands);
+    };
+    const auto ended = [state, done = std::move(done), failed = std::move(failed)](bool cancelled,
+                                                                                   const QString& fault) {
+        // Cancel pressed after the last report still discards the session.
+        if (cancelled) return;
+        if (!fault.isEmpty()) {
+            failed(fault);
+        } else if (state->error) {
+            failed(QStringLiteral("line %1: %2")
+                       .arg(state->recipe.lines[state->error->index])
+                       .arg(QString::fromStdString(state->error->reason)));
+        } else {
+            done(state->session, state->recipe);
         }
-        frames.store(session.Frames(), std::memory_order_relaxed);
-    }
-};
-
-FigureReplay::FigureReplay(Recipe recipe, const QString& path, QWidget* parent, Done done, Failed failed)
-    : QObject(parent), job_(std::make_shared<Job>()), name_(QFileInfo(path).fileName()), done_(std::move(done)),
-      failed_(std::move(failed))
-{
-    job_->recipe = std::move(recipe);
-
-    progress_ = new QProgressDialog(QStringLiteral("Opening \"%1\"\u2026").arg(name_), QStringLiteral("Cancel"), 0, 0,
-                                    parent);
-    progress_->setWindowTitle(OpenFigureTitle());
-    progress_->setAutoClose(false);
-    progress_->setAutoReset(false);
-    progress_->setMinimumDuration(kProgressDelayMs);
-    progress_->setValue(0);
-    connect(progress_, &QProgressDialog::canceled, this, &FigureReplay::Cancel);
-    ticker_ = new QTimer(this);
-    connect(ticker_, &QTimer::timeout, this, &FigureReplay::ShowProgress);
-    ticker_->start(kProgressUpdateMs);
-
-    thread_ = QThread::create([job = job_] { job->Run(); });
-    connect(thread_, &QThread::finished, this, &FigureReplay::Finish, Qt::QueuedConnection);
-    thread_->start();
-}
-
-FigureReplay::~FigureReplay()
-{
-    job_->cancel = true;
-    thread_->wait();
-    delete thread_;
-    delete progress_;
-}
-
-void FigureReplay::Cancel() { job_->cancel = true; }
-
-int64_t FigureReplay::Frames() const { return job_->frames.load(std::memory_order_relaxed); }
-
-void FigureReplay::ShowProgress()
-{
-    if (progress_)
-        progress_->setLabelText(QStringLiteral("Opening \"%1\"\u2026\n%2 frames replayed").arg(name_).arg(Frames()));
-}
-
-void FigureReplay::Finish()
-{
-    finished_ = true;
-    ticker_->stop();
-    thread_->wait();
-    delete progress_;
-    deleteLater();
-    Job& job = *job_;
-    // Cancel pressed after the last report still discards the session.
-    if (job.cancelled || job.cancel) return;
-    if (!job.fault.empty()) {
-        failed_(QString::fromStdString(job.fault));
-    } else if (job.error) {
-        failed_(QStringLiteral("line %1: %2")
-                    .arg(job.recipe.lines[job.error->index])
-                    .arg(QString::fromStdString(job.error->reason)));
-    } else {
-        done_(job.session, job.recipe);
-    }
+    };
+    const QString doing = QStringLiteral("Opening \"%1\"\u2026").arg(QFileInfo(path).fileName());
+    return new ReplayTask(job, OpenFigureTitle(), doing, parent, ended);
 }
 
 } // namespace rollograph::app

@@ -5,24 +5,18 @@
 // state over. The file dialog and the warnings go through replaceable functions, as saving's do.
 
 #include "app/picture.h"
+#include "app/replay_task.h"
 #include "core/recipe.h"
 #include "core/session.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QDragEnterEvent;
 class QDropEvent;
 class QMimeData;
-class QProgressDialog;
-class QThread;
-class QTimer;
 class QWidget;
 
 namespace rollograph::app {
@@ -56,41 +50,12 @@ std::optional<Recipe> ReadFigureFile(const QString& path, QString& why);
 // `Could not open "PATH": WHY.`
 QString OpenFailure(const QString& path, const QString& why);
 
-// One replay of a recipe in a fresh session on a worker thread. The progress dialog over
-// `parent` shows the frames replayed after half a second; its Cancel ends the replay and
-// discards the session. Once the replay has ended without fault, `done` runs on this object's
-// thread with the session and the recipe; a fault (a word whose frame never comes) goes to
-// `failed` with its reason ("line N: ..."); a cancelled replay calls neither. The object
-// deletes itself after either. Destroying it earlier cancels the replay and waits for the thread.
-class FigureReplay final : public QObject {
-    Q_OBJECT
-public:
-    using Done = std::function<void(Session& session, const Recipe& recipe)>;
-    using Failed = std::function<void(const QString& why)>;
-
-    FigureReplay(Recipe recipe, const QString& path, QWidget* parent, Done done, Failed failed);
-    ~FigureReplay() override;
-
-    // Ends the replay at its next progress report, as Cancel does.
-    void Cancel();
-    // Frames replayed so far, as last reported.
-    int64_t Frames() const;
-    // Until the replay has ended and its outcome been handed on.
-    bool Running() const { return !finished_; }
-
-private:
-    struct Job;
-    void Finish();
-    void ShowProgress();
-
-    std::shared_ptr<Job> job_;
-    QThread* thread_ = nullptr;
-    QPointer<QProgressDialog> progress_;
-    QTimer* ticker_ = nullptr;
-    QString name_;
-    Done done_;
-    Failed failed_;
-    bool finished_ = false;
-};
+// Replays `recipe` in a fresh session as a task on a worker thread, its progress and Cancel
+// over `parent`, which owns the task. Once the replay has ended without fault, `done` runs on
+// the task's thread with the session and the recipe; a fault (a word whose frame never comes)
+// goes to `failed` with its reason ("line N: ..."); a cancelled replay calls neither.
+using FigureDone = std::function<void(Session& session, const Recipe& recipe)>;
+using FigureFailed = std::function<void(const QString& why)>;
+ReplayTask* ReplayFigure(Recipe recipe, const QString& path, QWidget* parent, FigureDone done, FigureFailed failed);
 
 } // namespace rollograph::app

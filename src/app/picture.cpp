@@ -1,6 +1,8 @@
 #include "app/picture.h"
 
+#include "app/dialog_parent.h"
 #include "app/error_report.h"
+#include "app/replay_task.h"
 #include "core/figure_export.h"
 
 #include <QClipboard>
@@ -16,6 +18,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -42,31 +46,57 @@ QString& LastFolder()
     return folder;
 }
 
-QString WritePngSnapshot(const PictureSnapshot& snapshot, const QString& path)
+// The SVG or PDF save under way, and the file it goes to.
+QPointer<ReplayTask>& Exporting()
+{
+    static QPointer<ReplayTask> task;
+    return task;
+}
+
+QString& ExportingPath()
+{
+    static QString path;
+    return path;
+}
+
+QString WritePngSnapshot(const PictureSnapshot& snapshot, const QString& path, ReplayProgress*)
 {
     return WritePng(snapshot.image, path, snapshot.recipe);
 }
 
-// Bytes to `path` through a QSaveFile: the file takes the name only once it is complete.
-QString WriteWhole(const QByteArray& bytes, const QString& path)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes) != bytes.size()) return file.errorString();
-    if (!file.flush()) return file.errorString();
-    if (!file.commit()) return file.errorString();
-    return QString();
-}
+// Passes the replay's reports on, keeping the last count for the report before the commit.
+struct CountingProgress final : ReplayProgress {
+    explicit CountingProgress(ReplayProgress& next) : next(next) { }
+    void Frames(int64_t framesSoFar) override
+    {
+        frames = framesSoFar;
+        next.Frames(framesSoFar);
+    }
+    ReplayProgress& next;
+    int64_t frames = 0;
+};
 
-QString WriteVector(const PictureSnapshot& snapshot, const QString& path, VectorFormat format)
+QString WriteVector(const PictureSnapshot& snapshot, const QString& path, VectorFormat format,
+                    ReplayProgress* progress)
 {
     // The figures come from replaying the recipe: without one there is nothing to draw.
     if (snapshot.recipe.empty()) return QStringLiteral("the picture has no recipe to draw it from");
+    std::optional<CountingProgress> counting;
+    if (progress) counting.emplace(*progress);
     std::ostringstream out;
     std::string why;
-    if (!ExportFigure(snapshot.recipe, format, out, why)) return QString::fromStdString(why);
+    if (!ExportFigure(snapshot.recipe, format, out, why, counting ? &*counting : nullptr))
+        return QString::fromStdString(why);
     const std::string bytes = std::move(out).str();
-    return WriteWhole(QByteArray(bytes.data(), qsizetype(bytes.size())), path);
+    // The file takes the name only once it is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) return file.errorString();
+    if (!file.flush()) return file.errorString();
+    // The last moment to cancel: an exception here leaves the file at `path` as it was.
+    if (counting) progress->Frames(counting->frames);
+    if (!file.commit()) return file.errorString();
+    return QString();
 }
 
 const PictureFormat* FormatForFilter(const QString& filter)
@@ -132,10 +162,9 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& propo
     dialog->open();
 }
 
-void SaveSnapshot(const PictureSnapshot& snapshot, const QString& path, QWidget* parent)
+// Remembers the folder of a save that succeeded; warns of one that failed, naming the file.
+void Saved(const QString& path, const QString& reason, QWidget* parent)
 {
-    if (path.isEmpty()) return;
-    const QString reason = WritePicture(snapshot, path);
     if (reason.isEmpty()) {
         LastFolder() = QFileInfo(path).absolutePath();
         return;
@@ -143,6 +172,55 @@ void SaveSnapshot(const PictureSnapshot& snapshot, const QString& path, QWidget*
     const QString text = WithFullStop(QStringLiteral("Could not save the picture to \"%1\": %2")
                                           .arg(QDir::toNativeSeparators(path), reason));
     Warn(parent, SavePictureTitle(), text);
+}
+
+// While an SVG or PDF save runs, another save is refused with a warning; whether it was.
+bool RefusedWhileExporting(QWidget* parent)
+{
+    if (!PictureBeingSaved()) return false;
+    Warn(parent, SavePictureTitle(),
+         QStringLiteral("\"%1\" is still being saved. Save again once it is done.")
+             .arg(QFileInfo(ExportingPath()).fileName()));
+    return true;
+}
+
+// Replays and writes on a worker thread; the outcome is seen to once the thread has ended.
+void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snapshot, const QString& path,
+                        QWidget* parent)
+{
+    if (RefusedWhileExporting(parent)) return;
+    struct Outcome {
+        QString reason;
+        bool written = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    // The figure is drawn from the recipe alone: the worker gets no share of the image.
+    const PictureSnapshot recipeOnly { QImage(), snapshot.recipe };
+    const auto job = [outcome, recipeOnly, path, write = format.write](ReplayProgress& progress) {
+        outcome->reason = write(recipeOnly, path, &progress);
+        outcome->written = outcome->reason.isEmpty();
+    };
+    const QPointer<QWidget> owner(parent);
+    const auto ended = [outcome, path, owner](bool cancelled, const QString& fault) {
+        RunHandler([&] {
+            // A Cancel too late to stop the file taking its name still leaves a saved picture.
+            if (cancelled && !outcome->written) return;
+            Saved(path, fault.isEmpty() ? outcome->reason : fault, owner);
+        });
+    };
+    const QString doing = QStringLiteral("Saving \"%1\"\u2026").arg(QFileInfo(path).fileName());
+    Exporting() = new ReplayTask(job, SavePictureTitle(), doing, DialogParent(parent), ended);
+    ExportingPath() = path;
+}
+
+void SaveSnapshot(const PictureSnapshot& snapshot, const QString& path, QWidget* parent)
+{
+    if (path.isEmpty()) return;
+    const PictureFormat& format = FormatForPath(path);
+    if (format.replays)
+        ExportInBackground(format, snapshot, path, parent);
+    else
+        Saved(path, format.write(snapshot, path, nullptr), parent);
 }
 
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
@@ -165,9 +243,9 @@ PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe)
 const std::vector<PictureFormat>& PictureFormats()
 {
     static const std::vector<PictureFormat> formats = {
-        { QStringLiteral("PNG images (*.png)"), QStringLiteral("png"), WritePngSnapshot },
-        { QStringLiteral("SVG pictures (*.svg)"), QStringLiteral("svg"), WriteSvgFigure },
-        { QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf"), WritePdfFigure },
+        { QStringLiteral("PNG images (*.png)"), QStringLiteral("png"), false, WritePngSnapshot },
+        { QStringLiteral("SVG pictures (*.svg)"), QStringLiteral("svg"), true, WriteSvgFigure },
+        { QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf"), true, WritePdfFigure },
     };
     return formats;
 }
@@ -182,7 +260,7 @@ const PictureFormat& FormatForPath(const QString& path)
 
 QString WritePicture(const PictureSnapshot& snapshot, const QString& path)
 {
-    return FormatForPath(path).write(snapshot, path);
+    return FormatForPath(path).write(snapshot, path, nullptr);
 }
 
 QString FreePictureName(const QString& folder)
@@ -224,14 +302,14 @@ QString WritePng(const QImage& image, const QString& path, const std::string& re
     return QString();
 }
 
-QString WriteSvgFigure(const PictureSnapshot& snapshot, const QString& path)
+QString WriteSvgFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress)
 {
-    return WriteVector(snapshot, path, VectorFormat::Svg);
+    return WriteVector(snapshot, path, VectorFormat::Svg, progress);
 }
 
-QString WritePdfFigure(const PictureSnapshot& snapshot, const QString& path)
+QString WritePdfFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress)
 {
-    return WriteVector(snapshot, path, VectorFormat::Pdf);
+    return WriteVector(snapshot, path, VectorFormat::Pdf, progress);
 }
 
 void SetSaveFileAsker(SaveFileAsker asker) { Asker() = std::move(asker); }
@@ -241,26 +319,30 @@ QString SavePictureTitle() { return QStringLiteral("Save Picture"); }
 
 void Warn(QWidget* parent, const QString& title, const QString& text)
 {
+    QWidget* over = DialogParent(parent);
     if (Warner()) {
-        Warner()(parent, title, text);
+        Warner()(over, title, text);
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, over);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
 
 void SavePicture(QWidget* parent, PictureSnapshot snapshot)
 {
+    if (RefusedWhileExporting(parent)) return;
     QStringList filters;
     for (const PictureFormat& format : PictureFormats()) filters << format.filter;
     const SaveFileAsker ask = Asker() ? Asker() : SaveFileAsker(AskWithDialog);
     const QPointer<QWidget> owner(parent);
-    ask(parent, SavePictureTitle(), FreePictureName(PictureFolder()), filters.join(QStringLiteral(";;")),
+    ask(DialogParent(parent), SavePictureTitle(), FreePictureName(PictureFolder()), filters.join(QStringLiteral(";;")),
         [snapshot = std::move(snapshot), owner](const QString& path) {
             RunHandler([&] { SaveSnapshot(snapshot, path, owner); });
         });
 }
+
+ReplayTask* PictureBeingSaved() { return Exporting() && Exporting()->Running() ? Exporting().data() : nullptr; }
 
 void CopyPicture(const PictureSnapshot& snapshot)
 {

@@ -5,10 +5,14 @@
 // text chunk, SVG and PDF are drawn from the recipe as figures.
 //
 // Saving never waits in a loop of its own: the file dialog and a failure's warning are opened
-// and answer later, so an animation goes on meanwhile. Both go through replaceable functions,
-// so that tests can answer them instead of showing a window.
+// and answer later, and SVG and PDF, whose replay can take long, are drawn on a worker thread
+// with progress and Cancel, so the windows and an animation go on meanwhile. The dialog and
+// the warning go through replaceable functions, so that tests can answer them instead of
+// showing a window. Dialogs, progress and warnings come over the window the save started from
+// (app/dialog_parent.h).
 
 #include "core/bitmap.h"
+#include "core/session.h"
 
 #include <QImage>
 #include <QString>
@@ -20,6 +24,8 @@
 class QWidget;
 
 namespace rollograph::app {
+
+class ReplayTask;
 
 // What is being saved: the plane as it stood when the user asked, independent of it afterwards.
 struct PictureSnapshot {
@@ -41,8 +47,12 @@ PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe = { });
 struct PictureFormat {
     QString filter;  // the save dialog's name filter, e.g. "PNG images (*.png)"
     QString suffix;  // the file name's suffix, without the dot, in lower case
-    // Writes the snapshot to `path`. Returns an empty string on success, otherwise the reason.
-    QString (*write)(const PictureSnapshot& snapshot, const QString& path);
+    // Whether writing replays the recipe, which can take long: saving runs it on a worker
+    // thread, with progress and Cancel.
+    bool replays;
+    // Writes the snapshot to `path`; `progress` (may be null) is told of a replay's frames and
+    // may throw to cancel. Returns an empty string on success, otherwise the reason.
+    QString (*write)(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress);
 };
 
 // The formats that saving offers; the first is the default.
@@ -66,9 +76,11 @@ QString PictureFolder();
 QString WritePng(const QImage& image, const QString& path, const std::string& recipe = { });
 
 // Writes the snapshot's recipe, replayed, to `path` as an SVG or PDF figure, replacing the file
-// only once complete, as WritePng does. A snapshot without a recipe is refused.
-QString WriteSvgFigure(const PictureSnapshot& snapshot, const QString& path);
-QString WritePdfFigure(const PictureSnapshot& snapshot, const QString& path);
+// only once complete, as WritePng does. A snapshot without a recipe is refused. `progress` is
+// told of the replay's frames, and once more just before the file takes its name; an exception
+// from it leaves this function with the file at `path` untouched. Safe on any thread.
+QString WriteSvgFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress = nullptr);
+QString WritePdfFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress = nullptr);
 
 // Writes the snapshot to `path` in the format for that path, as WritePng does for PNG.
 QString WritePicture(const PictureSnapshot& snapshot, const QString& path);
@@ -95,9 +107,15 @@ void Warn(QWidget* parent, const QString& title, const QString& text);
 
 // "Save Picture": asks for a file over `parent`, and writes `snapshot` (taken when the user
 // asked) there once the file is chosen, in the format of the file name's suffix; a failure is
-// reported through the warner, naming the file and the reason. Returns at once when the asker
-// does.
+// reported through the warner over `parent`, naming the file and the reason. PNG is written
+// at once; SVG and PDF are replayed on a worker thread with progress and Cancel over `parent`,
+// the file replaced only once complete, and a cancelled save leaves it as it was. While one of
+// those runs, another save is refused with a warning saying which file is still being saved.
+// Returns at once when the asker does.
 void SavePicture(QWidget* parent, PictureSnapshot snapshot);
+
+// The SVG or PDF save under way, or null.
+ReplayTask* PictureBeingSaved();
 
 // "Copy Picture": puts the snapshot on the clipboard: the image, and its recipe as plain text
 // beside it when it has one.

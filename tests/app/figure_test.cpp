@@ -162,11 +162,13 @@ protected:
 
     QString InFolder(const QString& name) const { return folder.filePath(name); }
 
-    // Saves through the plane's Save Picture… to `name` in the folder; the path.
+    // Saves through the plane's Save Picture… to `name` in the folder, waiting for an SVG or PDF
+    // to be written; the path.
     QString Save(const QString& name)
     {
         saveAs = InFolder(name);
         Draw2D->SavePicture();
+        EXPECT_TRUE(QTest::qWaitFor([] { return app::PictureBeingSaved() == nullptr; }, 60000));
         return saveAs;
     }
 

@@ -1,0 +1,63 @@
+#pragma once
+// A replay that may run long (a recipe can ask for millions of frames), run on a worker thread
+// while the windows and any animation go on: a progress dialog over a window shows the frames
+// replayed once the job has taken half a second, and its Cancel ends the job at its next
+// progress report. Opening a figure and saving a vector picture both run their replays so.
+
+#include "core/session.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QProgressDialog;
+class QThread;
+class QTimer;
+class QWidget;
+
+namespace rollograph::app {
+
+class ReplayTask final : public QObject {
+    Q_OBJECT
+public:
+    // The job, run once on the worker thread. It tells `progress` of its frames; once Cancel
+    // was asked, that report throws, and the exception must leave the job.
+    using Job = std::function<void(ReplayProgress& progress)>;
+    // Runs on this object's thread once the job has returned or thrown. `cancelled`: Cancel was
+    // asked at any time before this (the job may have finished all the same); `fault`: what an
+    // exception other than the cancellation said, empty when none escaped the job.
+    using Ended = std::function<void(bool cancelled, const QString& fault)>;
+
+    // Starts `job` at once. The progress dialog, titled `title` and labelled `doing` above the
+    // count, comes over `parent`, which also owns this object.
+    ReplayTask(Job job, const QString& title, const QString& doing, QWidget* parent, Ended ended);
+    // Cancels the job and waits for the thread; `ended` is not called.
+    ~ReplayTask() override;
+
+    // Ends the job at its next progress report, as the dialog's Cancel does.
+    void Cancel();
+    // Frames replayed so far, as last reported.
+    int64_t Frames() const;
+    // Until the job has ended and `ended` been called. The object deletes itself after that.
+    bool Running() const { return !finished_; }
+
+private:
+    struct Shared;
+    void Finish();
+    void ShowProgress();
+
+    std::shared_ptr<Shared> shared_;
+    QThread* thread_ = nullptr;
+    QPointer<QProgressDialog> progress_;
+    QTimer* ticker_ = nullptr;
+    QString doing_;
+    Ended ended_;
+    bool finished_ = false;
+};
+
+} // namespace rollograph::app
