@@ -124,6 +124,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the figure was not taken over in time\n");
         else if (trace)
             std::fprintf(stderr, "opened %s\n", qPrintable(png));
+        // The SVG is written on a worker thread: let it finish before its file goes.
+        QTest::qWaitFor([] { return rollograph::app::PictureBeingSaved() == nullptr; }, 60000);
         QFile::remove(png);
         QFile::remove(saveTo);
         Start(2);
