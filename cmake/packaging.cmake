@@ -1,8 +1,7 @@
 # `cmake --build build --target package` (or `./dev package`): build/rollograph_VERSION_amd64.deb
 # with both programs, the desktop entry, the icon, the AppStream metadata and the man pages.
 # dpkg-shlibdeps (from dpkg-dev) finds the libraries' packages; the platform plugins that show
-# the windows come with libqt6gui6, and Qt loads the SVG icon through plugins that no linked
-# library names, so libqt6svg6 is listed by hand.
+# the windows (xcb and offscreen) come with libqt6gui6.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME rollograph)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -13,7 +12,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "draws the curves of a two-stage rolling-circle mechanism")
 # The summary is the first line of the Description field, this text the lines under it.
