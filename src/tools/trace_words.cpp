@@ -7,140 +7,109 @@ namespace rollograph::trace {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: rollograph-trace [--quiet] [--png FILE] WORD...   (--help for all words and options)";
+    "usage: rollograph-trace [OPTION]... [WORD]...   (--help for all words and options)";
 
 constexpr std::string_view kVersion = "rollograph-trace " ROLLOGRAPH_VERSION;
 
-constexpr std::string_view kHelp = R"(NAME
-    rollograph-trace - run the rolling-circle mechanism without windows
+constexpr std::string_view kHelp = R"(Usage: rollograph-trace [OPTION]... [WORD]...
+  or:  rollograph-trace --help | --version
+Run the control panel of Rollograph without windows: the words are what a user does at it.
 
-SYNOPSIS
-    rollograph-trace [--quiet] [--png FILE] WORD...
-    rollograph-trace [--quiet] [--png FILE] [--svg FILE] [--pdf FILE] [--recipe FILE]
-                     [--from FILE] [--closing] [WORD...]
-    rollograph-trace --help | --version
+Runs the words from left to right, as a user would work the control panel, on a
+500 x 500 drawing plane. The edit fields start with the panel's start texts
+(EditX1 -25, EditX2 25, EditY1 -25, EditY2 25, EditR0 10, EditR1 6, EditR2 2.5,
+EditP 1.5, EditN 1, EditV1 1, EditV2 3), circle 1 outside the course, circle 2
+inside circle 1, and both directions " +". Every word is checked before the first
+one runs. Output goes to standard output, one line per event.
 
-DESCRIPTION
-    Runs the words from left to right, as a user would work the control panel, on a
-    500 x 500 drawing plane. The edit fields start with the panel's start texts
-    (EditX1 -25, EditX2 25, EditY1 -25, EditY2 25, EditR0 10, EditR1 6, EditR2 2.5,
-    EditP 1.5, EditN 1, EditV1 1, EditV2 3), circle 1 outside the course, circle 2
-    inside circle 1, and both directions " +". Every word is checked before the first
-    one runs. Output goes to standard output, one line per event.
+The words are those of a recipe, the text that a picture saved by the program or
+by rollograph-trace carries so that it can be made again: one word per line after
+the line "rollograph-recipe 1". On the command line a word's text is taken as
+typed; in a recipe, backslash is written \\ and control characters \n, \r, \t or
+\xHH.
 
-    The words are those of a recipe, the text that a picture saved by the program or
-    by rollograph-trace carries so that it can be made again: one word per line after
-    the line "rollograph-recipe 1". On the command line a word's text is taken as
-    typed; in a recipe, backslash is written \\ and control characters \n, \r, \t or
-    \xHH.
-
-WORDS
-    NAME=TEXT
-        Sets the text of the edit field NAME, one of EditX1 EditX2 EditY1 EditY2 EditR0
-        EditN EditR1 EditV1 EditR2 EditV2 EditP. Nothing is read until a handler reads
-        it. The panel's EditY2 cannot be typed into; EditY2=TEXT restores the derived
-        top as it stood.
-
-    SetY2, SetY2:WxH
-        Derives the top of the world window from EditX1, EditX2 and EditY1, as leaving
-        an x or y field does, for the 500 x 500 plane or for a plane window whose
-        client area is W x H pixels, and prints
-            EditY2 TEXT
-
-    SetUvnitrR1, SetUvnitrR2, SetSmysl1, SetSmysl2
+Words:
+  NAME=TEXT
+        Sets the text of the edit field NAME, one of EditX1 EditX2 EditY1 EditY2
+        EditR0 EditN EditR1 EditV1 EditR2 EditV2 EditP. Nothing is read until a
+        handler reads it. The panel's EditY2 cannot be typed into; EditY2=TEXT
+        restores the derived top as it stood.
+  SetY2, SetY2:WxH
+        Derives the top of the world window from EditX1, EditX2 and EditY1, as
+        leaving an x or y field does, for the 500 x 500 plane or for a plane window
+        whose client area is W x H pixels, and prints "EditY2 TEXT".
+  SetUvnitrR1, SetUvnitrR2, SetSmysl1, SetSmysl2
         Clicks the label that flips circle 1 or 2 between outside and inside, or its
         turning direction, and prints the label's new caption, e.g.
-            StaticText12 1.Circ In
-
-    Setting
-        The set-up command: clears the plane, reads every field, maps the world window
-        and draws the course and the start configuration.
-
-    Start
-        Runs the animation, each wait for the timer ending at once. After each frame's
-        draw pass it prints
-            frame K X Y
-        with K counted from 1 and X Y the pen point of that pass, and when the
-        animation has finished
-            frames N travel T
-        with T the arc that circle 1 has travelled. Numbers are printed with 17
-        significant digits.
-
-    TrackBar1=N
+        "StaticText12 1.Circ In".
+  Setting
+        The set-up command: clears the plane, reads every field, maps the world
+        window and draws the course and the start configuration.
+  Start
+        Runs the animation, each wait for the timer ending at once. After each
+        frame's draw pass it prints "frame K X Y", K counted from 1 and X Y the pen
+        point of that pass, and when the animation has finished "frames N travel T",
+        T the arc that circle 1 has travelled. Numbers have 17 significant digits.
+  TrackBar1=N
         Sets the pace slider to N, 1 (fastest) to 10. It changes no pixel; a recipe
         keeps it to restore the panel.
-
-    @K:WORD
+  @K:WORD
         Runs WORD inside the wait after the draw pass of frame K (from 1) of the
         running animation, as a click during the animation does. Prefixes nest,
-        outermost first: @K:@J:WORD runs in the wait of frame J of an animation started
-        in the wait of frame K. Words at the same place run in their order; a word
-        whose frame never comes (the animation ended first, or none was started there)
-        stops the run.
-
-    @K:Picture
+        outermost first: @K:@J:WORD runs in the wait of frame J of an animation
+        started in the wait of frame K. Words at the same place run in their order;
+        a word whose frame never comes (the animation ended first, or none was
+        started there) stops the run.
+  @K:Picture
         Ends the running animations in the wait of frame K (with any depth of
         prefixes), their circles left on the plane, where a picture taken during an
-        animation stood. The words after it run at the top level; the next Start takes
-        the circles over.
+        animation stood. The words after it run at the top level; the next Start
+        takes the circles over.
 
-    An arithmetic error ends the word that caused it and prints the message the
-    program's error box would show, e.g.
-        error: Floating point division by zero.
-    The words after it still run.
+An arithmetic error ends the word that caused it and prints the message the
+program's error box would show, e.g. "error: Floating point division by zero.".
+The words after it still run.
 
-OPTIONS
-    --quiet
-        Leaves out the frame lines of Start.
+Options:
+      --quiet          leave out the frame lines of Start
+      --png FILE       when the words are done, write the plane's picture to FILE
+                       as a PNG, with the recipe of the picture in a text chunk
+                       with the keyword rollograph-recipe
+      --svg FILE, --pdf FILE
+                       when the words are done, write what stands on the plane as
+                       a vector picture, SVG or PDF, 500 x 500 in the plane's
+                       pixel frame: the course, circle 1, circle 2 and the trace
+                       (every segment since the plane was last cleared, through
+                       the exact pen points), each in a layer of its own, and the
+                       recipe in the picture's metadata
+      --recipe FILE    when the words are done, write the recipe of the picture to
+                       FILE: the words that made it, from the last set-up that
+                       fixed the whole state on
+      --from FILE      start from the recipe in FILE, replayed without output, and
+                       then run the words; FILE is a recipe text, or a PNG, SVG or
+                       PDF file written by the program or by rollograph-trace
+      --closing        when the words are done, print after how many turns the
+                       figure that the fields and toggles describe closes, worked
+                       out exactly from the field texts: "closes TURNS turns K
+                       frames" (TURNS a whole number or a fraction such as 7/2, K
+                       the animation's frames), "does not close within 100000
+                       turns", or "cannot tell: REASON"
+  -h, --help           display this help and exit
+      --version        output version information and exit
 
-    --png FILE
-        When the words are done, writes the plane's picture to FILE as a PNG, with the
-        recipe of the picture in a text chunk with the keyword rollograph-recipe.
+Exit status:
+  0   every word ran (errors of the mechanism included)
+  1   an output file could not be written
+  2   an unknown word or option, or a --from file that cannot be read or holds no
+      valid recipe: nothing ran; or a word whose frame never comes: the run
+      stopped there
 
-    --svg FILE, --pdf FILE
-        When the words are done, writes what stands on the plane as a vector picture:
-        SVG or PDF, 500 x 500 in the plane's pixel frame, with the course, circle 1,
-        circle 2 and the trace (every segment since the plane was last cleared, through
-        the exact pen points) each in a layer of its own, and the recipe in the
-        picture's metadata.
-
-    --recipe FILE
-        When the words are done, writes the recipe of the picture to FILE: the words
-        that made it, from the last set-up that fixed the whole state on.
-
-    --from FILE
-        Starts from the recipe in FILE, replayed without output, and then runs the
-        words. FILE is a recipe text, or a PNG, SVG or PDF file written by the program
-        or by rollograph-trace.
-
-    --closing
-        When the words are done, prints after how many turns the figure that the
-        fields and toggles now describe closes, worked out exactly from the field texts:
-            closes TURNS turns K frames
-        (TURNS a whole number or a fraction such as 7/2, K the animation's frames), or
-            does not close within 100000 turns
-        or
-            cannot tell: REASON
-
-    --help, -h
-        Prints this text and exits.
-
-    --version
-        Prints the program's name and version and exits.
-
-EXIT STATUS
-    0   every word ran (errors of the mechanism included)
-    1   an output file could not be written
-    2   an unknown word or option, or a --from file that cannot be read or holds no
-        valid recipe: nothing ran; or a word whose frame never comes: the run stopped
-        there
-
-EXAMPLE
-    rollograph-trace --quiet --png trace.png Setting Start
-    rollograph-trace --quiet --png paused.png EditN=2 Setting Start @120:SetUvnitrR1 @300:Picture
-    rollograph-trace --quiet --from paused.png --png again.png Start
-    rollograph-trace --quiet --svg figure.svg --pdf figure.pdf Setting Start
-    rollograph-trace --closing SetUvnitrR1 EditR0=11 EditR1=11 EditR2=3.5 EditP=1 EditV2=2
+Examples:
+  rollograph-trace --quiet --png trace.png Setting Start
+  rollograph-trace --quiet --png paused.png EditN=2 Setting Start @120:SetUvnitrR1 @300:Picture
+  rollograph-trace --quiet --from paused.png --png again.png Start
+  rollograph-trace --quiet --svg figure.svg --pdf figure.pdf Setting Start
+  rollograph-trace --closing SetUvnitrR1 EditR0=11 EditR1=11 EditR2=3.5 EditP=1 EditV2=2
 )";
 
 // Options that take a file name.

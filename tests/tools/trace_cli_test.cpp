@@ -178,7 +178,7 @@ TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
 {
     const Result r = Run({ "--help" });
     EXPECT_EQ(r.status, 0);
-    for (const char* s : { "SYNOPSIS", "rollograph-trace [--quiet] [--png FILE] WORD...", "SetY2", "Start" }) {
+    for (const char* s : { "Usage: rollograph-trace [OPTION]... [WORD]...", "Options:", "--closing", "@K:Picture", "SetY2", "Start" }) {
         EXPECT_NE(r.out.find(s), std::string::npos) << s;
     }
 }
