@@ -1,10 +1,12 @@
 // The animation's frames allocate nothing: every global allocation function of this program is
 // replaced by one that counts while counting is switched on, and whole animations run with it
-// on, after their set-up has run with it off.
+// on, after their set-up has run with it off, with the recorder of the panel's words told of
+// every frame.
 
 #include "core/mechanism.h"
 #include "core/panel_logic.h"
 #include "core/plane.h"
+#include "core/recipe_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -88,15 +90,18 @@ void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcep
 namespace rollograph {
 namespace {
 
-// Ticks at once and notes, for the first frame that allocated, its number.
+// Ticks at once, tells the recorder of each frame as the control panel does, and notes, for
+// the first frame that allocated, its number.
 class CountingHost final : public RollHost {
 public:
     void ProcessEvents(Mechanism& m) override { m.Timer1Timer(); }
     void FrameDrawn(Mechanism&, int64_t frame) override
     {
+        recorder.FrameDrawn(frame);
         frames = frame;
         if (g_allocations != 0 && firstAllocatingFrame == 0) firstAllocatingFrame = frame;
     }
+    RecipeRecorder recorder;
     int64_t frames = 0;
     int64_t firstAllocatingFrame = 0;
 };
@@ -140,7 +145,9 @@ TEST_P(FrameAllocation, FramesOfAnAnimationAllocateNothing)
         host.firstAllocatingFrame = 0;
         g_allocations = 0;
         g_counting = true;
+        host.recorder.AnimationStarted();
         const int64_t frames = m.Roll(host);
+        host.recorder.AnimationEnded();
         g_counting = false;
         EXPECT_GT(frames, 0) << "animation " << run + 1;
         EXPECT_EQ(host.frames, frames) << "animation " << run + 1;
