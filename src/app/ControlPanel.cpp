@@ -328,7 +328,7 @@ std::string TControl_Panel::RecipeText() const
 
 void TControl_Panel::Roll()
 {
-    rollograph::app::AnimationScope running;
+    rollograph::app::WorkScope running;
     RunHandler([this] {
         recorder_.Record(Word(rollograph::Command::Kind::Start), Fields());
         recorder_.AnimationStarted();

@@ -12,7 +12,7 @@
 namespace rollograph::app {
 namespace {
 
-int runningAnimations = 0;
+int runningWork = 0;
 bool quitRequested = false;
 
 bool Set(const char* variable)
@@ -105,17 +105,17 @@ QString NoDisplayMessage()
 
 void RequestQuit()
 {
-    if (runningAnimations > 0)
+    if (runningWork > 0)
         quitRequested = true;
     else
         QCoreApplication::exit(0);
 }
 
-AnimationScope::AnimationScope() { ++runningAnimations; }
+WorkScope::WorkScope() { ++runningWork; }
 
-AnimationScope::~AnimationScope()
+WorkScope::~WorkScope()
 {
-    if (--runningAnimations == 0 && quitRequested) {
+    if (--runningWork == 0 && quitRequested) {
         quitRequested = false;
         QCoreApplication::exit(0);
     }

@@ -32,18 +32,20 @@ bool DisplayNamed(int argc, char** argv);
 // The message main() prints when there is no display.
 QString NoDisplayMessage();
 
-// Asks the program to end, as closing the main window does. While an animation runs, the
-// request waits until the animation has ended, so that the animation finishes its course and
-// anything it reports is still shown; then the event loop of RunProgram ends.
+// Asks the program to end, as closing the main window does. While an animation or a picture's
+// save runs, the request waits until it has ended, so that the animation finishes its course,
+// the file is written and anything they report is still shown; then the event loop of
+// RunProgram ends.
 void RequestQuit();
 
-// Marks an animation as running for as long as it lives.
-class AnimationScope {
+// Marks an animation, or a save that runs beside the event loop, as running for as long as it
+// lives: a request to quit waits for it.
+class WorkScope {
 public:
-    AnimationScope();
-    ~AnimationScope();
-    AnimationScope(const AnimationScope&) = delete;
-    AnimationScope& operator=(const AnimationScope&) = delete;
+    WorkScope();
+    ~WorkScope();
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
 };
 
 // Creates the control panel (whose construction creates the drawing plane), runs the event

@@ -1,5 +1,6 @@
 #include "app/picture.h"
 
+#include "app/application.h"
 #include "app/dialog_parent.h"
 #include "app/error_report.h"
 #include "app/replay_task.h"
@@ -201,7 +202,9 @@ void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snap
         outcome->written = outcome->reason.isEmpty();
     };
     const QPointer<QWidget> owner(parent);
-    const auto ended = [outcome, path, owner](bool cancelled, const QString& fault) {
+    // Closing the plane meanwhile ends the program only once the file is written.
+    auto working = std::make_shared<WorkScope>();
+    const auto ended = [outcome, path, owner, working](bool cancelled, const QString& fault) {
         RunHandler([&] {
             // A Cancel too late to stop the file taking its name still leaves a saved picture.
             if (cancelled && !outcome->written) return;

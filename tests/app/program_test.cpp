@@ -1,11 +1,15 @@
-// The program's start and end: Exit, closing each window, the display check, the standard
-// error box. What ends the process runs in a child: this test program started again with
+// The program's start and end: Exit, closing each window (also during an animation or a
+// save), the display check, the standard error box. What ends the process runs in a child: this test program started again with
 // --child=NAME, which starts the program as main() does and drives it from timers.
 #include "app_test_support.h"
 
 #include "app/application.h"
 #include "app/error_report.h"
+#include "app/picture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -96,6 +100,26 @@ const bool registered = [] {
             });
         return RunAndSay();
     });
+    // A long SVG save (about 400,000 frames to replay), and the plane closed while it runs.
+    apptest::RegisterScenario("close-plane-during-save", [] {
+        static const QString path = QDir::temp().filePath(QStringLiteral("rollograph-close-during-save-%1.svg")
+                                                              .arg(QCoreApplication::applicationPid()));
+        QFile::remove(path);
+        rollograph::app::SetSaveFileAsker([](QWidget*, const QString&, const QString&, const QString&,
+                                             const rollograph::app::SaveAnswer& reply) { reply(path); });
+        QTimer::singleShot(0, [] {
+            rollograph::app::SavePicture(Control_Panel, rollograph::app::PictureSnapshot {
+                                                            QImage(), "rollograph-recipe 1\nEditN=1000\nSetting\nStart\n" });
+            Draw2D->close();
+            std::printf("saving after close: %d\n", int(rollograph::app::PictureBeingSaved() != nullptr));
+            std::fflush(stdout);
+        });
+        const int code = RunAndSay();
+        std::printf("file written: %d\n", int(QFileInfo(path).size() > 1000000));
+        std::fflush(stdout);
+        QFile::remove(path);
+        return code;
+    });
     // The sizes of both windows in device pixels, as the start-up leaves them.
     apptest::RegisterScenario("device-sizes", [] {
         QTimer::singleShot(100, [] {
@@ -164,6 +188,14 @@ TEST(Program, ClosingThePlaneEndsTheProgramOnceTheAnimationHasEnded)
                                             "animation ended, whole course run: 1\n"
                                             "event loop ended\n");
     }
+}
+
+TEST(Program, ClosingThePlaneDuringASaveEndsTheProgramOnceTheFileIsWritten)
+{
+    const apptest::ChildRun run = RunChild("close-plane-during-save");
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.toStdString(), "saving after close: 1\nevent loop ended\nfile written: 1\n");
 }
 
 TEST(Program, ClosingThePanelOnlyHidesIt)
