@@ -5,6 +5,8 @@
 #include "app/dialog_parent.h"
 #include "app/error_report.h"
 #include "app/open_figure.h"
+#include "app/picture.h"
+#include "app/replay_task.h"
 #include "core/closing.h"
 #include "core/panel_logic.h"
 #include "core/recipe.h"
@@ -344,7 +346,10 @@ void TControl_Panel::Roll()
 
 void TControl_Panel::Exit()
 {
-    // Straight out, also from inside an animation's wait: nothing may return into it.
+    // Straight out, also from inside an animation's wait: nothing may return into it. A save
+    // running beside is stopped first (within a few milliseconds), so that no temporary file
+    // of it is left beside the picture it was to replace.
+    delete rollograph::app::PictureBeingSaved();
     if (Draw2D) Draw2D->hide();
     std::fflush(nullptr);
     std::_Exit(0);

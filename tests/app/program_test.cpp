@@ -120,6 +120,24 @@ const bool registered = [] {
         QFile::remove(path);
         return code;
     });
+    // Exit pressed while a long SVG save runs, in a folder of its own that it names.
+    apptest::RegisterScenario("exit-during-save", [] {
+        static const QString folder = QDir::temp().filePath(QStringLiteral("rollograph-exit-during-save-%1")
+                                                                .arg(QCoreApplication::applicationPid()));
+        QDir().mkpath(folder);
+        std::printf("%s\n", qPrintable(folder));
+        std::fflush(stdout);
+        rollograph::app::SetSaveFileAsker([](QWidget*, const QString&, const QString&, const QString&,
+                                             const rollograph::app::SaveAnswer& reply) {
+            reply(QDir(folder).filePath(QStringLiteral("figure.svg")));
+        });
+        QTimer::singleShot(0, [] {
+            rollograph::app::SavePicture(Control_Panel, rollograph::app::PictureSnapshot {
+                                                            QImage(), "rollograph-recipe 1\nEditN=1000\nSetting\nStart\n" });
+            QTimer::singleShot(100, [] { Control_Panel->Button1->click(); });
+        });
+        return RunAndSay();
+    });
     // The sizes of both windows in device pixels, as the start-up leaves them.
     apptest::RegisterScenario("device-sizes", [] {
         QTimer::singleShot(100, [] {
@@ -196,6 +214,18 @@ TEST(Program, ClosingThePlaneDuringASaveEndsTheProgramOnceTheFileIsWritten)
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output.toStdString(), "saving after close: 1\nevent loop ended\nfile written: 1\n");
+}
+
+TEST(Program, ExitDuringASaveEndsAtOnceAndLeavesNoFileBehind)
+{
+    const apptest::ChildRun run = RunChild("exit-during-save");
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0);
+    const QString folder = run.output.section(QLatin1Char('\n'), 0, 0);
+    ASSERT_TRUE(folder.contains(QStringLiteral("rollograph-exit-during-save"))) << run.output.toStdString();
+    EXPECT_FALSE(run.output.contains(QStringLiteral("event loop ended")));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QDir(folder).removeRecursively();
 }
 
 TEST(Program, ClosingThePanelOnlyHidesIt)
