@@ -106,12 +106,14 @@ TEST(ParseCommandLine, RefusesTheWholeLineForOneBadArgument)
 TEST(HelpText, DescribesEveryWordAndOption)
 {
     const std::string help(HelpText());
-    for (const char* s : { "SYNOPSIS", "--quiet", "--png FILE", "--help", "NAME=TEXT", "SetY2", "SetUvnitrR1",
-                           "SetUvnitrR2", "SetSmysl1", "SetSmysl2", "Setting", "Start", "frame K X Y",
-                           "frames N travel T", "error:", "EXIT STATUS" }) {
+    for (const char* s : { "Usage: rollograph-trace", "--quiet", "--png FILE", "--svg FILE", "--pdf FILE",
+                           "--recipe FILE", "--from FILE", "--closing", "--help", "--version", "NAME=TEXT",
+                           "EditY2=TEXT", "SetY2:WxH", "SetUvnitrR1", "SetUvnitrR2", "SetSmysl1", "SetSmysl2",
+                           "Setting", "Start", "TrackBar1=N", "@K:WORD", "@K:Picture", "frame K X Y",
+                           "frames N travel T", "error:", "Exit status:", "Examples:" }) {
         EXPECT_NE(help.find(s), std::string::npos) << s;
     }
-    EXPECT_NE(std::string(UsageLine()).find("rollograph-trace [--quiet] [--png FILE] WORD..."), std::string::npos);
+    EXPECT_NE(std::string(UsageLine()).find("rollograph-trace [OPTION]... [WORD]..."), std::string::npos);
 }
 
 class Lines : public Output {
