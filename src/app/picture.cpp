@@ -21,7 +21,8 @@
 
 #include <memory>
 #include <optional>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <utility>
 
@@ -77,6 +78,28 @@ struct CountingProgress final : ReplayProgress {
     int64_t frames = 0;
 };
 
+// A standard output stream onto a Qt device: the picture's text goes to its file as the writer
+// makes it, so the points are never held a second time as text.
+class DeviceBuffer final : public std::streambuf {
+public:
+    explicit DeviceBuffer(QIODevice& device) : device_(device) { }
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize n) override
+    {
+        return device_.write(text, n) == n ? n : 0;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char byte = traits_type::to_char_type(c);
+        return device_.write(&byte, 1) == 1 ? c : traits_type::eof();
+    }
+
+private:
+    QIODevice& device_;
+};
+
 QString WriteVector(const PictureSnapshot& snapshot, const QString& path, VectorFormat format,
                     ReplayProgress* progress)
 {
@@ -84,16 +107,16 @@ QString WriteVector(const PictureSnapshot& snapshot, const QString& path, Vector
     if (snapshot.recipe.empty()) return QStringLiteral("the picture has no recipe to draw it from");
     std::optional<CountingProgress> counting;
     if (progress) counting.emplace(*progress);
-    std::ostringstream out;
+    // The file takes the name only once it is complete; until then, and on any failure or a
+    // cancelled replay, the QSaveFile removes what it wrote.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    DeviceBuffer buffer(file);
+    std::ostream out(&buffer);
     std::string why;
     if (!ExportFigure(snapshot.recipe, format, out, why, counting ? &*counting : nullptr))
         return QString::fromStdString(why);
-    const std::string bytes = std::move(out).str();
-    // The file takes the name only once it is complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) return file.errorString();
-    if (!file.flush()) return file.errorString();
+    if (!out || !file.flush()) return file.errorString();
     // The last moment to cancel: an exception here leaves the file at `path` as it was.
     if (counting) progress->Frames(counting->frames);
     if (!file.commit()) return file.errorString();

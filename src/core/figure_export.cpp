@@ -8,7 +8,6 @@
 #include "core/svg_picture.h"
 
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 namespace rollograph {
@@ -31,19 +30,17 @@ bool ExportFigure(std::string_view recipeText, VectorFormat format, std::ostream
         return false;
     }
 
-    // Written whole first, so that a writer's refusal leaves `out` untouched.
-    std::ostringstream figure;
+    // Straight into `out`: the points are held once, by the figures. A writer refuses before
+    // it writes anything, so a refusal still leaves `out` untouched.
     try {
         if (format == VectorFormat::Svg)
-            WriteSvg(figure, figures, recipeText);
+            WriteSvg(out, figures, recipeText);
         else
-            WritePdf(figure, figures, recipeText);
+            WritePdf(out, figures, recipeText);
     } catch (const std::invalid_argument& e) {
         why = e.what();
         return false;
     }
-    const std::string bytes = std::move(figure).str();
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     why.clear();
     return true;
 }
