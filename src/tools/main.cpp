@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <optional>
 #include <string>
@@ -84,18 +83,21 @@ bool WriteText(const std::string& file, const std::string& text, std::string& wh
     return static_cast<bool>(out);
 }
 
-// Writes a vector picture of `figures` to `file` through `write`.
+// Writes a vector picture of `figures` to `file` through `write`, straight into the file: the
+// points are held once, by the figures.
 bool WriteVector(const std::string& file, const PlaneFigures& figures, const std::string& recipe,
                  void (*write)(std::ostream&, const PlaneFigures&, std::string_view), std::string& why)
 {
-    std::ostringstream picture(std::ios::binary);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     try {
-        write(picture, figures, recipe);
+        write(out, figures, recipe);
     } catch (const std::invalid_argument& e) {
         why = e.what();
         return false;
     }
-    return WriteText(file, std::move(picture).str(), why);
+    out.close();
+    if (!out) why = "the file cannot be written";
+    return static_cast<bool>(out);
 }
 
 } // namespace
