@@ -21,8 +21,13 @@ its pen traces: a fixed course circle, a first circle rolling on it, outside
 or inside, a second circle rolling on the first at a relative speed, and a
 pen arm on the second circle. A control panel sets the radii, the pen arm,
 the directions and the number of turns; a drawing plane shows the circles
-rolling and the curve growing frame by frame, and saves the picture to a file.
+rolling and the curve growing frame by frame. The program tells after how
+many turns a figure closes.
+.
+Pictures are saved as PNG, or as SVG or PDF with layers for print and pen
+plotters, and each carries the steps that made it: opening it again brings
+back the figure and every setting.
 .
 rollograph-trace runs the control panel's steps on the command line without
-a window and writes the drawing as a PNG file.")
+a window and writes the drawing as PNG, SVG or PDF.")
 include(CPack)
