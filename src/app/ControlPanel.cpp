@@ -446,7 +446,10 @@ void TControl_Panel::OpenFigureFile(const QString& path, QWidget* owner)
         }
         opening_ = app::ReplayFigure(
             std::move(*recipe), path, app::DialogParent(over),
-            [this](rollograph::Session& session, const rollograph::Recipe& replayed) { TakeOver(session, replayed); },
+            [this, path](rollograph::Session& session, const rollograph::Recipe& replayed) {
+                TakeOver(session, replayed);
+                app::RememberPictureFolder(path);
+            },
             warn);
     });
 }

@@ -190,7 +190,7 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& propo
 void Saved(const QString& path, const QString& reason, QWidget* parent)
 {
     if (reason.isEmpty()) {
-        LastFolder() = QFileInfo(path).absolutePath();
+        RememberPictureFolder(path);
         return;
     }
     const QString text = WithFullStop(QStringLiteral("Could not save the picture to \"%1\": %2")
@@ -304,6 +304,8 @@ QString PictureFolder()
     if (IsFolder(pictures)) return pictures;
     return QDir::homePath();
 }
+
+void RememberPictureFolder(const QString& path) { LastFolder() = QFileInfo(path).absolutePath(); }
 
 QString WritePng(const QImage& image, const QString& path, const std::string& recipe)
 {

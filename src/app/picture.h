@@ -65,9 +65,11 @@ const PictureFormat& FormatForPath(const QString& path);
 // file does not exist yet; the whole path.
 QString FreePictureName(const QString& folder);
 
-// Where the save dialog starts: the folder of the last successful save while it exists, else
-// the user's pictures folder while it exists, else the home folder.
+// Where the save and open dialogs start: the folder of the last picture saved or figure opened
+// while it exists, else the user's pictures folder while it exists, else the home folder.
 QString PictureFolder();
+// Remembers the folder of `path`, a picture just saved or a figure just opened.
+void RememberPictureFolder(const QString& path);
 
 // Writes `image` to `path` as PNG, with `recipe` in a text chunk unless it is empty. The file
 // at `path` is replaced only once the new one is complete: a failure anywhere leaves whatever

@@ -19,6 +19,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -523,6 +524,22 @@ TEST_F(FigureTest, NoOfTurnShowsWhenTheFigureClosesAndTheMenuPutsItIn)
 
 // The standard dialog: opened over the window, and Ctrl+O returns at once (no loop of its own);
 // choosing a file opens it, and a second Ctrl+O while it is open brings up the same dialog.
+TEST_F(FigureTest, TheDialogsStartWhereTheLastFigureWasSavedOrOpened)
+{
+    const QString png = Save(QStringLiteral("here.png"));
+    EXPECT_EQ(app::PictureFolder(), QFileInfo(png).absolutePath());
+
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    openPath = elsewhere.filePath(QStringLiteral("moved.png"));
+    ASSERT_TRUE(QFile::copy(png, openPath));
+    Activate(panel);
+    QTest::keyClick(panel, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(OpeningEnds());
+    EXPECT_TRUE(warned.empty());
+    EXPECT_EQ(app::PictureFolder(), QFileInfo(openPath).absolutePath());
+}
+
 TEST_F(FigureTest, TheStandardOpenDialogAsksWithoutALoopOfItsOwn)
 {
     panel->EditN->setText(QStringLiteral("0.1"));
