@@ -20,7 +20,6 @@
 #include "core/mechanism.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -307,34 +306,10 @@ double NearestDouble(const mpq_class& q)
     return (bits & 1) == 0 ? toward : away;
 }
 
-// The shortest decimal that the field reader turns back into value, value > 0. At each length the
-// nearest decimal of that many digits is tried, then its neighbours: the reader rounds twice
-// (to 64 bits, then to double), which may accept a neighbour or refuse the nearest.
-std::string ShortestReadingBack(double value)
+// The decimal digits · 10^exponent written out in full, without an exponent.
+std::string PlainDecimal(uint64_t digits, int exponent)
 {
-    const auto readsBack = [value](const std::string& text) { return ReadField(text) == value; };
-    uint64_t power = 1;  // 10^(p-1)
-    for (int p = 1; p <= 17; ++p, power *= 10) {
-        char buf[64];
-        const auto [end, ec] =
-            std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, p - 1);
-        (void)ec;
-        // "d.ddde-XX": the digits as one integer, and the power of ten of its last digit.
-        const char* e = std::find(buf, end, 'e');
-        uint64_t nearest = 0;
-        for (const char* k = buf; k < e; ++k) {
-            if (IsDigit(*k)) nearest = nearest * 10 + static_cast<uint64_t>(*k - '0');
-        }
-        const int exponent = std::atoi(e + 1) - (p - 1);
-        for (const uint64_t candidate : { nearest, nearest - 1, nearest + 1 }) {
-            if (candidate < power || candidate >= power * 10) continue;  // another length
-            const mpz_class digits(static_cast<unsigned long>(candidate));
-            const std::string text = *ExactDecimal(TimesPowerOfTen(digits, exponent));
-            if (readsBack(text)) return text;
-        }
-    }
-    // Every double is a decimal that reads back exactly.
-    return *ExactDecimal(mpq_class(value));
+    return *ExactDecimal(TimesPowerOfTen(mpz_class(static_cast<unsigned long>(digits)), exponent));
 }
 
 // The animation's end test, as it runs with the figure's course: after frame f it ends when
@@ -460,7 +435,7 @@ std::optional<std::string> TurnsFieldText(const ClosingTurns& closing)
     if (closing.kind != ClosingTurns::Kind::Closes || closing.course == 0) return std::nullopt;
     const std::string sign = closing.course < 0 ? "-" : "";
     std::optional<std::string> exact = ExactDecimal(closing.turns);
-    if (!exact) exact = ShortestReadingBack(NearestDouble(closing.turns));
+    if (!exact) exact = ShortestTextReadingBack(NearestDouble(closing.turns), PlainDecimal);
     // Over long sums the rounding of each addition can move the frame count by many frames:
     // beyond the limit the exact turns may draw too few or too many, and are not checked.
     if (closing.frames >= kClosingTextFrameLimit) return sign + *exact;

@@ -2,10 +2,12 @@
 
 #include "core/fp.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace rollograph {
 
@@ -126,6 +128,40 @@ double ReadField(std::string_view text)
     const double value = static_cast<double>(wide);  // and then to double
     if (std::isinf(value)) throw FpError(FpError::Kind::Overflow);
     return value;
+}
+
+std::string ShortestTextReadingBack(double value, std::string (*format)(uint64_t digits, int exponent))
+{
+    const auto readsBack = [value](const std::string& text) {
+        try {
+            const double back = ReadField(text);
+            return std::memcmp(&back, &value, sizeof back) == 0;
+        } catch (const FpError&) {
+            return false;
+        }
+    };
+    uint64_t power = 1;  // 10^(p-1), the smallest p-digit number
+    uint64_t nearest = 0;
+    int exponent = 0;
+    for (int p = 1; p <= 17; ++p, power *= 10) {
+        // "d.ddde-XX": the digits as one integer, and the power of ten of its last digit.
+        char buf[64];
+        const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, p - 1);
+        (void)ec;
+        nearest = 0;
+        const char* k = buf;
+        for (; k != end && *k != 'e'; ++k)
+            if (IsDigit(*k)) nearest = nearest * 10 + static_cast<uint64_t>(*k - '0');
+        exponent = 0;
+        std::from_chars(k + 1 + (k[1] == '+' ? 1 : 0), end, exponent);
+        exponent -= p - 1;
+        for (const uint64_t candidate : { nearest, nearest - 1, nearest + 1 }) {
+            if (candidate < power || candidate >= power * 10) continue;  // tried at another length
+            std::string text = format(candidate, exponent);
+            if (readsBack(text)) return text;
+        }
+    }
+    return format(nearest, exponent);
 }
 
 } // namespace rollograph

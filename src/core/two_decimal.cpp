@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace rollograph {
@@ -29,7 +28,7 @@ void SplitScientific(const char* first, const char* last, std::string& digits, i
 // the style of to_chars.
 std::string FormatScientific(uint64_t mantissa, int exponent)
 {
-    char digits[24];
+    char digits[24] = {};
     const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, mantissa);
     (void)ec;
     std::size_t count = static_cast<std::size_t>(end - digits);
@@ -48,47 +47,8 @@ std::string FormatScientific(uint64_t mantissa, int exponent)
     return out;
 }
 
-bool ReadsBackAs(const std::string& text, double value)
-{
-    try {
-        const double back = ReadField(text);
-        return std::memcmp(&back, &value, sizeof back) == 0;
-    } catch (const FpError&) {
-        return false;
-    }
-}
-
-// The shortest exponent form that our own field reader turns back into magnitude. At each
-// length the nearest decimal of that many digits is tried, then its neighbours on either side;
-// the reader's double rounding may accept a neighbour that correct rounding would not, or
-// (rarely) refuse the nearest one. Seventeen digits always read back.
-std::string ExponentForm(double magnitude)
-{
-    std::string digits;
-    uint64_t power = 1;  // 10^(p-1)
-    for (int p = 1; p <= 17; ++p, power *= 10) {
-        char buf[64];
-        const auto [end, ec] =
-            std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, p - 1);
-        (void)ec;
-        int exponent = 0;
-        SplitScientific(buf, end, digits, exponent);
-        uint64_t nearest = 0;
-        std::from_chars(digits.data(), digits.data() + digits.size(), nearest);
-
-        for (const int delta : { 0, -1, 1 }) {
-            const uint64_t candidate = nearest + static_cast<uint64_t>(static_cast<int64_t>(delta));
-            if (candidate < power) continue;  // fewer digits: tried at a shorter length
-            std::string text = FormatScientific(candidate, exponent - (p - 1));
-            if (ReadsBackAs(text, magnitude)) return text;
-        }
-    }
-    // Not reached for finite values; keep a readable answer anyway.
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
-    (void)ec;
-    return std::string(buf, end);
-}
+// The shortest exponent form that our own field reader turns back into magnitude.
+std::string ExponentForm(double magnitude) { return ShortestTextReadingBack(magnitude, FormatScientific); }
 
 // Adds one unit in the last place of a decimal text of digits and one point.
 void IncrementDecimal(std::string& text)
