@@ -100,9 +100,8 @@ std::optional<Recipe> ReadFigureFile(const QString& path, QString& why)
         return std::nullopt;
     }
     std::string reason;
-    const std::optional<std::string> text =
-        FindRecipeText(std::string_view(bytes.constData(), std::size_t(bytes.size())), reason);
-    std::optional<Recipe> recipe = text ? ReadRecipe(*text, reason) : std::nullopt;
+    std::optional<Recipe> recipe =
+        ReadFigureRecipe(std::string_view(bytes.constData(), std::size_t(bytes.size())), reason);
     if (!recipe) why = QString::fromStdString(reason);
     return recipe;
 }
@@ -118,13 +117,14 @@ ReplayTask* ReplayFigure(Recipe recipe, const QString& path, QWidget* parent, Fi
     struct State {
         Recipe recipe;
         Session session;
-        std::optional<RunError> error;
+        bool ran = false;
+        std::string why;
     };
     auto state = std::make_shared<State>();
     state->recipe = std::move(recipe);
     const auto job = [state](ReplayProgress& progress) {
         state->session.SetProgress(&progress, kReportEveryFrames);
-        state->error = state->session.Run(state->recipe.commands);
+        state->ran = RunRecipe(state->session, state->recipe, state->why);
     };
     const auto ended = [state, done = std::move(done), failed = std::move(failed)](bool cancelled,
                                                                                    const QString& fault) {
@@ -132,10 +132,8 @@ ReplayTask* ReplayFigure(Recipe recipe, const QString& path, QWidget* parent, Fi
         if (cancelled) return;
         if (!fault.isEmpty()) {
             failed(fault);
-        } else if (state->error) {
-            failed(QStringLiteral("line %1: %2")
-                       .arg(state->recipe.lines[state->error->index])
-                       .arg(QString::fromStdString(state->error->reason)));
+        } else if (!state->ran) {
+            failed(QString::fromStdString(state->why));
         } else {
             done(state->session, state->recipe);
         }

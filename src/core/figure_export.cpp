@@ -25,10 +25,7 @@ bool ExportFigure(std::string_view recipeText, VectorFormat format, std::ostream
     PlaneFigures figures(mechanism.Draw2D);
     mechanism.SetDrawingObserver(&figures);
     session.SetProgress(progress);
-    if (const std::optional<RunError> error = session.Run(recipe->commands)) {
-        why = "line " + std::to_string(recipe->lines[error->index]) + ": " + error->reason;
-        return false;
-    }
+    if (!RunRecipe(session, *recipe, why)) return false;
 
     // Straight into `out`: the points are held once, by the figures. A writer refuses before
     // it writes anything, so a refusal still leaves `out` untouched.

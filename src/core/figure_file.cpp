@@ -345,4 +345,10 @@ std::optional<std::string> FindRecipeText(std::string_view bytes, std::string& w
     return text;
 }
 
+std::optional<Recipe> ReadFigureRecipe(std::string_view bytes, std::string& why)
+{
+    const std::optional<std::string> text = FindRecipeText(bytes, why);
+    return text ? ReadRecipe(*text, why) : std::nullopt;
+}
+
 } // namespace rollograph

@@ -26,4 +26,8 @@ inline constexpr std::size_t kMaxFigureFileBytes = 64u << 20;
 // kMaxRecipeTextBytes bytes; `why` is cleared on success.
 std::optional<std::string> FindRecipeText(std::string_view bytes, std::string& why);
 
+// The recipe in the bytes of a figure file: FindRecipeText, then ReadRecipe. On failure nothing,
+// and `why` says what is wrong, as those two say it.
+std::optional<Recipe> ReadFigureRecipe(std::string_view bytes, std::string& why);
+
 } // namespace rollograph

@@ -196,4 +196,12 @@ std::string Session::NeverComes(const std::vector<int64_t>& path) const
     return "frame " + std::to_string(frame) + " never comes: no animation was started there";
 }
 
+bool RunRecipe(Session& session, const Recipe& recipe, std::string& why)
+{
+    const std::optional<RunError> error = session.Run(recipe.commands);
+    if (!error) return true;
+    why = "line " + std::to_string(recipe.lines[error->index]) + ": " + error->reason;
+    return false;
+}
+
 } // namespace rollograph

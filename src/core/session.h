@@ -8,6 +8,7 @@
 #include "core/command.h"
 #include "core/mechanism.h"
 #include "core/panel_logic.h"
+#include "core/recipe.h"
 
 #include <array>
 #include <cstdint>
@@ -118,5 +119,9 @@ private:
     int64_t progressDue_ = 4096;
     RecipeRecorder* recorder_ = nullptr;
 };
+
+// Runs the recipe's words in `session`. A word that cannot run where it stands stops the run;
+// then returns false and says why, "line N: REASON", N the word's line in the recipe text.
+bool RunRecipe(Session& session, const Recipe& recipe, std::string& why);
 
 } // namespace rollograph

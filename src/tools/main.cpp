@@ -13,8 +13,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,14 +62,8 @@ bool StartFrom(const std::string& file, Session& session, RecipeRecorder& record
 {
     const std::optional<std::string> bytes = ReadLimited(file, why);
     if (!bytes) return false;
-    const std::optional<std::string> text = FindRecipeText(*bytes, why);
-    if (!text) return false;
-    const std::optional<Recipe> recipe = ReadRecipe(*text, why);
-    if (!recipe) return false;
-    if (const std::optional<RunError> error = session.Run(recipe->commands)) {
-        why = "line " + std::to_string(recipe->lines[error->index]) + ": " + error->reason;
-        return false;
-    }
+    const std::optional<Recipe> recipe = ReadFigureRecipe(*bytes, why);
+    if (!recipe || !RunRecipe(session, *recipe, why)) return false;
     recorder.Opened(recipe->commands, session.fields());
     return true;
 }
