@@ -5,6 +5,9 @@
 
 #include "app/ControlPanel.h"
 #include "app/Graph2d_2006.h"
+#include "app/open_figure.h"
+#include "app/picture.h"
+#include "app/replay_task.h"
 #include "core/recipe.h"
 #include "core/session.h"
 
@@ -13,6 +16,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -78,8 +82,7 @@ inline ::testing::AssertionResult TwinRedraws(const QString& png)
         const std::optional<rollograph::Recipe> read = rollograph::ReadRecipe(recipe.toStdString(), why);
         if (!read) return ::testing::AssertionFailure() << why;
         rollograph::Session session;
-        if (const auto error = session.Run(read->commands))
-            return ::testing::AssertionFailure() << "line " << read->lines[error->index] << ": " << error->reason;
+        if (!rollograph::RunRecipe(session, *read, why)) return ::testing::AssertionFailure() << why;
         const rollograph::Bitmap& bitmap = session.mechanism().Draw2D.Image();
         redrawn = QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), QImage::Format_BGR888).copy();
     } else {
@@ -120,6 +123,77 @@ protected:
     void FastTimer() { panel->Timer1->setInterval(20); }
 
     TControl_Panel* panel = nullptr;
+};
+
+// A question put to the save or open dialog: over which window, its caption, the file proposed
+// (none when opening) and the filter.
+struct Asked {
+    QWidget* parent;
+    QString caption, proposed, filter;
+};
+// A warning given through the picture warner.
+struct Warned {
+    QWidget* parent;
+    QString title, text;
+};
+
+// A fresh panel whose save and open dialogs are answered at once, with `answer` and `openPath`
+// ("" cancels), every question kept in `asked`, every warning in `warned`. A save still running
+// at the end is cancelled and waited for.
+class DialogTest : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        rollograph::app::SetSaveFileAsker([this](QWidget* parent, const QString& caption, const QString& proposed,
+                                                 const QString& filter, const rollograph::app::SaveAnswer& reply) {
+            asked.push_back({ parent, caption, proposed, filter });
+            reply(answer);
+        });
+        rollograph::app::SetOpenFileAsker([this](QWidget* parent, const QString& caption, const QString& filter,
+                                                 const rollograph::app::SaveAnswer& reply) {
+            asked.push_back({ parent, caption, QString(), filter });
+            reply(openPath);
+        });
+        rollograph::app::SetPictureWarner([this](QWidget* parent, const QString& title, const QString& text) {
+            warned.push_back({ parent, title, text });
+        });
+    }
+    void TearDown() override
+    {
+        if (rollograph::app::ReplayTask* saving = rollograph::app::PictureBeingSaved()) saving->Cancel();
+        EXPECT_TRUE(SaveEnds());
+        rollograph::app::SetSaveFileAsker({ });
+        rollograph::app::SetOpenFileAsker({ });
+        rollograph::app::SetPictureWarner({ });
+        PanelTest::TearDown();
+    }
+
+    QString InFolder(const QString& name) const { return folder.filePath(name); }
+    void Activate(QWidget* window)
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    // The windows the dialogs were asked over, in order: all, or those whose caption is `caption`.
+    std::vector<QWidget*> AskedOver(const QString& caption = QString()) const
+    {
+        std::vector<QWidget*> over;
+        for (const Asked& a : asked)
+            if (caption.isNull() || a.caption == caption) over.push_back(a.parent);
+        return over;
+    }
+    // Waits until no SVG or PDF save runs any more.
+    static bool SaveEnds()
+    {
+        return QTest::qWaitFor([] { return rollograph::app::PictureBeingSaved() == nullptr; }, 60000);
+    }
+
+    QTemporaryDir folder;
+    QString answer, openPath;
+    std::vector<Asked> asked;
+    std::vector<Warned> warned;
 };
 
 } // namespace apptest

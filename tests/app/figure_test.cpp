@@ -32,7 +32,6 @@
 #include <array>
 #include <functional>
 
-using apptest::PanelTest;
 using apptest::Reports;
 using apptest::TwinRedraws;
 using rollograph::Bitmap;
@@ -128,64 +127,37 @@ bool Drop(QWidget* window, const QList<QUrl>& urls)
     return true;
 }
 
-struct Warned {
-    QWidget* parent;
-    QString title, text;
-};
-
-// The save and open dialogs answered at once with `saveAs` and `openPath`; warnings kept.
-class FigureTest : public PanelTest {
+// The save and open dialogs answered at once with `answer` and `openPath`; warnings kept. Every
+// open dialog offers the figures' filter.
+class FigureTest : public apptest::DialogTest {
 protected:
     void SetUp() override
     {
-        PanelTest::SetUp();
+        DialogTest::SetUp();
         FastTimer();
-        ASSERT_TRUE(folder.isValid());
-        app::SetSaveFileAsker([this](QWidget*, const QString&, const QString&, const QString&,
-                                     const app::SaveAnswer& reply) { reply(saveAs); });
-        app::SetOpenFileAsker([this](QWidget* parent, const QString&, const QString& filter,
-                                     const app::SaveAnswer& reply) {
-            openedOver.push_back(parent);
-            EXPECT_EQ(filter, QStringLiteral("Figures (*.png *.svg *.pdf *.txt *.rollograph);;All files (*)"));
-            reply(openPath);
-        });
-        app::SetPictureWarner([this](QWidget* parent, const QString& title, const QString& text) {
-            warned.push_back({ parent, title, text });
-        });
     }
     void TearDown() override
     {
-        app::SetSaveFileAsker({ });
-        app::SetOpenFileAsker({ });
-        app::SetPictureWarner({ });
-        PanelTest::TearDown();
+        for (const apptest::Asked& a : asked) {
+            if (a.caption == app::OpenFigureTitle()) {
+                EXPECT_EQ(a.filter, QStringLiteral("Figures (*.png *.svg *.pdf *.txt *.rollograph);;All files (*)"));
+            }
+        }
+        DialogTest::TearDown();
     }
-
-    QString InFolder(const QString& name) const { return folder.filePath(name); }
 
     // Saves through the plane's Save Picture… to `name` in the folder, waiting for an SVG or PDF
     // to be written; the path.
     QString Save(const QString& name)
     {
-        saveAs = InFolder(name);
+        answer = InFolder(name);
         Draw2D->SavePicture();
-        EXPECT_TRUE(QTest::qWaitFor([] { return app::PictureBeingSaved() == nullptr; }, 60000));
-        return saveAs;
+        EXPECT_TRUE(SaveEnds());
+        return answer;
     }
 
     // Waits until the figure being opened has been taken over, failed or been cancelled.
     bool OpeningEnds() { return QTest::qWaitFor([this] { return panel->OpeningFigure() == nullptr; }, 60000); }
-
-    void Activate(QWidget* window)
-    {
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-
-    QTemporaryDir folder;
-    QString saveAs, openPath;
-    std::vector<QWidget*> openedOver;
-    std::vector<Warned> warned;
 };
 
 } // namespace
@@ -355,6 +327,7 @@ TEST_F(FigureTest, OpenedFigureRestoresEverythingAndStartContinues)
         // What is recorded from here on still draws the same picture.
         EXPECT_TRUE(TwinRedraws(Save(QStringLiteral("again.png"))));
     }
+    const std::vector<QWidget*> openedOver = AskedOver(app::OpenFigureTitle());
     EXPECT_EQ(openedOver.size(), 3u);
     EXPECT_EQ(openedOver.at(0), panel);
     EXPECT_EQ(openedOver.at(1), Draw2D);

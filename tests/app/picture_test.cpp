@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-using apptest::PanelTest;
 using apptest::Reports;
 using rollograph::Bitmap;
 using rollograph::FieldTexts;
@@ -112,50 +111,8 @@ const QString kSaveText = QStringLiteral("Save Picture\u2026");
 const QString kCopyText = QStringLiteral("Copy Picture");
 const QString kShowText = QStringLiteral("Show Control Panel");
 
-struct Asked {
-    QWidget* parent;
-    QString caption, proposed, filter;
-};
-struct Warned {
-    QWidget* parent;
-    QString title, text;
-};
-
 // The dialogs answered by the test at once: the file name in `answer` ("" cancels), warnings kept.
-class PictureTest : public PanelTest {
-protected:
-    void SetUp() override
-    {
-        PanelTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        app::SetSaveFileAsker([this](QWidget* parent, const QString& caption, const QString& proposed,
-                                     const QString& filter, const app::SaveAnswer& reply) {
-            asked.push_back({ parent, caption, proposed, filter });
-            reply(answer);
-        });
-        app::SetPictureWarner([this](QWidget* parent, const QString& title, const QString& text) {
-            warned.push_back({ parent, title, text });
-        });
-    }
-    void TearDown() override
-    {
-        app::SetSaveFileAsker({ });
-        app::SetPictureWarner({ });
-        PanelTest::TearDown();
-    }
-
-    QString InFolder(const QString& name) const { return folder.filePath(name); }
-    void Activate(QWidget* window)
-    {
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-
-    QTemporaryDir folder;
-    QString answer;
-    std::vector<Asked> asked;
-    std::vector<Warned> warned;
-};
+class PictureTest : public apptest::DialogTest { };
 
 } // namespace
 

@@ -13,12 +13,10 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <map>
 
-using apptest::PanelTest;
 using apptest::Reports;
 namespace app = rollograph::app;
 
@@ -59,56 +57,15 @@ std::string RecipeIn(const QString& path)
         .value_or("none: " + why);
 }
 
-struct Warned {
-    QWidget* parent;
-    QString title, text;
-};
-
 // The save dialog answered at once with `answer`, the open dialog with `openPath`; warnings kept.
-class VectorSaveTest : public PanelTest {
+class VectorSaveTest : public apptest::DialogTest {
 protected:
-    void SetUp() override
-    {
-        PanelTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        app::SetSaveFileAsker([this](QWidget* parent, const QString&, const QString&, const QString&,
-                                     const app::SaveAnswer& reply) {
-            asked.push_back(parent);
-            reply(answer);
-        });
-        app::SetOpenFileAsker([this](QWidget* parent, const QString&, const QString&, const app::SaveAnswer& reply) {
-            asked.push_back(parent);
-            reply(openPath);
-        });
-        app::SetPictureWarner([this](QWidget* parent, const QString& title, const QString& text) {
-            warned.push_back({ parent, title, text });
-        });
-    }
-    void TearDown() override
-    {
-        if (app::ReplayTask* saving = app::PictureBeingSaved()) saving->Cancel();
-        EXPECT_TRUE(SaveEnds());
-        app::SetSaveFileAsker({ });
-        app::SetOpenFileAsker({ });
-        app::SetPictureWarner({ });
-        PanelTest::TearDown();
-    }
-
-    QString InFolder(const QString& name) const { return folder.filePath(name); }
-
     // Saves a picture whose recipe is `recipe` to `path`, as asked from `from`.
     void SaveRecipe(QWidget* from, const std::string& recipe, const QString& path)
     {
         answer = path;
         app::SavePicture(from, app::PictureSnapshot { app::PictureImage(panel->State.Draw2D.Image()), recipe });
     }
-
-    static bool SaveEnds() { return QTest::qWaitFor([] { return app::PictureBeingSaved() == nullptr; }, 60000); }
-
-    QTemporaryDir folder;
-    QString answer, openPath;
-    std::vector<QWidget*> asked;
-    std::vector<Warned> warned;
 };
 
 } // namespace
@@ -190,7 +147,7 @@ TEST_F(VectorSaveTest, AnAnimationGoesOnDuringALongSaveAndCancelLeavesTheOldFile
     EXPECT_GT(framesAtCancel, 0);
     EXPECT_EQ(progressOver, Draw2D);
     // The second save was refused over the window it came from, before asking for a file.
-    EXPECT_EQ(asked, std::vector<QWidget*> { Draw2D });
+    EXPECT_EQ(AskedOver(), std::vector<QWidget*> { Draw2D });
     ASSERT_EQ(warned.size(), 1u);
     EXPECT_EQ(warned[0].parent, panel);
     EXPECT_EQ(warned[0].title, QStringLiteral("Save Picture"));
@@ -296,7 +253,7 @@ TEST_F(VectorSaveTest, DialogsComeOverTheWindowTheActionStartedFrom)
         panel->OpeningFigure()->Cancel();
         ASSERT_TRUE(QTest::qWaitFor([this] { return panel->OpeningFigure() == nullptr; }, 60000));
 
-        EXPECT_EQ(asked, std::vector<QWidget*>(4, row.over));
+        EXPECT_EQ(AskedOver(), std::vector<QWidget*>(4, row.over));
         ASSERT_EQ(warned.size(), 2u);
         EXPECT_EQ(warned[0].parent, row.over);
         EXPECT_EQ(warned[1].parent, row.over);
