@@ -476,16 +476,16 @@ void TControl_Panel::TakeOver(const rollograph::Session& session, const rollogra
 void TControl_Panel::UpdateClosingTurns()
 {
     RunHandler([this] {
-        const rollograph::ClosingTurns closing = rollograph::FindClosingTurns(Fields(), State);
-        EditN->setToolTip(Text(rollograph::ClosingTooltip(closing)));
-        closingTurnsText_ = rollograph::TurnsFieldText(closing);
-        if (plane_) plane_->SetClosingTurnsAvailable(closingTurnsText_.has_value());
+        closing_ = rollograph::FindClosingTurns(Fields(), State);
+        EditN->setToolTip(Text(rollograph::ClosingTooltip(closing_)));
+        // A figure that closes always has a field text: its course radius is not zero.
+        if (plane_) plane_->SetClosingTurnsAvailable(closing_.kind == rollograph::ClosingTurns::Kind::Closes);
     });
 }
 
 void TControl_Panel::UseClosingTurns()
 {
-    if (closingTurnsText_) EditN->setText(Text(*closingTurnsText_));
+    if (const std::optional<std::string> text = rollograph::TurnsFieldText(closing_)) EditN->setText(Text(*text));
 }
 
 void TControl_Panel::dragEnterEvent(QDragEnterEvent* event) { rollograph::app::AcceptFigureDrag(event); }

@@ -6,11 +6,11 @@
 // the user does as the recipe that pictures carry, and opens figures saved with one.
 
 #include "app/open_figure.h"
+#include "core/closing.h"
 #include "core/mechanism.h"
 #include "core/recipe_recorder.h"
 
 #include <array>
-#include <optional>
 #include <string>
 
 #include <QLabel>
@@ -176,7 +176,9 @@ private:
     TDraw2D* plane_ = nullptr;
     rollograph::RecipeRecorder recorder_;
     QPointer<rollograph::app::ReplayTask> opening_;
-    std::optional<std::string> closingTurnsText_;
+    // When the figure of the fields and flags as they stand closes; its field text for
+    // "No. of Turn" is worked out only when asked for, as that runs the animation's end test.
+    rollograph::ClosingTurns closing_;
     QMargins fittedMargins_;
     // The panel as it was last hidden: its normal frame (screen pixels) and client size, and
     // whether it was maximised or full screen.
