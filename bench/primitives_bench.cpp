@@ -2,7 +2,7 @@
 // of radius 60 px with a 2-px pen, a long line 1 and 2 px wide, all in not-xor mode, and the
 // fill of the whole 500 x 500 plane.
 
-#include "core/plane.h"
+#include "core/raster/plane.h"
 
 #include <QColor>
 #include <QImage>

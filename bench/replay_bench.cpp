@@ -3,8 +3,8 @@
 // time per frame should stay flat: the replay adds nothing per frame that grows with the
 // recipe.
 
-#include "core/recipe.h"
-#include "core/session.h"
+#include "core/recipe/recipe.h"
+#include "core/recipe/session.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // Shared set-up of the benchmarks: a mechanism set up the way the control panel does it, and
 // the figures of the default animation reduced to pixels, for drawing them with QPainter.
 
-#include "core/mechanism.h"
-#include "core/panel_logic.h"
-#include "core/plane.h"
-#include "core/transforms.h"
+#include "core/mechanism/mechanism.h"
+#include "core/mechanism/panel_logic.h"
+#include "core/raster/plane.h"
+#include "core/raster/transforms.h"
 
 #include <cstdint>
 #include <string>

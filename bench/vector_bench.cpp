@@ -2,11 +2,11 @@
 // with the plane's rasterisation off into a PlaneFigures, then written as SVG or PDF. The
 // output is counted and thrown away, so the times are the replay and the writers' own.
 
-#include "core/mechanism.h"
-#include "core/panel_logic.h"
-#include "core/pdf_picture.h"
-#include "core/plane_figures.h"
-#include "core/svg_picture.h"
+#include "core/mechanism/mechanism.h"
+#include "core/mechanism/panel_logic.h"
+#include "core/figures/pdf_picture.h"
+#include "core/figures/plane_figures.h"
+#include "core/figures/svg_picture.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,8 +4,8 @@
 //   spaces* [+-]? (digits "." digits? | "." digits | digits) ([eE] [+-]? digits)?
 // to find the longest well-formed prefix, let strtold (correctly rounded to the 64-bit
 // mantissa) read that prefix, then round to double; an infinite double is the overflow error.
-#include "core/field_reader.h"
-#include "core/fp.h"
+#include "core/numbers/field_reader.h"
+#include "core/numbers/fp.h"
 
 #include <cerrno>
 #include <cmath>

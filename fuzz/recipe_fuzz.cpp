@@ -6,9 +6,9 @@
 // normally or with a word whose frame never comes, and prints no error line but the three
 // arithmetic messages. A replay that ends normally is recorded as the twin records it, and
 // that recipe replays to the same picture.
-#include "core/recipe.h"
-#include "core/recipe_recorder.h"
-#include "core/session.h"
+#include "core/recipe/recipe.h"
+#include "core/recipe/recipe_recorder.h"
+#include "core/recipe/session.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,7 +8,7 @@
 // the set-up state promises at most the frames left in this input's budget.
 #include "tools/trace_words.h"
 
-#include "core/mechanism.h"
+#include "core/mechanism/mechanism.h"
 
 #include <cmath>
 #include <cstdint>

@@ -7,10 +7,10 @@
 #include "app/open_figure.h"
 #include "app/picture.h"
 #include "app/replay_task.h"
-#include "core/closing.h"
-#include "core/panel_logic.h"
-#include "core/recipe.h"
-#include "core/session.h"
+#include "core/mechanism/closing.h"
+#include "core/mechanism/panel_logic.h"
+#include "core/recipe/recipe.h"
+#include "core/recipe/session.h"
 
 #include <QApplication>
 #include <QEventLoop>

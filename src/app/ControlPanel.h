@@ -6,9 +6,9 @@
 // the user does as the recipe that pictures carry, and opens figures saved with one.
 
 #include "app/open_figure.h"
-#include "core/closing.h"
-#include "core/mechanism.h"
-#include "core/recipe_recorder.h"
+#include "core/mechanism/closing.h"
+#include "core/mechanism/mechanism.h"
+#include "core/recipe/recipe_recorder.h"
 
 #include <array>
 #include <string>

@@ -7,7 +7,7 @@
 // companion window (the control panel) to come back; it knows that window only as a plain
 // QWidget, and asks for what only the panel can do through its signals.
 
-#include "core/plane.h"
+#include "core/raster/plane.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "app/dialog_parent.h"
 #include "app/error_report.h"
-#include "core/figure_file.h"
+#include "core/figures/figure_file.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

@@ -4,7 +4,7 @@
 #include "app/dialog_parent.h"
 #include "app/error_report.h"
 #include "app/replay_task.h"
-#include "core/figure_export.h"
+#include "core/figures/figure_export.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -318,7 +318,7 @@ QString WritePng(const QImage& image, const QString& path, const std::string& re
     // The text goes on the image, not through QImageWriter::setText, which collapses every run
     // of white space (the recipe's line ends among them) into one blank.
     QImage tagged = image;
-    if (!recipe.empty()) tagged.setText(QString::fromLatin1(kRecipeKeyword), QString::fromStdString(recipe));
+    if (!recipe.empty()) tagged.setText(QString::fromLatin1(kRecipeKeyword.data(), qsizetype(kRecipeKeyword.size())), QString::fromStdString(recipe));
     if (!writer.write(tagged)) {
         // A failing device says why; the writer's own message then only says "Unknown error".
         return file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();

@@ -11,8 +11,9 @@
 // showing a window. Dialogs, progress and warnings come over the window the save started from
 // (app/dialog_parent.h).
 
-#include "core/bitmap.h"
-#include "core/session.h"
+#include "core/mechanism/figure_format.h"
+#include "core/raster/bitmap.h"
+#include "core/recipe/session.h"
 
 #include <QImage>
 #include <QString>
@@ -30,11 +31,8 @@ class ReplayTask;
 // What is being saved: the plane as it stood when the user asked, independent of it afterwards.
 struct PictureSnapshot {
     QImage image;        // the bitmap's pixels, Format_BGR888; null for an empty bitmap
-    std::string recipe;  // the recipe text (core/recipe.h); empty when there is none
+    std::string recipe;  // the recipe text (core/recipe/recipe.h); empty when there is none
 };
-
-// The keyword of the PNG text chunk that holds the recipe.
-inline constexpr char kRecipeKeyword[] = "rollograph-recipe";
 
 // A copy of the bitmap's pixels as an image (Format_BGR888), independent of the bitmap. An
 // empty bitmap gives a null image.

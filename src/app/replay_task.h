@@ -4,7 +4,7 @@
 // replayed once the job has taken half a second, and its Cancel ends the job at its next
 // progress report. Opening a figure and saving a vector picture both run their replays so.
 
-#include "core/session.h"
+#include "core/recipe/session.h"
 
 #include <QObject>
 #include <QPointer>

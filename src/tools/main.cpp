@@ -1,13 +1,13 @@
 // rollograph-trace: the control panel's words on the command line, without windows.
 
-#include "core/closing.h"
-#include "core/figure_file.h"
-#include "core/pdf_picture.h"
-#include "core/plane_figures.h"
-#include "core/recipe.h"
-#include "core/recipe_recorder.h"
-#include "core/session.h"
-#include "core/svg_picture.h"
+#include "core/mechanism/closing.h"
+#include "core/figures/figure_file.h"
+#include "core/figures/pdf_picture.h"
+#include "core/figures/plane_figures.h"
+#include "core/recipe/recipe.h"
+#include "core/recipe/recipe_recorder.h"
+#include "core/recipe/session.h"
+#include "core/figures/svg_picture.h"
 #include "tools/png_out.h"
 #include "tools/trace_words.h"
 

@@ -1,15 +1,13 @@
 #pragma once
 // Writes a plane's picture to a PNG file, without any window.
 
-#include "core/bitmap.h"
+#include "core/mechanism/figure_format.h"
+#include "core/raster/bitmap.h"
 
 #include <string>
 #include <string_view>
 
 namespace rollograph::trace {
-
-// The keyword of the PNG text chunk that holds a picture's recipe.
-inline constexpr std::string_view kRecipeKeyword = "rollograph-recipe";
 
 // Writes `bitmap` to `file` as a PNG, with `recipe` (UTF-8) in a text chunk keyed
 // kRecipeKeyword unless it is empty. On failure returns false and says why in `why`.

@@ -1,10 +1,10 @@
 #pragma once
-// The command line of rollograph-trace: the control panel's words (core/command.h, texts raw)
+// The command line of rollograph-trace: the control panel's words (core/recipe/command.h, texts raw)
 // among the options, and the help text. The words run in a core Session, the panel without
 // its windows.
 
-#include "core/command.h"
-#include "core/session.h"
+#include "core/recipe/command.h"
+#include "core/recipe/session.h"
 
 #include <optional>
 #include <string>

@@ -8,8 +8,8 @@
 #include "app/open_figure.h"
 #include "app/picture.h"
 #include "app/replay_task.h"
-#include "core/recipe.h"
-#include "core/session.h"
+#include "core/recipe/recipe.h"
+#include "core/recipe/session.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 // run on a mechanism without windows, whose waits tick at once.
 #include "app_test_support.h"
 
-#include "core/fp.h"
+#include "core/numbers/fp.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

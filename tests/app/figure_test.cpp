@@ -6,10 +6,10 @@
 
 #include "app/open_figure.h"
 #include "app/picture.h"
-#include "core/closing.h"
-#include "core/figure_file.h"
-#include "core/recipe.h"
-#include "core/session.h"
+#include "core/mechanism/closing.h"
+#include "core/figures/figure_file.h"
+#include "core/recipe/recipe.h"
+#include "core/recipe/session.h"
 
 #include <QAction>
 #include <QClipboard>

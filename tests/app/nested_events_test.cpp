@@ -16,7 +16,7 @@
 #include "app_test_support.h"
 
 #include "app/picture.h"
-#include "core/fp.h"
+#include "core/numbers/fp.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "core/bitmap.h"
+#include "core/raster/bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/canvas.h"
-#include "core/spans.h"
+#include "core/raster/canvas.h"
+#include "core/raster/spans.h"
 
 #include <gtest/gtest.h>
 

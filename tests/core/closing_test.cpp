@@ -1,9 +1,9 @@
 // The closing turns against the real animation's pen, the answers for each kind of figure and
 // field, and the texts made of them.
 
-#include "core/closing.h"
+#include "core/mechanism/closing.h"
 
-#include "core/field_reader.h"
+#include "core/numbers/field_reader.h"
 #include "core/mechanism_rig.h"
 
 #include <gtest/gtest.h>

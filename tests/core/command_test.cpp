@@ -1,7 +1,7 @@
 // The panel's words: what the grammar accepts, why it refuses, and the recipe line of a word
 // reading back to the same word.
 
-#include "core/command.h"
+#include "core/recipe/command.h"
 
 #include <gtest/gtest.h>
 

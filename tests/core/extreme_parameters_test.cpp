@@ -3,9 +3,9 @@
 // plane, or end the command with one of the three arithmetic messages. Nothing else may
 // happen, and the next ordinary set-up draws exactly what it draws on a fresh mechanism.
 
-#include "core/fp.h"
-#include "core/mechanism.h"
-#include "core/panel_logic.h"
+#include "core/numbers/fp.h"
+#include "core/mechanism/mechanism.h"
+#include "core/mechanism/panel_logic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/field_reader.h"
+#include "core/numbers/field_reader.h"
 
-#include "core/fp.h"
+#include "core/numbers/fp.h"
 #include "core/locale_testing.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Vector figures from recipes: the trace an SVG draws is the pen's path of the replayed
 // session, both formats carry the recipe back, and a recipe that cannot run writes nothing.
 
-#include "core/figure_export.h"
-#include "core/figure_file.h"
-#include "core/plane_figures.h"
+#include "core/figures/figure_export.h"
+#include "core/figures/figure_file.h"
+#include "core/figures/plane_figures.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // unless a case breaks them on purpose), SVG and PDF-like texts, plain recipes, and the hostile
 // variants of each: truncation, lying lengths, zlib bombs, broken references, near-miss names.
 
-#include "core/figure_file.h"
+#include "core/figures/figure_file.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "core/fp.h"
+#include "core/numbers/fp.h"
 #include "core/fp_testing.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Test helper: which arithmetic error, if any, a call raises.
 
-#include "core/fp.h"
+#include "core/numbers/fp.h"
 
 #include <optional>
 

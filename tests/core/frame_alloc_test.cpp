@@ -3,10 +3,10 @@
 // on, after their set-up has run with it off, with the recorder of the panel's words told of
 // every frame.
 
-#include "core/mechanism.h"
-#include "core/panel_logic.h"
-#include "core/plane.h"
-#include "core/recipe_recorder.h"
+#include "core/mechanism/mechanism.h"
+#include "core/mechanism/panel_logic.h"
+#include "core/raster/plane.h"
+#include "core/recipe/recipe_recorder.h"
 
 #include <gtest/gtest.h>
 

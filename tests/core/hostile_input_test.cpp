@@ -3,8 +3,8 @@
 // syntax. Each gives the value of its longest well-formed prefix, or the overflow error;
 // none may crash or take more than linear time.
 
-#include "core/field_reader.h"
-#include "core/fp.h"
+#include "core/numbers/field_reader.h"
+#include "core/numbers/fp.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // A mechanism as the program starts it: start flags, a white 500 x 500 plane, the panel's
 // start texts; and a host whose waits end at once.
 
-#include "core/mechanism.h"
-#include "core/panel_logic.h"
+#include "core/mechanism/mechanism.h"
+#include "core/mechanism/panel_logic.h"
 
 #include <gtest/gtest.h>
 

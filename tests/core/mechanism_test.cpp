@@ -1,7 +1,7 @@
 // The mechanism's state as the program starts it.
 
-#include "core/mechanism.h"
-#include "core/panel_logic.h"
+#include "core/mechanism/mechanism.h"
+#include "core/mechanism/panel_logic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/field_reader.h"
-#include "core/fp.h"
-#include "core/mechanism.h"
-#include "core/panel_logic.h"
-#include "core/plane.h"
+#include "core/numbers/field_reader.h"
+#include "core/numbers/fp.h"
+#include "core/mechanism/mechanism.h"
+#include "core/mechanism/panel_logic.h"
+#include "core/raster/plane.h"
 
 #include <gtest/gtest.h>
 

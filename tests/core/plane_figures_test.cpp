@@ -1,10 +1,10 @@
 // The plane as figures: the circles that stand on it under copy and not-xor drawing, the trace
 // as runs of pixel points, and a replay with the plane's rasterisation off.
 
-#include "core/fp.h"
+#include "core/numbers/fp.h"
 #include "core/fp_testing.h"
 #include "core/mechanism_rig.h"
-#include "core/plane_figures.h"
+#include "core/figures/plane_figures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/plane.h"
+#include "core/raster/plane.h"
 
-#include "core/fp.h"
+#include "core/numbers/fp.h"
 #include "core/fp_testing.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The recipe text: its header, comments and line ends, the limits, and line-numbered errors.
 
-#include "core/recipe.h"
+#include "core/recipe/recipe.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // waits: the recipe of the picture at any point replays, in a fresh session, to the same
 // bitmap, field texts, captions, slider and mechanism, and a further Start continues alike.
 
-#include "core/fp.h"
-#include "core/mechanism.h"
-#include "core/panel_logic.h"
-#include "core/recipe.h"
-#include "core/recipe_recorder.h"
-#include "core/session.h"
+#include "core/numbers/fp.h"
+#include "core/mechanism/mechanism.h"
+#include "core/mechanism/panel_logic.h"
+#include "core/recipe/recipe.h"
+#include "core/recipe/recipe_recorder.h"
+#include "core/recipe/session.h"
 
 #include <gtest/gtest.h>
 

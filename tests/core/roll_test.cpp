@@ -1,7 +1,7 @@
 // The rolling animation: frames, steps, the trace it leaves, its errors, and what a set-up or
 // another animation run inside its wait leaves on the plane.
 
-#include "core/fp.h"
+#include "core/numbers/fp.h"
 #include "core/mechanism_rig.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The windowless panel: where nested words run, the words whose frames never come, a picture
 // inside a wait, and the progress hook that can stop a long replay.
 
-#include "core/session.h"
+#include "core/recipe/session.h"
 
 #include <gtest/gtest.h>
 

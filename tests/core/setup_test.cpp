@@ -1,6 +1,6 @@
 // The set-up command: what it stores, what it draws, and what a failing step leaves.
 
-#include "core/fp.h"
+#include "core/numbers/fp.h"
 #include "core/mechanism_rig.h"
 
 #include <gtest/gtest.h>

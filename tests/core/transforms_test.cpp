@@ -1,6 +1,6 @@
-#include "core/transforms.h"
+#include "core/raster/transforms.h"
 
-#include "core/fp.h"
+#include "core/numbers/fp.h"
 #include "core/fp_testing.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "core/two_decimal.h"
+#include "core/numbers/two_decimal.h"
 
-#include "core/field_reader.h"
+#include "core/numbers/field_reader.h"
 #include "core/locale_testing.h"
 
 #include <gtest/gtest.h>

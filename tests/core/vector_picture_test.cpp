@@ -2,10 +2,10 @@
 // the PDF's cross-reference table checked against the bytes it indexes.
 
 #include "core/mechanism_rig.h"
-#include "core/pdf_picture.h"
-#include "core/plane_figures.h"
-#include "core/svg_picture.h"
-#include "core/xml_text.h"
+#include "core/figures/pdf_picture.h"
+#include "core/figures/plane_figures.h"
+#include "core/figures/svg_picture.h"
+#include "core/figures/xml_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Drawing the two wheels: the pen point, the trace segment, drawing twice, and what an error
 // at each step leaves.
 
-#include "core/fp.h"
+#include "core/numbers/fp.h"
 #include "core/mechanism_rig.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // with the bitmap the same figure leaves, and with each other.
 
 #include "core/mechanism_rig.h"
-#include "core/pdf_picture.h"
-#include "core/plane_figures.h"
-#include "core/svg_picture.h"
+#include "core/figures/pdf_picture.h"
+#include "core/figures/plane_figures.h"
+#include "core/figures/svg_picture.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -1,0 +1,28 @@
+#include "core/figures/picture_text.h"
+
+#include <charconv>
+
+namespace rollograph {
+
+PictureSink::PictureSink(std::ostream& out) : out_(out)
+{
+    buffer_.reserve(kChunk + 4096);
+}
+
+PictureSink& PictureSink::Number(double value)
+{
+    // Wide enough for any double in fixed notation with two decimals.
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    buffer_.append(text, result.ptr);
+    return *this;
+}
+
+void PictureSink::Flush()
+{
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    passed_ += buffer_.size();
+    buffer_.clear();
+}
+
+} // namespace rollograph

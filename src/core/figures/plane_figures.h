@@ -1,0 +1,95 @@
+#pragma once
+// What stands on the plane now, as figures instead of pixels: the circles of the course and of
+// both wheels, and the pen's trace as continuous runs of points. Points are in the plane's
+// pixel frame as doubles (x = ScaleX x + OffsetX, y = OffsetY - ScaleY y, not rounded), under
+// the mapping in force when each figure was drawn.
+//
+// Circles follow the pen mode as the bitmap does: one drawn in not-xor mode toggles (drawn
+// again with exactly the same data it is gone), one drawn in copy mode is simply there. The
+// trace keeps every segment since the plane was last cleared.
+
+#include "core/mechanism/mechanism.h"
+#include "core/raster/plane.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace rollograph {
+
+struct PixelPoint {
+    double x = 0, y = 0;
+    bool operator==(const PixelPoint&) const = default;
+};
+
+// A circle as it stands on the plane, with its two lines (none for the course). The radii are
+// along x and along y; they differ when the plane's scales do.
+struct PixelWheel {
+    PixelPoint centre;
+    double rx = 0, ry = 0;
+    PixelPoint line1From, line1To, line2From, line2To;
+};
+
+class PlaneFigures final : public DrawingObserver {
+public:
+    // Maps with `plane`'s mapping at each figure; the plane must outlive this.
+    explicit PlaneFigures(const Plane& plane) : plane_(plane) { }
+
+    void Cleared() override;
+    void Course(TPoint3 centre, double radius, PenMode mode) override;
+    void Wheel1(const WheelFigure& wheel, PenMode mode) override;
+    void Wheel2(const WheelFigure& wheel, PenMode mode) override;
+    void TraceSegment(TPoint3 from, TPoint3 to, PenMode mode) override;
+
+    // The page: the plane's bitmap size, in pixels.
+    int Width() const { return plane_.Image().Width(); }
+    int Height() const { return plane_.Image().Height(); }
+
+    // The circles standing on the plane, in the order they were drawn (a removal may move the
+    // last one into the gap).
+    std::span<const PixelWheel> Courses() const { return courses_.Figures(); }
+    std::span<const PixelWheel> Wheels1() const { return wheels1_.Figures(); }
+    std::span<const PixelWheel> Wheels2() const { return wheels2_.Figures(); }
+
+    // The trace: RunCount() continuous runs of at least two points each. A segment that starts
+    // where the last one ended continues its run; a segment of no length adds no point.
+    std::size_t RunCount() const { return runStarts_.size(); }
+    std::span<const PixelPoint> Run(std::size_t i) const;
+    std::size_t PointCount() const { return points_.size(); }
+
+private:
+    // The circles of one colour: a dense list, and an open-addressing index from the exact
+    // world data to the list position, so that a toggle finds its figure in constant time
+    // however many figures a copy-mode run has left standing.
+    class Layer {
+    public:
+        void Draw(const WheelFigure& world, const PixelWheel& pixels, PenMode mode);
+        void Clear();
+        std::span<const PixelWheel> Figures() const { return pixels_; }
+
+    private:
+        static constexpr uint32_t kEmpty = UINT32_MAX;
+        std::size_t Find(const WheelFigure& key) const;  // the slot holding key, or an empty one
+        void Grow();
+        void EraseSlot(std::size_t slot);
+
+        std::vector<WheelFigure> keys_;
+        std::vector<PixelWheel> pixels_;
+        std::vector<uint32_t> slots_;  // list positions; size a power of two, at most half full
+    };
+
+    PixelPoint Map(TPoint3 p) const;
+    PixelWheel MapWheel(const WheelFigure& wheel, bool lines) const;
+
+    const Plane& plane_;
+    Layer courses_, wheels1_, wheels2_;
+    std::vector<PixelPoint> points_;
+    std::vector<std::size_t> runStarts_;
+    // The world end of the last segment, and whether points_ ends with it in an open run.
+    TPoint3 lastEnd_;
+    bool haveEnd_ = false;
+    bool runOpen_ = false;
+};
+
+} // namespace rollograph

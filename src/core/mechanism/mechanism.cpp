@@ -1,0 +1,250 @@
+// The mechanism's commands: drawing both wheels, the set-up and the rolling animation.
+//
+// Every value is formed in extended precision and rounded to double once, when it is stored
+// (core/numbers/fp.h). An arithmetic error ends the command where it arises; whatever was stored or
+// drawn before it stays.
+
+#include "core/mechanism/mechanism.h"
+
+#include "core/mechanism/figure_format.h"
+
+#include "core/numbers/field_reader.h"
+#include "core/numbers/fp.h"
+
+#include <cmath>
+
+namespace rollograph {
+
+namespace {
+
+// The double nearest pi/2: the quarter turn that gives a wheel's cross.
+constexpr double kQuarterTurn = 1.5707963267948966;
+// The fraction of a turn of circle 2 per frame.
+constexpr Ext kFrameFraction = 0.025L;
+
+constexpr TColor kCourseColour = Style(FigureKind::Course).colour;
+constexpr TColor kWheel1Colour = Style(FigureKind::Circle1).colour;
+constexpr TColor kWheel2Colour = Style(FigureKind::Circle2).colour;
+
+// The mark turned by one, two and three quarter turns about the centre, each turn applied to
+// the point before it.
+struct Cross {
+    TPoint3 quarter, opposite, threeQuarter;
+};
+
+Cross TurnMark(TPoint3 centre, TPoint3 mark)
+{
+    TMatrix3 quarterTurn;
+    RotationAbout(centre, kQuarterTurn, quarterTurn);
+    Cross c;
+    Transform(mark, quarterTurn, c.quarter);
+    Transform(c.quarter, quarterTurn, c.opposite);
+    Transform(c.opposite, quarterTurn, c.threeQuarter);
+    return c;
+}
+
+} // namespace
+
+void Mechanism::DrawWheel1(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, uint8_t B)
+{
+    const Cross c = TurnMark(centre, mark);
+    Draw2D.Circle(centre, R1, R, G, B);
+    Draw2D.Line(mark, c.opposite, R, G, B);
+    Draw2D.Line(c.quarter, c.threeQuarter, R, G, B);
+    if (observer_) observer_->Wheel1({ centre, R1, mark, c.opposite, c.quarter, c.threeQuarter }, Draw2D.Pen().Mode());
+}
+
+void Mechanism::DrawWheel2(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, uint8_t B)
+{
+    const Cross c = TurnMark(centre, mark);
+
+    // The pen point: on the ray from the centre through the mark, PenFactor times as far.
+    TPoint3 pen;
+    pen.x = Store((static_cast<Ext>(mark.x) - centre.x) * static_cast<Ext>(PenFactor) + centre.x);
+    pen.y = Store((static_cast<Ext>(mark.y) - centre.y) * static_cast<Ext>(PenFactor) + centre.y);
+    pen.w = 1;
+
+    Draw2D.Circle(centre, R2, R, G, B);
+    Draw2D.Line(pen, c.opposite, R, G, B);  // the pen arm
+    Draw2D.Line(c.quarter, c.threeQuarter, R, G, B);
+    PenCur = pen;
+    if (observer_) observer_->Wheel2({ centre, R2, pen, c.opposite, c.quarter, c.threeQuarter }, Draw2D.Pen().Mode());
+
+    // The trace segment, thin and black. A failure here leaves the pen thin and PenPrev as it
+    // was, so the next segment still starts where the last one ended.
+    Canvas& canvas = Draw2D.Pen();
+    canvas.SetPenWidth(1);
+    Draw2D.Line(PenPrev, PenCur, 0, 0, 0);
+    canvas.SetPenWidth(2);
+    if (observer_) observer_->TraceSegment(PenPrev, PenCur, canvas.Mode());
+    PenPrev = PenCur;
+}
+
+void Mechanism::CircleDraw(const FieldTexts& fields)
+{
+    // The plane is repainted from scratch: a waiting animation no longer owns anything on it.
+    ++generation_;
+    drawPassShown_ = false;
+
+    Canvas& canvas = Draw2D.Pen();
+    canvas.SetPenMode(PenMode::Copy);
+    Draw2D.FillPlane(255, 255, 255);
+    if (observer_) observer_->Cleared();
+    canvas.SetPenWidth(2);
+
+    // Each value is stored as soon as it is read: an overflow in a later field leaves the
+    // earlier ones new and the later ones old.
+    Draw2D.X1 = ReadField(fields[Field::EditX1]);
+    Draw2D.X2 = ReadField(fields[Field::EditX2]);
+    Draw2D.Y1 = ReadField(fields[Field::EditY1]);
+    Draw2D.Y2 = ReadField(fields[Field::EditY2]);
+    Draw2D.SetWindow(Draw2D.X1, Draw2D.X2, Draw2D.Y1, Draw2D.Y2);
+
+    RCourse = ReadField(fields[Field::EditR0]);
+    R1 = ReadField(fields[Field::EditR1]);
+    R2 = ReadField(fields[Field::EditR2]);
+    PenFactor = ReadField(fields[Field::EditP]);
+    Draw2D.Turns = ReadField(fields[Field::EditN]);
+    V1 = ReadField(fields[Field::EditV1]);
+    V2 = ReadField(fields[Field::EditV2]);
+
+    Draw2D.CurColor = kCourseColour;
+    Centre0 = { 0, 0, 1 };
+    Draw2D.Circle(Centre0, RCourse, Draw2D.CurColor.R, Draw2D.CurColor.G, Draw2D.CurColor.B);
+    if (observer_) observer_->Course(Centre0, RCourse, canvas.Mode());
+
+    // Circle 1 touches the course at (RCourse, 0); its mark is the rim point opposite.
+    const Ext rCourse = RCourse, r1 = R1, r2 = R2;
+    if (!Inside1) {
+        Centre1 = { Store(rCourse + r1), 0, 1 };
+        Mark1 = { Store(rCourse + 2 * r1), 0, 1 };
+    } else {
+        Centre1 = { Store(rCourse - r1), 0, 1 };
+        Mark1 = { Store(rCourse - 2 * r1), 0, 1 };
+    }
+
+    // Circle 2 touches circle 1 at circle 1's rim point on the positive x side; its mark is the
+    // rim point opposite, and the pen point lies on the ray through the mark.
+    const Ext penReach = static_cast<Ext>(PenFactor) * r2;
+    if (!Inside2) {
+        Centre2 = { Store((Centre1.x + r1) + r2), Centre1.y, 1 };
+        Mark2 = { Store(Centre2.x + r2), Centre1.y, 1 };
+        PenPrev = { Store(Centre2.x + penReach), Centre1.y, 1 };
+    } else {
+        Centre2 = { Store((Centre1.x + r1) - r2), Centre1.y, 1 };
+        Mark2 = { Store(Centre2.x - r2), Centre1.y, 1 };
+        PenPrev = { Store(Centre2.x - penReach), Centre1.y, 1 };
+    }
+
+    Draw2D.CurColor = kWheel1Colour;
+    DrawWheel1(Centre1, Mark1, Draw2D.CurColor.R, Draw2D.CurColor.G, Draw2D.CurColor.B);
+    Draw2D.CurColor = kWheel2Colour;
+    DrawWheel2(Centre2, Mark2, Draw2D.CurColor.R, Draw2D.CurColor.G, Draw2D.CurColor.B);
+}
+
+int64_t Mechanism::Roll(RollHost& host)
+{
+    const uint64_t mine = ++generation_;
+
+    Draw2D.Pen().SetPenMode(PenMode::NotXor);
+    Step1 = Plus1 ? kStep1 : -kStep1;
+    Step2 = Store(Divide((-kTwoPi * V2) * kFrameFraction, V1));
+    if (!Plus2) Step2 = -Step2;
+    Travel = 0;
+
+    // Started inside the wait of another animation, whose draw pass stands on the plane at
+    // the current positions: exactly what this animation's first draw pass would draw, with an
+    // empty trace segment, since PenPrev is already that pen point. Take those circles over, so
+    // that this animation's first erase pass removes them.
+    bool circlesShown = drawPassShown_;
+    drawPassShown_ = false;
+
+    const TColor wheel1 = kWheel1Colour, wheel2 = kWheel2Colour;
+    for (int64_t frame = 1;; ++frame) {
+        if (!circlesShown) {
+            DrawWheel1(Centre1, Mark1, wheel1.R, wheel1.G, wheel1.B);
+            DrawWheel2(Centre2, Mark2, wheel2.R, wheel2.G, wheel2.B);
+        }
+        circlesShown = false;
+        host.FrameDrawn(*this, frame);
+
+        // Circle 1 rolls along the course and carries circle 2; then circle 2 rolls along
+        // circle 1 at its new place.
+        RollMotion(Centre0, Centre1, RCourse, R1, Step1, Inside1, Draw2D.Motion);
+        Transform(Centre1, Draw2D.Motion, NextCentre1);
+        Transform(Mark1, Draw2D.Motion, NextMark1);
+        Transform(Centre2, Draw2D.Motion, CarriedCentre2);
+        Transform(Mark2, Draw2D.Motion, CarriedMark2);
+        RollMotion(NextCentre1, CarriedCentre2, R1, R2, Step2, Inside2, Draw2D.Motion);
+        Transform(CarriedCentre2, Draw2D.Motion, NextCentre2);
+        Transform(CarriedMark2, Draw2D.Motion, NextMark2);
+
+        // An exception out of the wait abandons the animation here: its draw pass stays on the
+        // plane, and drawPassShown_ stays true so that the next animation takes it over.
+        drawPassShown_ = true;
+        WaitTick(host);
+        // A set-up or another animation ran during the wait and has the plane now: this
+        // animation ends here, drawing nothing more and adopting nothing, and leaves the
+        // newcomer's draw pass alone (a state taken over by Adopt keeps its own).
+        if (generation_ != mine) return 0;
+        drawPassShown_ = false;
+
+        DrawWheel1(Centre1, Mark1, wheel1.R, wheel1.G, wheel1.B);
+        DrawWheel2(Centre2, Mark2, wheel2.R, wheel2.G, wheel2.B);
+
+        Centre1 = NextCentre1;
+        Mark1 = NextMark1;
+        Centre2 = NextCentre2;
+        Mark2 = NextMark2;
+        Travel = Store(static_cast<Ext>(Travel) + Step1);
+
+        const Ext course = (kTwoPi * RCourse) * static_cast<Ext>(Draw2D.Turns);
+        if (course < std::fabs(static_cast<Ext>(Travel))) return frame;
+    }
+}
+
+void Mechanism::Adopt(const Mechanism& other)
+{
+    // Whatever waits on this mechanism no longer owns the plane.
+    ++generation_;
+    drawPassShown_ = other.drawPassShown_;
+
+    Draw2D.Adopt(other.Draw2D);
+    RCourse = other.RCourse;
+    R1 = other.R1;
+    R2 = other.R2;
+    PenFactor = other.PenFactor;
+    V1 = other.V1;
+    V2 = other.V2;
+    Inside1 = other.Inside1;
+    Inside2 = other.Inside2;
+    Plus1 = other.Plus1;
+    Plus2 = other.Plus2;
+    Ticked = other.Ticked;
+    Centre0 = other.Centre0;
+    Centre1 = other.Centre1;
+    Mark1 = other.Mark1;
+    Centre2 = other.Centre2;
+    Mark2 = other.Mark2;
+    NextCentre1 = other.NextCentre1;
+    NextMark1 = other.NextMark1;
+    CarriedCentre2 = other.CarriedCentre2;
+    CarriedMark2 = other.CarriedMark2;
+    NextCentre2 = other.NextCentre2;
+    NextMark2 = other.NextMark2;
+    PenPrev = other.PenPrev;
+    PenCur = other.PenCur;
+    Step1 = other.Step1;
+    Step2 = other.Step2;
+    Travel = other.Travel;
+}
+
+void Mechanism::WaitTick(RollHost& host)
+{
+    Ticked = false;
+    do {
+        host.ProcessEvents(*this);
+    } while (!Ticked);
+}
+
+} // namespace rollograph

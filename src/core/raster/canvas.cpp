@@ -1,0 +1,174 @@
+#include "core/raster/canvas.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace rollograph {
+
+namespace {
+
+// The pen's bytes repeated, B G R B G R ..., cut into the pieces spans are written with:
+// three 8-byte words cover 8 pixels; q0 and q8 (bytes 0-3 and 8-11), h0 and h4 (bytes 0-1
+// and 4-5) and b2 (byte 2) make up the tails of 4, 2 and 1 pixels.
+struct Pattern {
+    uint64_t w0, w1, w2;
+    uint32_t q0, q8;
+    uint16_t h0, h4;
+    uint8_t b2;
+};
+
+// Writes pixels and spans in one mix mode, chosen once per figure. In not-xor mode
+// new = ~(c ^ old) = old ^ ~c, so both modes write a fixed byte pattern: copied or XORed.
+template <PenMode Mode>
+class Painter {
+public:
+    Painter(Bitmap& bitmap, uint32_t colour)
+        : bits_(bitmap.Row(0)), stride_(bitmap.Stride())
+    {
+        uint8_t pixel[3] = { static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                             static_cast<uint8_t>(colour) };
+        if constexpr (Mode == PenMode::NotXor)
+            for (uint8_t& c : pixel) c = static_cast<uint8_t>(~c);
+        uint8_t bytes[24];
+        for (int i = 0; i < 24; i += 3) {
+            bytes[i] = pixel[0];
+            bytes[i + 1] = pixel[1];
+            bytes[i + 2] = pixel[2];
+        }
+        std::memcpy(&pattern_.w0, bytes, 8);
+        std::memcpy(&pattern_.w1, bytes + 8, 8);
+        std::memcpy(&pattern_.w2, bytes + 16, 8);
+        std::memcpy(&pattern_.q0, bytes, 4);
+        std::memcpy(&pattern_.q8, bytes + 8, 4);
+        std::memcpy(&pattern_.h0, bytes, 2);
+        std::memcpy(&pattern_.h4, bytes + 4, 2);
+        pattern_.b2 = bytes[2];
+    }
+
+    // Walks a line pixel by pixel as an offset into the bitmap, which may point one row or
+    // column outside it while only partners are plotted.
+    class Cursor {
+    public:
+        void Plot() const { Put(bits_ + offset_); }
+        void PlotPartner() const { Put(bits_ + (offset_ + partner_)); }
+        void Major() { offset_ += major_; }
+        void Minor() { offset_ += minor_; }
+
+    private:
+        friend class Painter;
+        void Put(uint8_t* p) const
+        {
+            Mix(p, h0_);
+            Mix(p + 2, b2_);
+        }
+
+        uint8_t* bits_;
+        std::ptrdiff_t offset_, major_, minor_, partner_;
+        uint16_t h0_;
+        uint8_t b2_;
+    };
+
+    Cursor LineCursor(int64_t x, int64_t y, const raster::LineSteps& s) const
+    {
+        const auto offset = [&](int64_t dx, int64_t dy) { return static_cast<std::ptrdiff_t>(dy * stride_ + 3 * dx); };
+        Cursor c;
+        c.bits_ = bits_;
+        c.offset_ = offset(x, y);
+        c.major_ = offset(s.majorX, s.majorY);
+        c.minor_ = offset(s.minorX, s.minorY);
+        c.partner_ = offset(s.partnerX, s.partnerY);
+        c.h0_ = pattern_.h0;
+        c.b2_ = pattern_.b2;
+        return c;
+    }
+
+    // Pen-coloured pixels [a, b) of row y: 8 pixels (24 bytes) at a time, then 4, 2 and 1,
+    // so that a short span costs a few word operations whatever its length. Every piece
+    // starts on a pixel, so the pattern is always in phase.
+    void Outline(int y, int a, int b)
+    {
+        uint8_t* p = At(a, y);
+        std::size_t n = static_cast<std::size_t>(b - a);
+        const Pattern& k = pattern_;
+        for (; n >= 8; n -= 8, p += 24) {
+            Mix(p, k.w0);
+            Mix(p + 8, k.w1);
+            Mix(p + 16, k.w2);
+        }
+        if (n >= 4) {
+            Mix(p, k.w0);
+            Mix(p + 8, k.q8);
+            p += 12;
+            n -= 4;
+        }
+        if (n >= 2) {
+            Mix(p, k.q0);
+            Mix(p + 4, k.h4);
+            p += 6;
+            n -= 2;
+        }
+        if (n != 0) {
+            Mix(p, k.h0);
+            Mix(p + 2, k.b2);
+        }
+    }
+
+    // White pixels [a, b) of row y: the brush. Only copy mode paints it.
+    void Fill(int y, int a, int b) { std::memset(At(a, y), 0xFF, 3 * static_cast<std::size_t>(b - a)); }
+
+private:
+    uint8_t* At(int x, int y) const { return bits_ + static_cast<std::ptrdiff_t>(y) * stride_ + 3 * static_cast<std::ptrdiff_t>(x); }
+
+    // A piece of the pattern, copied or XORed, at any alignment.
+    template <class Word>
+    static void Mix(uint8_t* p, Word piece)
+    {
+        if constexpr (Mode == PenMode::NotXor) {
+            Word old;
+            std::memcpy(&old, p, sizeof old);
+            piece = static_cast<Word>(piece ^ old);
+        }
+        std::memcpy(p, &piece, sizeof piece);
+    }
+
+    uint8_t* bits_;
+    std::ptrdiff_t stride_;
+    Pattern pattern_;
+};
+
+Rect ToRect(const raster::Extent& e) { return { e.left, e.top, e.right, e.bottom }; }
+
+} // namespace
+
+void Canvas::LineTo(int32_t x, int32_t y)
+{
+    const int32_t x0 = x_, y0 = y_;
+    x_ = x;
+    y_ = y;
+    const int w = bitmap_.Width(), h = bitmap_.Height();
+    if (w <= 0 || h <= 0) return;
+    raster::Extent drawn;
+    if (mode_ == PenMode::Copy)
+        drawn = raster::Line(x0, y0, x, y, width_, w, h, Painter<PenMode::Copy>(bitmap_, colour_));
+    else
+        drawn = raster::Line(x0, y0, x, y, width_, w, h, Painter<PenMode::NotXor>(bitmap_, colour_));
+    damage_ = damage_.United(ToRect(drawn));
+}
+
+void Canvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    const int w = bitmap_.Width(), h = bitmap_.Height();
+    if (w <= 0 || h <= 0) return;
+    raster::Extent drawn;
+    // The brush is white: in not-xor mode it would leave every pixel as it is, so the inside
+    // is skipped there.
+    if (mode_ == PenMode::Copy)
+        drawn = raster::Ellipse(x1, y1, x2, y2, width_, true, w, h, ellipseRows_,
+                                Painter<PenMode::Copy>(bitmap_, colour_));
+    else
+        drawn = raster::Ellipse(x1, y1, x2, y2, width_, false, w, h, ellipseRows_,
+                                Painter<PenMode::NotXor>(bitmap_, colour_));
+    damage_ = damage_.United(ToRect(drawn));
+}
+
+} // namespace rollograph

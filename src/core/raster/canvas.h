@@ -1,0 +1,81 @@
+#pragma once
+// The drawing canvas of a Bitmap: a solid pen (colour, width 1 or 2, mix mode), a solid white
+// brush, a current position, lines and ellipses. Pixel coordinates are 32-bit, x right, y down;
+// anything outside the bitmap is clipped, and a figure costs time bounded by the bitmap's size,
+// never by the figure's, wherever in the 32-bit range its coordinates lie.
+//
+// Every pixel a figure covers is touched exactly once, so a figure drawn twice in NotXor mode
+// leaves the bitmap bit-identical.
+//
+// Mix modes, per 8-bit channel with figure colour c: Copy: new = c; NotXor: new = ~(c ^ old).
+
+#include "core/raster/bitmap.h"
+#include "core/raster/spans.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace rollograph {
+
+enum class PenMode { Copy, NotXor };
+
+// A pixel rectangle, half-open: columns left <= x < right, rows top <= y < bottom.
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+
+    bool Empty() const { return left >= right || top >= bottom; }
+    Rect United(const Rect& o) const
+    {
+        if (Empty()) return o;
+        if (o.Empty()) return *this;
+        return { std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+                 std::max(bottom, o.bottom) };
+    }
+    bool operator==(const Rect&) const = default;
+};
+
+class Canvas {
+public:
+    explicit Canvas(Bitmap& bitmap) : bitmap_(bitmap) { }
+
+    // Colour as R + 256 G + 65536 B; the top byte is ignored.
+    void SetPenColor(uint32_t colour) { colour_ = colour & 0xFFFFFFu; }
+    uint32_t PenColor() const { return colour_; }
+    // 1 or 2; a smaller width draws as 1, a larger one as 2.
+    void SetPenWidth(int width) { width_ = width <= 1 ? 1 : 2; }
+    int PenWidth() const { return width_; }
+    void SetPenMode(PenMode mode) { mode_ = mode; }
+    PenMode Mode() const { return mode_; }
+
+    void MoveTo(int32_t x, int32_t y) { x_ = x; y_ = y; }
+    // From the current position to (x, y), which becomes the current position. A line covers
+    // its first pixel and not its last; one whose ends coincide covers nothing. Width 2 adds,
+    // to each pixel of the width-1 line, its neighbour on the minor axis (right or below).
+    void LineTo(int32_t x, int32_t y);
+
+    // The ellipse inscribed in the half-open rectangle spanned by the two corners, in either
+    // order: outline with the pen (PenWidth() pixels thick, inside the rectangle), inside with
+    // the white brush. An empty rectangle draws nothing.
+    void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+    // The bounding rectangle of the pixels drawn since the last call (clipped to the bitmap),
+    // and resets it.
+    Rect TakeDamage()
+    {
+        Rect r = damage_;
+        damage_ = { };
+        return r;
+    }
+
+private:
+    Bitmap& bitmap_;
+    uint32_t colour_ = 0;
+    int width_ = 1;
+    PenMode mode_ = PenMode::Copy;
+    int32_t x_ = 0, y_ = 0;
+    Rect damage_;
+    // Row spans of the last few ellipse sizes.
+    raster::EllipseRows ellipseRows_;
+};
+
+} // namespace rollograph

@@ -1,0 +1,85 @@
+#pragma once
+// The drawing plane's model: its 24-bit bitmap and canvas, the mapping from world coordinates
+// (doubles, y up) to pixels (32-bit, y down, (0, 0) the top-left pixel), the drawing primitives
+// and the values the commands keep on the plane. The window that shows it lives in the shell.
+//
+// Arithmetic follows core/numbers/fp.h: each failure throws FpError and leaves stored whatever was
+// stored before it.
+
+#include "core/raster/bitmap.h"
+#include "core/raster/canvas.h"
+#include "core/raster/transforms.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace rollograph {
+
+// A colour triple, red, green, blue; on the canvas R + 256 G + 65536 B.
+struct TColor {
+    uint8_t R = 0, G = 0, B = 0;
+    bool operator==(const TColor&) const = default;
+};
+
+class Plane {
+public:
+    Plane() = default;
+    Plane(const Plane&) = delete;
+    Plane& operator=(const Plane&) = delete;
+
+    // Sizes the bitmap to W x H (width first, then height; new pixels white).
+    void SetPlaneSize(int W, int H);
+
+    // Takes over the picture, mapping, values and pen of `other`, and asks for a repaint of
+    // the whole picture. The repaint request stays this plane's own.
+    void Adopt(const Plane& other);
+
+    // ScaleX := W / (x2 - x1); ScaleY := H / (y2 - y1); OffsetX := -x1 ScaleX;
+    // OffsetY := y2 ScaleY; W and H the bitmap's size. Stops at the first failing step.
+    void SetWindow(double x1, double x2, double y1, double y2);
+    // Nearest pixel column of ScaleX x + OffsetX, ties to even, formed in extended precision.
+    int32_t ScreenX(double x) const;
+    // Nearest pixel row of OffsetY - ScaleY y, likewise.
+    int32_t ScreenY(double y) const;
+
+    // Every pixel := (R, G, B), written through the rows; asks for no repaint by itself (the
+    // next figure's repaint includes it).
+    void FillPlane(uint8_t R, uint8_t G, uint8_t B);
+    // The segment P to Q with the current pen in colour (R, G, B).
+    void Line(TPoint3 P, TPoint3 Q, uint8_t R, uint8_t G, uint8_t B);
+    // The circle of world radius r about S: outline with the pen, inside with the white brush.
+    void Circle(TPoint3 S, double r, uint8_t R, uint8_t G, uint8_t B);
+
+    // Off: Line and Circle map their points and fail exactly as they do when on, but leave
+    // the bitmap and the canvas's position alone, for replaying a figure only to learn its
+    // geometry. On by default; Adopt leaves it as it is.
+    void SetRasterising(bool on) { rasterising_ = on; }
+    bool Rasterising() const { return rasterising_; }
+
+    Bitmap& Image() { return bitmap_; }
+    const Bitmap& Image() const { return bitmap_; }
+    Canvas& Pen() { return canvas_; }
+    const Canvas& Pen() const { return canvas_; }
+
+    // Called after every figure with the region that changed since the last call (FillPlane's
+    // included). The shell turns it into a repaint request.
+    void SetRepaintRequest(std::function<void(const Rect&)> request) { repaint_ = std::move(request); }
+
+    double ScaleX = 0, ScaleY = 0, OffsetX = 0, OffsetY = 0;
+    // The world window as last read from the panel: left, right, bottom, top.
+    double X1 = 0, X2 = 0, Y1 = 0, Y2 = 0;
+    double Turns = 0;
+    TColor CurColor;
+    TMatrix3 Motion;
+
+private:
+    void RequestRepaint();
+
+    Bitmap bitmap_;
+    Canvas canvas_ { bitmap_ };
+    Rect unannounced_;
+    std::function<void(const Rect&)> repaint_;
+    bool rasterising_ = true;
+};
+
+} // namespace rollograph

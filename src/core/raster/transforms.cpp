@@ -1,0 +1,190 @@
+#include "core/raster/transforms.h"
+
+#include "core/numbers/fp.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace rollograph {
+
+namespace {
+
+// acc + a * b with the product and the sum in extended precision, rounded once to double.
+inline double Accumulate(double acc, double a, double b)
+{
+    return Store(static_cast<Ext>(acc) + static_cast<Ext>(a) * static_cast<Ext>(b));
+}
+
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+// The stored sine and cosine of a rotation angle.
+struct SinCos {
+    double s = 0, c = 0;
+};
+
+// The last few angles whose sine and cosine were computed, keyed by the angle's bits, so that
+// -0 and +0 are different keys. An animation turns by the same few angles in every frame: the
+// quarter turn of each wheel's cross and the fixed rolling steps of both circles, at most five
+// in all. Each entry holds exactly what the computation gave, so a hit returns the same bits.
+// The empty key is the bits of +infinity, an angle that never reaches the lookup.
+class AngleCache {
+public:
+    const SinCos* Find(uint64_t key) const
+    {
+        for (int i = 0; i < kSize; ++i)
+            if (keys_[i] == key) return &values_[i];
+        return nullptr;
+    }
+    void Add(uint64_t key, SinCos value)
+    {
+        keys_[next_] = key;
+        values_[next_] = value;
+        next_ = (next_ + 1) % kSize;
+    }
+
+private:
+    static constexpr int kSize = 8;
+    static constexpr uint64_t kEmpty = std::bit_cast<uint64_t>(std::numeric_limits<double>::infinity());
+    uint64_t keys_[kSize] = { kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty };
+    SinCos values_[kSize] = { };
+    int next_ = 0;
+};
+
+constinit thread_local AngleCache angleCache;
+
+// Sine and cosine of phi in extended precision, each stored; both 0 for |phi| >= 2^63 (and
+// for the infinities). A NaN angle throws Invalid at the sine's store.
+SinCos SineCosine(double phi)
+{
+    if (std::fabs(phi) >= kTwoTo63) return { };
+    const uint64_t key = std::bit_cast<uint64_t>(phi);
+    AngleCache& cache = angleCache;
+    if (const SinCos* hit = cache.Find(key)) return *hit;
+    SinCos sc;
+    sc.s = Store(std::sin(static_cast<Ext>(phi)));
+    sc.c = Store(std::cos(static_cast<Ext>(phi)));
+    cache.Add(key, sc);
+    return sc;
+}
+
+void RotationMatrix(SinCos sc, TMatrix3& M)
+{
+    M = TMatrix3 { };
+    M.M[0][0] = sc.c;
+    M.M[0][1] = sc.s;
+    M.M[1][0] = -sc.s;
+    M.M[1][1] = sc.c;
+    M.M[2][2] = 1;
+}
+
+// RotationAbout for a finite centre, in closed form; false, with M untouched, when an element
+// is not finite, that is when the full computation would fail somewhere.
+//
+// With a = -S.x, b = -S.y, the product translation(-S) · rotation is
+//     (  c   s  0 )
+//     ( -s   c  0 )
+//     ( p20 p21 1 ),  p20 = ((0 + a·c) + b·(-s)) + 1·0,  p21 = ((0 + a·s) + b·c) + 1·0,
+// and times translation(S) it gives the same first two rows and the bottom row
+//     ( ((0 + p20·1) + p21·0) + 1·S.x,  ((0 + p20·0) + p21·1) + 1·S.y,  1 ).
+// Every term not written out in the full accumulation is a product with an exact 0 or 1 of
+// finite operands, and such a term changes a stored sum v only as v + 0.0 does: it turns -0
+// into +0 and keeps everything else. So the rows hold c + 0.0, s + 0.0 and (-s) + 0.0, and the
+// zeros are +0. The remaining sums are formed exactly as in the accumulation, in extended
+// precision and stored one by one. p20 and p21 keep their + 0.0: a product too small for a
+// double is not zero in extended precision, its sum can round to -0, and only the exact zero
+// term after it makes that +0 before S.x or S.y (perhaps -0 itself) is added.
+//
+// Nothing can fail before the last two sums: |a·c|, |a·s| <= DBL_MAX. An infinite or NaN sum
+// stays infinite or NaN through the later additions of finite terms, so finite last sums mean
+// that no store on the way failed.
+bool FiniteRotationAbout(TPoint3 S, SinCos sc, TMatrix3& M)
+{
+    const double x = S.x, y = S.y;
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    const double a = -x, b = -y, s = sc.s, c = sc.c, ns = -sc.s;
+    const double u0 = static_cast<double>(static_cast<Ext>(0.0) + static_cast<Ext>(a) * static_cast<Ext>(c));
+    const double u1 = static_cast<double>(static_cast<Ext>(0.0) + static_cast<Ext>(a) * static_cast<Ext>(s));
+    const double p20 = static_cast<double>(static_cast<Ext>(u0) + static_cast<Ext>(b) * static_cast<Ext>(ns)) + 0.0;
+    const double p21 = static_cast<double>(static_cast<Ext>(u1) + static_cast<Ext>(b) * static_cast<Ext>(c)) + 0.0;
+    const double m20 = static_cast<double>(static_cast<Ext>(p20) + static_cast<Ext>(x));
+    const double m21 = static_cast<double>(static_cast<Ext>(p21) + static_cast<Ext>(y));
+    if (!std::isfinite(m20) || !std::isfinite(m21)) return false;
+
+    M = TMatrix3 { };
+    M.M[0][0] = c + 0.0;
+    M.M[0][1] = s + 0.0;
+    M.M[1][0] = ns + 0.0;
+    M.M[1][1] = c + 0.0;
+    M.M[2][0] = m20;
+    M.M[2][1] = m21;
+    M.M[2][2] = 1;
+    return true;
+}
+
+} // namespace
+
+void Transform(TPoint3 P, TMatrix3 M, TPoint3& Q)
+{
+    // P and M are copies, so Q may be either of the caller's objects.
+    const double p[3] = { P.x, P.y, P.w };
+    Q = TPoint3 { };
+    double* const q[3] = { &Q.x, &Q.y, &Q.w };
+    for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k) *q[j] = Accumulate(*q[j], p[k], M.M[k][j]);
+}
+
+void Translation(TPoint3 V, TMatrix3& M)
+{
+    M = TMatrix3 { };
+    M.M[0][0] = 1;
+    M.M[1][1] = 1;
+    M.M[2][0] = V.x;
+    M.M[2][1] = V.y;
+    M.M[2][2] = 1;
+}
+
+void Rotation(double phi, TMatrix3& M)
+{
+    RotationMatrix(SineCosine(phi), M);
+}
+
+void MatMul(TMatrix3 A, TMatrix3 B, TMatrix3& C)
+{
+    // A and B are copies, so C may be either of the caller's matrices.
+    C = TMatrix3 { };
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j) C.M[i][j] = Accumulate(C.M[i][j], A.M[i][k], B.M[k][j]);
+}
+
+void RotationAbout(TPoint3 S, double phi, TMatrix3& M)
+{
+    // A NaN angle fails here, before M is touched.
+    const SinCos sc = SineCosine(phi);
+    if (FiniteRotationAbout(S, sc, M)) return;
+
+    // The full computation, which also fails where it must and leaves M as far as it got.
+    TPoint3 T { -S.x, -S.y, S.w };
+    TMatrix3 move, turn;
+    Translation(T, move);
+    RotationMatrix(sc, turn);
+    MatMul(move, turn, M);
+    T.x = -T.x;
+    T.y = -T.y;
+    Translation(T, move);
+    MatMul(M, move, M);
+}
+
+void RollMotion(TPoint3 S0, TPoint3 S1, double A, double B, double s, bool inside, TMatrix3& M)
+{
+    TMatrix3 m1, m2;
+    RotationAbout(S0, Store(Divide(s, A)), m1);
+    TPoint3 carried;
+    Transform(S1, m1, carried);
+    RotationAbout(carried, Store(Divide(inside ? -s : s, B)), m2);
+    MatMul(m1, m2, M);
+}
+
+} // namespace rollograph

@@ -1,0 +1,127 @@
+#pragma once
+// The control panel without windows: a mechanism on a 500 x 500 plane, the eleven field texts,
+// the four toggle captions and the slider, all as the program starts. It runs words
+// (core/recipe/command.h), nested ones included: a Start rolls its animation, and in the wait after
+// each frame's draw pass it runs the next words whose @-path names the waiting frames, then
+// ticks at once.
+
+#include "core/recipe/command.h"
+#include "core/mechanism/mechanism.h"
+#include "core/mechanism/panel_logic.h"
+#include "core/recipe/recipe.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rollograph {
+
+class RecipeRecorder;
+
+// Where a session's lines go, each without its line end.
+class SessionOutput {
+public:
+    virtual ~SessionOutput() = default;
+    virtual void Line(std::string_view line) = 0;
+};
+
+// Told every so many frames, counted over all animations of the session. May throw to cancel:
+// the exception leaves Run as it is, and the session is to be discarded.
+class ReplayProgress {
+public:
+    virtual ~ReplayProgress() = default;
+    virtual void Frames(int64_t framesSoFar) = 0;
+};
+
+// A word that cannot run where it stands: an @-path naming a frame that never comes.
+struct RunError {
+    std::size_t index = 0;  // of the word in the words given to Run
+    std::string reason;
+};
+
+class Session {
+public:
+    static constexpr int kPlaneSize = kPlaneSide;
+
+    // Without output lines.
+    Session();
+    // Lines: "EditY2 TEXT", "LABEL CAPTION", "frames N travel T", "error: MESSAGE." and, unless
+    // `quiet`, "frame K X Y" after each draw pass (X Y the pen point, 17 significant digits).
+    explicit Session(SessionOutput& out, bool quiet = false);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Runs the words in order. An arithmetic error ends its word with an error line and the
+    // next words run. A word whose @-path names a frame that never comes stops the run and is
+    // returned; the words before it have run. @K:Picture ends the animations in that wait with
+    // their draw pass on the plane; the words after it run at the top level.
+    std::optional<RunError> Run(std::span<const Command> words);
+    std::optional<RunError> Run(const Command& word) { return Run(std::span(&word, 1)); }
+
+    // Where the lines go from now on; null for none.
+    void SetOutput(SessionOutput* out, bool quiet = false)
+    {
+        out_ = out;
+        quiet_ = quiet;
+    }
+    // Every `everyFrames` frames (>= 1) tells `progress`; null for none. Not owned.
+    void SetProgress(ReplayProgress* progress, int64_t everyFrames = 4096);
+    // Told of every command as the panel would tell it (frames, handlers, set-ups); null for
+    // none. Not owned. Set it at the top level, between runs.
+    void SetRecorder(RecipeRecorder* recorder) { recorder_ = recorder; }
+
+    Mechanism& mechanism() { return mechanism_; }
+    const Mechanism& mechanism() const { return mechanism_; }
+    FieldTexts& fields() { return fields_; }
+    const FieldTexts& fields() const { return fields_; }
+    std::string_view Caption(Toggle toggle) const { return captions_[static_cast<int>(toggle)]; }
+    int Slider() const { return slider_; }
+    // Frames drawn so far by all animations.
+    int64_t Frames() const { return frames_; }
+
+private:
+    class Host : public RollHost {
+    public:
+        explicit Host(Session& session) : session_(session) { }
+        void ProcessEvents(Mechanism& mechanism) override;
+        void FrameDrawn(Mechanism& mechanism, int64_t frame) override;
+
+    private:
+        Session& session_;
+    };
+
+    void Execute(const Command& word);
+    void RunHandler(const Command& word);
+    void Roll();
+    // Throws when the word at `next_` can no longer come at or after the current wait.
+    void CheckStillAhead() const;
+    std::string NeverComes(const std::vector<int64_t>& path) const;
+
+    SessionOutput* out_ = nullptr;
+    bool quiet_ = true;
+    Host host_ { *this };
+    Mechanism mechanism_;
+    FieldTexts fields_;
+    std::array<std::string_view, kToggleCount> captions_;
+    int slider_ = kMinSlider;
+
+    std::span<const Command> words_;
+    std::size_t next_ = 0;
+    std::vector<int64_t> waiting_;       // the frames whose waits are on the stack
+    std::vector<int64_t> lastEnded_;     // the waits of the last animation to end, with its last frame
+    int64_t frames_ = 0;
+    ReplayProgress* progress_ = nullptr;
+    int64_t progressEvery_ = 4096;
+    int64_t progressDue_ = 4096;
+    RecipeRecorder* recorder_ = nullptr;
+};
+
+// Runs the recipe's words in `session`. A word that cannot run where it stands stops the run;
+// then returns false and says why, "line N: REASON", N the word's line in the recipe text.
+bool RunRecipe(Session& session, const Recipe& recipe, std::string& why);
+
+} // namespace rollograph
