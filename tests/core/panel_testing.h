@@ -1,14 +1,30 @@
 #pragma once
-// Comparing two panels' whole state, with a message that names what differs.
+// Comparing two panels' whole state, with a message that names what differs; words from their
+// command-line form.
 
+#include "core/recipe/command.h"
 #include "core/recipe/panel.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace rollograph::testing_panel {
+
+// The words as a command line gives them; a word that does not parse fails the test.
+inline std::vector<Command> Words(const std::vector<std::string>& words)
+{
+    std::vector<Command> out;
+    for (const std::string& w : words) {
+        std::string why;
+        std::optional<Command> c = ParseCommand(w, TextForm::Raw, why);
+        EXPECT_TRUE(c) << w << ": " << why;
+        if (c) out.push_back(std::move(*c));
+    }
+    return out;
+}
 
 // Success when the states are equal; otherwise a failure naming the parts that differ.
 inline ::testing::AssertionResult SameState(const PanelState& a, const PanelState& b)

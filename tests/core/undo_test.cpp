@@ -14,19 +14,9 @@
 namespace rollograph {
 namespace {
 
-using testing_panel::SameState;
+using testing_panel::Words;
 
-std::vector<Command> Words(const std::vector<std::string>& words)
-{
-    std::vector<Command> out;
-    for (const std::string& w : words) {
-        std::string why;
-        std::optional<Command> c = ParseCommand(w, TextForm::Raw, why);
-        EXPECT_TRUE(c) << w << ": " << why;
-        if (c) out.push_back(std::move(*c));
-    }
-    return out;
-}
+using testing_panel::SameState;
 
 struct StepCase {
     const char* name;
