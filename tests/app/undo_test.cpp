@@ -255,7 +255,7 @@ int Reopened()
             if (action->text() == QStringLiteral("Reopen Last Figure")) reopen = action;
         menu->hide();
         reopen->trigger();
-        QTest::qWaitFor([p] { return p->OpeningFigure() == nullptr; }, 30000);
+        if (!QTest::qWaitFor([p] { return p->OpeningFigure() == nullptr; }, 30000)) std::printf("still opening\n");
         rollograph::Session twin;
         std::string why;
         twin.Run(rollograph::ReadRecipe("rollograph-recipe 1\nSetUvnitrR1\nEditR0=8\nEditN=2\nSetting\n", why)->commands);

@@ -333,14 +333,21 @@ bool Panel::Apply(const Plan& plan, const Panel& replayed)
     return true;
 }
 
-bool Panel::Undo() { return Restore(PlanUndo()); }
+bool Panel::Undo(ReplayProgress* progress, int64_t everyFrames)
+{
+    return Restore(PlanUndo(), progress, everyFrames);
+}
 
-bool Panel::Redo() { return Restore(PlanRedo()); }
+bool Panel::Redo(ReplayProgress* progress, int64_t everyFrames)
+{
+    return Restore(PlanRedo(), progress, everyFrames);
+}
 
-bool Panel::Restore(const std::optional<Plan>& plan)
+bool Panel::Restore(const std::optional<Plan>& plan, ReplayProgress* progress, int64_t everyFrames)
 {
     if (!plan) return false;
     Session replay;
+    replay.SetProgress(progress, everyFrames);
     if (replay.Run(plan->words)) return false;  // the words ran here before: this cannot be
     return Apply(*plan, replay.panel());
 }

@@ -33,6 +33,7 @@
 namespace rollograph {
 
 class Panel;
+class ReplayProgress;
 
 // What the panel needs of its surroundings.
 class PanelHost {
@@ -97,9 +98,10 @@ public:
     void Setting();
     // Returns the frames the animation drew (0 when another command ended it in a wait).
     int64_t Start();
-    // Undoes or redoes one step, replaying at once; false when there is none.
-    bool Undo();
-    bool Redo();
+    // Undoes or redoes one step, replaying at once; false when there is none. The replay tells
+    // `progress` (null for none) every `everyFrames` frames, and stops with what it throws.
+    bool Undo(ReplayProgress* progress = nullptr, int64_t everyFrames = 4096);
+    bool Redo(ReplayProgress* progress = nullptr, int64_t everyFrames = 4096);
     // Any word but Picture, which is no command of the panel.
     void Run(const Command& word);
     // A tick of the pacing timer.
@@ -157,7 +159,7 @@ private:
 
     RecipeSnapshot Snapshot() const { return recorder_.Snapshot(state_.fields, state_.slider); }
     void Note(const Command& word);
-    bool Restore(const std::optional<Plan>& plan);
+    bool Restore(const std::optional<Plan>& plan, ReplayProgress* progress, int64_t everyFrames);
     void CloseStep(uint64_t serial, bool changed);
     void EndOpenStep();
     void TakeOver(const Panel& replayed, std::span<const Command> words);

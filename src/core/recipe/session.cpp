@@ -97,6 +97,13 @@ void Session::RunHandler(const Command& word)
     case Command::Kind::Picture:
         panel_.TakePicture();
         throw PictureTaken {};
+    case Command::Kind::Undo:
+        // The replay inside is told of as this session's own, so that it can be stopped too.
+        panel_.Undo(progress_, progressEvery_);
+        return;
+    case Command::Kind::Redo:
+        panel_.Redo(progress_, progressEvery_);
+        return;
     default:
         panel_.Run(word);
         return;
