@@ -541,9 +541,18 @@ void TControl_Panel::PasteFigure(QWidget* owner)
     });
 }
 
-void TControl_Panel::Undo(QWidget* owner) { Restore(model_.PlanUndo(), owner); }
+void TControl_Panel::Undo(QWidget* owner)
+{
+    // A text typed and not yet left is the latest change: it is what undo takes back first.
+    RunHandler([this] { CommitEdits(); });
+    Restore(model_.PlanUndo(), owner);
+}
 
-void TControl_Panel::Redo(QWidget* owner) { Restore(model_.PlanRedo(), owner); }
+void TControl_Panel::Redo(QWidget* owner)
+{
+    RunHandler([this] { CommitEdits(); });
+    Restore(model_.PlanRedo(), owner);
+}
 
 void TControl_Panel::Restore(const std::optional<rollograph::Panel::Plan>& plan, QWidget* owner)
 {

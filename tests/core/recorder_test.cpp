@@ -100,6 +100,12 @@ public:
         const std::optional<RunError> error = replay.Run(recipe->commands);
         ASSERT_FALSE(error) << "line " << recipe->lines[error->index] << ": " << error->reason << "\n" << text;
         EXPECT_TRUE(SameState(panel.State(), replay.panel().State())) << text;
+        // The replay is unseen and leaves out the circles that cancel; drawn in full, every
+        // circle of every frame, it gives the same.
+        Session full;
+        full.panel().SetUnseen(false);
+        ASSERT_FALSE(full.Run(recipe->commands));
+        EXPECT_TRUE(SameState(full.panel().State(), replay.panel().State())) << "drawn in full:\n" << text;
         if (::testing::Test::HasFailure()) return;
 
         // A Start now, in this wait: the animations waiting here have nothing more to draw.
