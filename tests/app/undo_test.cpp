@@ -7,6 +7,7 @@
 #include "app/last_figure.h"
 #include "app/paste_figure.h"
 #include "app/picture.h"
+#include "core/panel_testing.h"
 #include "core/recipe/session.h"
 
 #include <QClipboard>
@@ -20,6 +21,7 @@
 #include <QSlider>
 
 #include <csignal>
+#include <random>
 #include <cstdio>
 #include <unistd.h>
 
@@ -214,6 +216,89 @@ TEST_F(UndoTest, CtrlVPastesTheFigureOnTheClipboard)
         << qPrintable(warned[0].text);
     EXPECT_TRUE(panel->Model().State() == before);
 }
+
+// Random sessions at the windows: clicks, texts, set-ups, starts, and undo and redo by key on
+// either window, at random moments during animations too, nested ones included. However the
+// replays of undo and redo interleave with the animations, the panel ends where the twin ends
+// with the words the panel ran, undo and redo where they took effect.
+class RandomUndoAtTheWindows : public UndoTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    int Random(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+    void Act(bool nested)
+    {
+        static const char* const kTexts[][2] = { { "EditN", "0.05" }, { "EditN", "0.1" }, { "EditR0", "8" },
+                                                 { "EditR1", "3" },   { "EditR1", "0" },   { "EditV2", "-2" } };
+        switch (Random(0, 9)) {
+        case 0: QTest::mouseClick(panel->StaticText12, Qt::LeftButton); break;
+        case 1: QTest::mouseClick(panel->StaticText19, Qt::LeftButton); break;
+        case 2: {
+            const auto& t = kTexts[Random(0, 5)];
+            panel->findChild<QLineEdit*>(QString::fromLatin1(t[0]))->setText(QString::fromLatin1(t[1]));
+            break;
+        }
+        case 3: panel->Button2->click(); break;
+        case 4:
+            if (depth_ < 2) Start();
+            break;
+        case 5:
+        case 6: QTest::keyClick(Random(0, 1) ? static_cast<QWidget*>(Draw2D) : panel->Start_Button, Qt::Key_Z,
+                                Qt::ControlModifier); break;
+        case 7: QTest::keyClick(Random(0, 1) ? static_cast<QWidget*>(Draw2D) : panel->Start_Button, Qt::Key_Y,
+                                Qt::ControlModifier); break;
+        default:
+            // Let an undo or redo under way take effect, at the top level only: inside a wait
+            // it would run this animation on.
+            if (!nested) {
+                EXPECT_TRUE(RestoreEnds());
+            }
+            break;
+        }
+    }
+
+    void Start()
+    {
+        ++depth_;
+        panel->Start_Button->click();
+        --depth_;
+    }
+
+    std::mt19937 rng_;
+    int depth_ = 0;
+};
+
+TEST_P(RandomUndoAtTheWindows, TheTwinRunOfTheWordsTheWindowsRanEndsAlike)
+{
+    rng_.seed(GetParam());
+    FastTimer();
+    std::vector<rollograph::Command> journal;
+    panel->Model().SetJournal(&journal);
+    panel->EditN->setText(QStringLiteral("0.05"));
+    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [this] {
+        if (depth_ > 0 && Random(0, 3) == 0) QTimer::singleShot(0, panel, [this] { Act(true); });
+    });
+    for (int i = 0; i < 40 && !HasFailure(); ++i) Act(false);
+    ASSERT_TRUE(RestoreEnds());
+    // A text still being typed is handed over, as taking a picture would.
+    panel->RecipeText();
+    panel->Model().SetJournal(nullptr);
+
+    rollograph::Session twin;
+    const std::optional<rollograph::RunError> error = twin.Run(journal);
+    ASSERT_FALSE(error) << error->reason;
+    std::string words;
+    for (const rollograph::Command& c : journal) words += rollograph::FormatCommand(c) + '\n';
+    EXPECT_TRUE(rollograph::testing_panel::SameState(panel->Model().State(), twin.panel().State())) << words;
+    EXPECT_EQ(panel->Model().UndoName(), twin.panel().UndoName());
+    EXPECT_EQ(panel->Model().RedoName(), twin.panel().RedoName());
+    // What the panel shows is its state.
+    EXPECT_EQ(panel->Fields().text, panel->Model().fields().text);
+    EXPECT_EQ(panel->StaticText12->text().toStdString(), panel->Model().Caption(rollograph::Toggle::SetUvnitrR1));
+    for (const apptest::Report& r : Reports()) EXPECT_TRUE(r.text.startsWith(QStringLiteral("Floating point")) ||
+                                                           r.text.startsWith(QStringLiteral("Invalid"))) << qPrintable(r.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomUndoAtTheWindows, ::testing::Range(1u, 13u));
 
 // Killed mid-animation: the figure kept is the one the last whole command left.
 int KilledMidAnimation()

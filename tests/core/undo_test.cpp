@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rollograph {
@@ -114,6 +116,33 @@ TEST(Undo, AStalePlanChangesNothing)
     ASSERT_FALSE(replay.Run(plan->words));
     EXPECT_FALSE(panel.Apply(*plan, replay.panel()));
     EXPECT_TRUE(SameState(panel.State(), now));
+}
+
+// Nor while another step is under way: a plan for the last step, applied in the wait of a
+// Start begun after it was made, would leave that Start's step open over a state it never saw.
+TEST(Undo, APlanForAnEarlierStepDoesNotApplyDuringAStart)
+{
+    struct Host : PanelHost {
+        std::function<void(Panel&)> inWait;
+        void ProcessEvents(Panel& p) override
+        {
+            if (inWait) std::exchange(inWait, nullptr)(p);
+            p.Tick();
+        }
+    } host;
+    Panel panel;
+    panel.SetHost(&host);
+    panel.SetText(Field::EditN, "0.05");
+    panel.Setting();
+    const std::optional<Panel::Plan> plan = panel.PlanUndo();
+    ASSERT_TRUE(plan);
+    Session replay;
+    ASSERT_FALSE(replay.Run(plan->words));
+    bool applied = true;
+    host.inWait = [&](Panel& p) { applied = p.Apply(*plan, replay.panel()); };
+    panel.Start();
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(panel.UndoName(), "Start");
 }
 
 } // namespace

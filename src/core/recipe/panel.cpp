@@ -313,8 +313,12 @@ std::optional<Panel::Plan> Panel::PlanRedo() const
 bool Panel::Apply(const Plan& plan, const Panel& replayed)
 {
     if (plan.undo) {
-        // The step under way ends here, its animations where they stand.
-        if (open_ && open_->serial == plan.step) EndOpenStep();
+        // The step under way ends here, its animations where they stand; a plan made for an
+        // earlier step is stale while another is under way.
+        if (open_) {
+            if (open_->serial != plan.step) return false;
+            EndOpenStep();
+        }
         if (undo_.empty() || undo_.back().serial != plan.step) return false;
         Step step = std::move(undo_.back());
         undo_.pop_back();
