@@ -310,8 +310,9 @@ TControl_Panel::~TControl_Panel()
 {
     // A figure still being opened is dropped before anything it could be handed to goes.
     delete opening_;
-    // The figure as it stands is kept at the end, written before the program goes.
-    lastFigure_->Save(KeptRecipe());
+    // The figure as it stands is kept at the end, written before the program goes; a run in
+    // which nothing was done keeps the figure of the run before.
+    if (worked_) lastFigure_->Save(KeptRecipe());
     lastFigure_.reset();
     model_.SetHost(nullptr);
     delete plane_;
@@ -383,6 +384,7 @@ void TControl_Panel::ShowState()
 void TControl_Panel::StepEnded()
 {
     // The figure as this step left it survives whatever comes next.
+    worked_ = true;
     lastFigure_->Save(KeptRecipe());
 }
 
@@ -403,7 +405,8 @@ void TControl_Panel::Exit()
     delete rollograph::app::PictureBeingSaved();
     if (Draw2D) Draw2D->hide();
     // The figure as it stands, an animation stopped where it is, is kept before the end.
-    lastFigure_->Save(RecipeText());
+    const std::string recipe = RecipeText();
+    if (worked_ || model_.UndoName()) lastFigure_->Save(recipe);
     lastFigure_->Flush();
     std::fflush(nullptr);
     std::_Exit(0);

@@ -207,6 +207,8 @@ private:
     std::unique_ptr<rollograph::app::LastFigure> lastFigure_;
     TDraw2D* plane_ = nullptr;
     QPointer<rollograph::app::ReplayTask> opening_;
+    // A step has ended in this run: the figure kept is this run's.
+    bool worked_ = false;
     // When the figure of the fields and flags as they stand closes; its field text for
     // "No. of Turn" is worked out only when asked for, as that runs the animation's end test.
     rollograph::ClosingTurns closing_;

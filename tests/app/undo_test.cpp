@@ -350,8 +350,21 @@ int Reopened()
     return rollograph::app::RunProgram();
 }
 
+// Started and closed again without a command: the figure kept stays the one before.
+int Idle()
+{
+    QTimer::singleShot(0, [] { Draw2D->close(); });
+    return rollograph::app::RunProgram();
+}
+
 const bool registered = apptest::RegisterScenario("killed-mid-animation", KilledMidAnimation) &&
-                        apptest::RegisterScenario("reopened", Reopened);
+                        apptest::RegisterScenario("idle", Idle) && apptest::RegisterScenario("reopened", Reopened);
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 TEST(LastFigure, KilledMidAnimationTheRestartReopensTheLastWholeCommand)
 {
@@ -364,7 +377,13 @@ TEST(LastFigure, KilledMidAnimationTheRestartReopensTheLastWholeCommand)
     EXPECT_EQ(killed.status, QProcess::CrashExit);
     EXPECT_EQ(killed.output.toStdString(), "killing\n");
     const QString kept = QDir(data.path()).filePath(QStringLiteral("rollograph/last-figure.rollograph"));
-    ASSERT_TRUE(QFile::exists(kept));
+    const QByteArray figure = Contents(kept);
+    EXPECT_EQ(figure, QByteArray("rollograph-recipe 1\nSetUvnitrR1\nEditR0=8\nEditN=2\nSetting\n"));
+
+    const apptest::ChildRun idle = apptest::RunChild("idle", 20000, environment);
+    ASSERT_TRUE(idle.finished);
+    EXPECT_EQ(idle.exitCode, 0);
+    EXPECT_EQ(Contents(kept), figure);
 
     const apptest::ChildRun again = apptest::RunChild("reopened", 20000, environment);
     ASSERT_TRUE(again.finished);
