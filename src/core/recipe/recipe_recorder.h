@@ -1,7 +1,8 @@
 #pragma once
 // Records what the control panel does, so that a picture can carry its recipe: the words since
-// the recipe's starting point, with the @-paths of the waits they ran in. The panel calls it
-// around its handlers and keeps it told of the frames of its running animations.
+// the recipe's starting point, with the @-paths of the waits they ran in. The core's Panel
+// (core/recipe/panel.h) calls it around its commands and keeps it told of the frames of its
+// running animations; undo keeps snapshots of it.
 //
 // Calls, in the panel's order:
 //   Start:      Record(Start); AnimationStarted(); Roll (whose host calls FrameDrawn after each
