@@ -544,17 +544,21 @@ void TControl_Panel::PasteFigure(QWidget* owner)
     });
 }
 
-void TControl_Panel::Undo(QWidget* owner)
+void TControl_Panel::Undo(QWidget* owner) { UndoOrRedo(true, owner); }
+
+void TControl_Panel::Redo(QWidget* owner) { UndoOrRedo(false, owner); }
+
+void TControl_Panel::UndoOrRedo(bool undo, QWidget* owner)
 {
     // A text typed and not yet left is the latest change: it is what undo takes back first.
     RunHandler([this] { CommitEdits(); });
-    Restore(model_.PlanUndo(), owner);
-}
-
-void TControl_Panel::Redo(QWidget* owner)
-{
-    RunHandler([this] { CommitEdits(); });
-    Restore(model_.PlanRedo(), owner);
+    // Pressed again while one replays (a key held down): each is taken in turn.
+    if (restoring_ && restoring_->Running()) {
+        queued_.push_back(undo);
+        return;
+    }
+    queued_.clear();
+    Restore(undo ? model_.PlanUndo() : model_.PlanRedo(), owner);
 }
 
 void TControl_Panel::Restore(const std::optional<rollograph::Panel::Plan>& plan, QWidget* owner)
@@ -563,14 +567,18 @@ void TControl_Panel::Restore(const std::optional<rollograph::Panel::Plan>& plan,
         if (!plan || OpeningFigure()) return;
         namespace app = rollograph::app;
         const QPointer<QWidget> over(owner ? owner : this);
-        opening_ = app::ReplayWords(
+        opening_ = restoring_ = app::ReplayWords(
             plan->words, plan->undo ? QStringLiteral("Undo") : QStringLiteral("Redo"),
             plan->undo ? QStringLiteral("Undoing\u2026") : QStringLiteral("Redoing\u2026"), app::DialogParent(over),
-            [this, plan = *plan](rollograph::Session& session) {
+            [this, over, plan = *plan](rollograph::Session& session) {
                 // A step that ended meanwhile makes the plan stale: nothing happens then.
                 RunHandler([&] {
                     if (model_.Apply(plan, session.panel())) ShowState();
                 });
+                if (queued_.empty()) return;
+                const bool undo = queued_.front();
+                queued_.pop_front();
+                Restore(undo ? model_.PlanUndo() : model_.PlanRedo(), over);
             });
     });
 }

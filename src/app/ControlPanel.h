@@ -11,6 +11,7 @@
 #include "core/mechanism/mechanism.h"
 #include "core/recipe/panel.h"
 
+#include <deque>
 #include <memory>
 
 #include <array>
@@ -162,7 +163,8 @@ public slots:
     void UseClosingTurns();
     // Ctrl+Z, Ctrl+Shift+Z (Ctrl+Y): undoes or redoes one step. The replay runs on a worker
     // thread, with progress over `owner` (by default this panel) should it take long; the
-    // state is taken over once it has finished. While one runs, another is not started.
+    // state is taken over once it has finished. Pressed again meanwhile, each press is taken
+    // in turn after it; while a figure is being opened, nothing happens.
     void Undo(QWidget* owner = nullptr);
     void Redo(QWidget* owner = nullptr);
     // "Reopen Last Figure": opens the figure kept when the last whole command ended, as Open
@@ -192,6 +194,7 @@ private:
     void ShowState();
     // Opens the figure at `path` as one step named `stepName`.
     void OpenFigureStep(const QString& path, QWidget* owner, const QString& stepName, bool remember);
+    void UndoOrRedo(bool undo, QWidget* owner);
     void Restore(const std::optional<rollograph::Panel::Plan>& plan, QWidget* owner);
     // After a whole step: keeps the figure.
     void StepEnded();
@@ -207,6 +210,9 @@ private:
     std::unique_ptr<rollograph::app::LastFigure> lastFigure_;
     TDraw2D* plane_ = nullptr;
     QPointer<rollograph::app::ReplayTask> opening_;
+    // The replay of an undo or redo, and the presses that wait for it (true: undo).
+    QPointer<rollograph::app::ReplayTask> restoring_;
+    std::deque<bool> queued_;
     // A step has ended in this run: the figure kept is this run's.
     bool worked_ = false;
     // When the figure of the fields and flags as they stand closes; its field text for

@@ -141,6 +141,26 @@ TEST_F(UndoTest, KeysOnBothWindowsUndoAndRedoNamedSteps)
     EXPECT_TRUE(Reports().empty());
 }
 
+// Ctrl+Z held down: every press counts, each taken once the one before has taken effect.
+TEST_F(UndoTest, PressesWhileAnUndoReplaysAreTakenInTurn)
+{
+    panel->EditN->setText(QStringLiteral("0.05"));
+    panel->Button2->click();
+    for (ClickLabel* label : { panel->StaticText12, panel->StaticText18, panel->StaticText19 })
+        QTest::mouseClick(label, Qt::LeftButton);
+    Activate(panel);
+    panel->Start_Button->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(RestoreEnds());
+    EXPECT_TRUE(panel->Model().State() == TwinState(Words({ "EditN=0.05", "Setting" })));
+    EXPECT_EQ(panel->StaticText12->text(), QStringLiteral("1. Circ Out"));
+    QTest::keyClick(panel, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(panel, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(RestoreEnds());
+    EXPECT_TRUE(panel->Model().State() == TwinState(Words({ "EditN=0.05", "Setting", "SetUvnitrR1" })));
+}
+
 // Undo during an animation ends it where it stands, then undoes its Start; redo brings back
 // that very picture, and the twin, given Undo at the frame it took effect, agrees.
 TEST_F(UndoTest, UndoDuringAnAnimationEndsItFirst)
