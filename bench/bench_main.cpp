@@ -54,6 +54,8 @@ public:
         Ratio(out, "line 1 px: QPainter/ours", "line/qpainter/px:1", "line/ours/px:1");
         Ratio(out, "line 2 px: QPainter/ours", "line/qpainter/px:2", "line/ours/px:2");
         Ratio(out, "FillPlane: ours/memset", "fill/ours", "fill/memset", "<=", 2);
+        Ratio(out, "400,001-frame replay: full/unseen", "Replay/turns:1000/unseen:0", "Replay/turns:1000/unseen:1",
+              ">=", 10);
         out.flush();
     }
 

@@ -33,6 +33,10 @@ if [ ! -f "$dir/build.ninja" ]; then
 fi
 cmake --build "$dir" --target rollograph_pacing >/dev/null
 driver=$dir/bench/rollograph_pacing
+# The driver's panel keeps its last figure in a folder of this run, not the user's.
+XDG_DATA_HOME=$(mktemp -d)
+export XDG_DATA_HOME
+trap 'rm -rf "$XDG_DATA_HOME"' EXIT
 
 if [ $xvfb = 0 ]; then
   export QT_QPA_PLATFORM=offscreen
@@ -40,12 +44,12 @@ else
   command -v Xvfb >/dev/null || { echo "pacing.sh: Xvfb is not installed (apt-get install xvfb)" >&2; exit 1; }
   d=90; while [ -e /tmp/.X11-unix/X$d ] || [ -e /tmp/.X$d-lock ]; do d=$((d + 1)); done
   Xvfb ":$d" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
-  trap 'kill $xpid 2>/dev/null; wait $xpid 2>/dev/null' EXIT
+  trap 'kill $xpid 2>/dev/null; wait $xpid 2>/dev/null; rm -rf "$XDG_DATA_HOME"' EXIT
   for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$d ] && break; sleep 0.1; done
   export DISPLAY=":$d" QT_QPA_PLATFORM=xcb
 fi
 
-out=$(mktemp); trap 'rm -f "$out"; [ -n "${xpid:-}" ] && kill $xpid 2>/dev/null; wait 2>/dev/null' EXIT
+out=$(mktemp); trap 'rm -f "$out"; rm -rf "$XDG_DATA_HOME"; [ -n "${xpid:-}" ] && kill $xpid 2>/dev/null; wait 2>/dev/null' EXIT
 status=0
 for _ in $(seq "$runs"); do
   "$driver" "$slider" 2> >(grep -v '^QStandardPaths' >&2) | tee -a "$out" || status=1

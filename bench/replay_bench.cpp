@@ -1,8 +1,11 @@
-// Replaying a recipe: a set-up and one animation of 400, 40,000 and 400,000 frames (EditN 1,
-// 100 and 1000 with the start values) through a fresh session, as opening a figure does. The
-// time per frame should stay flat: the replay adds nothing per frame that grows with the
-// recipe.
+// Replaying a recipe: a set-up and one animation of 400, 40,000 and 400,001 frames (EditN 1,
+// 100 and 1000 with the start values) through a fresh session, as opening a figure and undo
+// do, unseen (only what survives is drawn) and, for comparison, drawing every circle of every
+// frame. The time per frame should stay flat: the replay adds nothing per frame that grows with
+// the recipe. Then undo itself: the step after the 400,001-frame figure undone, which replays
+// that figure.
 
+#include "core/recipe/panel.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 
@@ -13,18 +16,24 @@
 namespace rollograph::bench {
 namespace {
 
+std::optional<Recipe> Figure(int64_t turns, std::string& why)
+{
+    return ReadRecipe("rollograph-recipe 1\nEditN=" + std::to_string(turns) + "\nSetting\nStart\n", why);
+}
+
 void Replay(benchmark::State& state)
 {
-    const std::string text = "rollograph-recipe 1\nEditN=" + std::to_string(state.range(0)) + "\nSetting\nStart\n";
     std::string why;
-    const std::optional<Recipe> recipe = ReadRecipe(text, why);
+    const std::optional<Recipe> recipe = Figure(state.range(0), why);
     if (!recipe) {
         state.SkipWithError(why.c_str());
         return;
     }
+    const bool unseen = state.range(1) != 0;
     int64_t frames = 0;
     for (auto _ : state) {
         Session session;
+        session.panel().SetUnseen(unseen);
         if (session.Run(recipe->commands)) state.SkipWithError("the replay stopped");
         frames = session.Frames();
         benchmark::DoNotOptimize(session.mechanism().Draw2D.Image().Bits());
@@ -34,7 +43,29 @@ void Replay(benchmark::State& state)
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(Replay)->Arg(1)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Replay)
+    ->ArgNames({ "turns", "unseen" })
+    ->ArgsProduct({ { 1, 100, 1000 }, { 1, 0 } })
+    ->Unit(benchmark::kMillisecond);
+
+// The 400,001-frame figure, then a toggle; each iteration undoes the toggle (replaying the
+// figure) and redoes it (replaying the figure and the toggle).
+void UndoAfterLongFigure(benchmark::State& state)
+{
+    Panel panel;
+    panel.SetText(Field::EditN, "1000");
+    panel.Setting();
+    panel.Start();
+    panel.Click(Toggle::SetSmysl1);
+    for (auto _ : state) {
+        if (!panel.Undo()) state.SkipWithError("nothing to undo");
+        state.PauseTiming();
+        if (!panel.Redo()) state.SkipWithError("nothing to redo");
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(UndoAfterLongFigure)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace rollograph::bench

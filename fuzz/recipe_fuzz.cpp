@@ -7,7 +7,6 @@
 // arithmetic messages. A replay that ends normally is recorded as the twin records it, and
 // that recipe replays to the same picture.
 #include "core/recipe/recipe.h"
-#include "core/recipe/recipe_recorder.h"
 #include "core/recipe/session.h"
 
 #include <cstdint>
@@ -83,18 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     CheckedLines out;
     Session session(out);
-    RecipeRecorder recorder;
-    session.SetRecorder(&recorder);
     if (!Replay(session, recipe->commands)) return 0;
 
-    const std::optional<std::string> recorded = recorder.Recipe(session.fields(), session.Slider(), why);
+    const std::optional<std::string> recorded = session.panel().RecipeText(why);
     if (!recorded) return 0;
     const std::optional<Recipe> recordedWords = ReadRecipe(*recorded, why);
     if (!recordedWords) Fail("the recorded recipe cannot be read: " + why);
     Session replay;
     if (!Replay(replay, recordedWords->commands)) Fail("the recorded recipe does not replay:\n" + *recorded);
-    if (!(replay.mechanism().Draw2D.Image() == session.mechanism().Draw2D.Image()) ||
-        replay.fields().text != session.fields().text || replay.Slider() != session.Slider())
+    if (!(replay.panel().State() == session.panel().State()))
         Fail("the recorded recipe replays to another picture or panel:\n" + *recorded);
     return 0;
 }

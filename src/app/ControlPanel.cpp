@@ -6,13 +6,16 @@
 #include "app/error_report.h"
 #include "app/open_figure.h"
 #include "app/picture.h"
+#include "app/paste_figure.h"
 #include "app/replay_task.h"
+#include "app/replay_words.h"
 #include "core/mechanism/closing.h"
 #include "core/mechanism/panel_logic.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -84,31 +87,23 @@ QString CopyrightSign(const QFont& font)
 
 QString Text(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
-// Waits for the pacing timer between two frames: sleeps on the event queue until something
-// arrives and handles it, the timer's tick included. Handlers run nested here. Tells the
-// recorder of each frame drawn, allocating nothing.
-class PanelRollHost final : public rollograph::RollHost {
-public:
-    explicit PanelRollHost(rollograph::RecipeRecorder& recorder) : recorder_(recorder) { }
+} // namespace
 
-    void ProcessEvents(rollograph::Mechanism&) override
+// The panel's surroundings: an animation's wait sleeps on the event queue until something
+// arrives and handles it, the pacing timer's tick included, so handlers run nested there.
+class TControl_Panel::Host final : public rollograph::PanelHost {
+public:
+    explicit Host(TControl_Panel& window) : window_(window) { }
+
+    void ProcessEvents(rollograph::Panel&) override
     {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
-    void FrameDrawn(rollograph::Mechanism&, int64_t frame) override { recorder_.FrameDrawn(frame); }
+    void StepEnded(rollograph::Panel&) override { window_.StepEnded(); }
 
 private:
-    rollograph::RecipeRecorder& recorder_;
+    TControl_Panel& window_;
 };
-
-rollograph::Command Word(rollograph::Command::Kind kind)
-{
-    rollograph::Command word;
-    word.kind = kind;
-    return word;
-}
-
-} // namespace
 
 ClickLabel::ClickLabel(const QString& caption, QWidget* parent) : QLabel(parent)
 {
@@ -139,9 +134,12 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
     if (click) emit clicked();
 }
 
-TControl_Panel::TControl_Panel(QWidget* parent) : QWidget(parent)
+TControl_Panel::TControl_Panel(QWidget* parent)
+    : QWidget(parent), State(model_.mechanism()), host_(std::make_unique<Host>(*this)),
+      lastFigure_(std::make_unique<rollograph::app::LastFigure>(rollograph::app::LastFigurePath()))
 {
     Control_Panel = this;
+    model_.SetHost(host_.get());
     setWindowTitle(QStringLiteral("Control panel"));
     setFont(SansFont(10));
 
@@ -267,9 +265,19 @@ TControl_Panel::TControl_Panel(QWidget* parent) : QWidget(parent)
     // by mouse or keyboard, derives the top. Leaving for another window does not; the focus
     // comes back to the field first, and the move on from it then counts.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if ((old == EditX1 || old == EditX2 || old == EditY1) && now && now->window() == this)
+        if ((old == EditX1 || old == EditX2 || old == EditY1) && now && now->window() == this) {
             SetY2();
+        } else if (qobject_cast<QLineEdit*>(old) && old->window() == this && now && now->window() == this) {
+            // A field's new text is one step once the focus leaves it.
+            RunHandler([this] { CommitEdits(); });
+        }
     });
+    // One step per position the slider is let go at: a drag is one move.
+    connect(TrackBar1, &QSlider::valueChanged, this, [this](int position) {
+        if (!TrackBar1->isSliderDown()) RunHandler([&] { model_.SetSlider(position); });
+    });
+    connect(TrackBar1, &QSlider::sliderReleased, this,
+            [this] { RunHandler([this] { model_.SetSlider(TrackBar1->value()); }); });
 
     // Ctrl+S saves the plane's picture from here too; the dialog comes over the panel.
     auto* savePicture = new QShortcut(QKeySequence::Save, this);
@@ -278,6 +286,15 @@ TControl_Panel::TControl_Panel(QWidget* parent) : QWidget(parent)
     });
     auto* openFigure = new QShortcut(QKeySequence::Open, this);
     connect(openFigure, &QShortcut::activated, this, [this] { OpenFigure(this); });
+    // Undo, redo and paste from here too, unless an edit field has the focus: then the keys
+    // act on its text, as in any text field.
+    for (const QKeySequence& keys : { QKeySequence(QKeySequence::Undo) }) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { Undo(this); });
+    }
+    for (const QKeySequence& keys : { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) }) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { Redo(this); });
+    }
+    connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this, [this] { PasteFigure(this); });
     setAcceptDrops(true);
 
     Start_Button->setFocus();
@@ -293,6 +310,11 @@ TControl_Panel::~TControl_Panel()
 {
     // A figure still being opened is dropped before anything it could be handed to goes.
     delete opening_;
+    // The figure as it stands is kept at the end, written before the program goes; a run in
+    // which nothing was done keeps the figure of the run before.
+    if (worked_) lastFigure_->Save(KeptRecipe());
+    lastFigure_.reset();
+    model_.SetHost(nullptr);
     delete plane_;
     if (Control_Panel == this) Control_Panel = nullptr;
 }
@@ -321,26 +343,57 @@ rollograph::FieldTexts TControl_Panel::Fields() const
     return fields;
 }
 
-std::string TControl_Panel::RecipeText() const
+std::string TControl_Panel::RecipeText()
+{
+    // A picture taken reads the fields: a text typed and not yet left is a step first.
+    CommitEdits();
+    return KeptRecipe();
+}
+
+std::string TControl_Panel::KeptRecipe() const
 {
     // A recipe beyond the limits is left out of the picture; the picture itself is still saved.
     std::string why;
-    return recorder_.Recipe(Fields(), TrackBar1->value(), why).value_or(std::string());
+    return model_.RecipeText(why).value_or(std::string());
+}
+
+void TControl_Panel::CommitEdits()
+{
+    const auto edits = Edits();
+    for (int i = 0; i < rollograph::kFieldCount; ++i) {
+        const std::string text = edits[i]->text().toStdString();
+        if (text != model_.fields().text[i]) model_.SetText(static_cast<Field>(i), text);
+    }
+}
+
+void TControl_Panel::ShowState()
+{
+    const auto edits = Edits();
+    for (int i = 0; i < rollograph::kFieldCount; ++i) {
+        const QString text = Text(model_.fields().text[i]);
+        if (edits[i]->text() == text) continue;
+        edits[i]->setText(text);
+        edits[i]->setCursorPosition(0);
+    }
+    for (int t = 0; t < rollograph::kToggleCount; ++t)
+        Caption(static_cast<Toggle>(t))->SetCaption(Text(model_.Caption(static_cast<Toggle>(t))));
+    if (!TrackBar1->isSliderDown() && TrackBar1->value() != model_.Slider()) TrackBar1->setValue(model_.Slider());
+    UpdateClosingTurns();
+}
+
+void TControl_Panel::StepEnded()
+{
+    // The figure as this step left it survives whatever comes next.
+    worked_ = true;
+    lastFigure_->Save(KeptRecipe());
 }
 
 void TControl_Panel::Roll()
 {
     rollograph::app::WorkScope running;
     RunHandler([this] {
-        recorder_.Record(Word(rollograph::Command::Kind::Start), Fields());
-        recorder_.AnimationStarted();
-        // The recorder's stack of waits follows the animation's however Roll ends.
-        struct Ended {
-            rollograph::RecipeRecorder& recorder;
-            ~Ended() { recorder.AnimationEnded(); }
-        } ended { recorder_ };
-        PanelRollHost host(recorder_);
-        State.Roll(host);
+        CommitEdits();
+        model_.Start();
     });
 }
 
@@ -351,6 +404,10 @@ void TControl_Panel::Exit()
     // of it is left beside the picture it was to replace.
     delete rollograph::app::PictureBeingSaved();
     if (Draw2D) Draw2D->hide();
+    // The figure as it stands, an animation stopped where it is, is kept before the end.
+    const std::string recipe = RecipeText();
+    if (worked_ || model_.UndoName()) lastFigure_->Save(recipe);
+    lastFigure_->Flush();
     std::fflush(nullptr);
     std::_Exit(0);
 }
@@ -358,31 +415,27 @@ void TControl_Panel::Exit()
 void TControl_Panel::SetY2()
 {
     RunHandler([this] {
+        CommitEdits();
         const int width = plane_ ? plane_->width() : 0;
         const int height = plane_ ? plane_->height() : 0;
-        rollograph::Command word = Word(rollograph::Command::Kind::SetY2);
-        word.clientWidth = std::min(width, rollograph::kMaxClientSide);
-        word.clientHeight = std::min(height, rollograph::kMaxClientSide);
-        recorder_.Record(word, Fields());
-        const std::string top = rollograph::SetY2(State.Draw2D, Fields(), width, height);
-        EditY2->setText(QString::fromStdString(top));
+        const std::string& top = model_.SetY2(std::min(width, rollograph::kMaxClientSide),
+                                               std::min(height, rollograph::kMaxClientSide));
+        EditY2->setText(Text(top));
     });
 }
 
 void TControl_Panel::CircleDraw()
 {
     RunHandler([this] {
-        const rollograph::FieldTexts fields = Fields();
-        recorder_.Record(Word(rollograph::Command::Kind::Setting), fields);
-        State.CircleDraw(fields);
-        recorder_.SetupSucceeded(fields);
+        CommitEdits();
+        model_.Setting();
     });
 }
 
 void TControl_Panel::Setting()
 {
     RunHandler([this] {
-        rollograph::SetStartFlags(State);
+        // The panel's model starts with the start flags.
         // The plane is the main window: the program ends when it is closed, not when the last
         // window goes (closing the panel only hides it).
         QApplication::setQuitOnLastWindowClosed(false);
@@ -397,6 +450,14 @@ void TControl_Panel::Setting()
         connect(plane_, &TDraw2D::openFigureRequested, this, [this] { OpenFigure(plane_); });
         connect(plane_, &TDraw2D::figureDropped, this, [this](const QString& path) { OpenFigureFile(path, plane_); });
         connect(plane_, &TDraw2D::closingTurnsRequested, this, &TControl_Panel::UseClosingTurns);
+        connect(plane_, &TDraw2D::undoRequested, this, [this] { Undo(plane_); });
+        connect(plane_, &TDraw2D::redoRequested, this, [this] { Redo(plane_); });
+        connect(plane_, &TDraw2D::reopenRequested, this, [this] { ReopenLastFigure(plane_); });
+        connect(plane_, &TDraw2D::pasteRequested, this, [this] { PasteFigure(plane_); });
+        plane_->SetLastFigure(lastFigure_->Path());
+        plane_->SetStepSource([this] {
+            return TDraw2D::StepNames { model_.UndoName(), model_.RedoName() };
+        });
         plane_->SetRecipeSource([this] { return RecipeText(); });
     });
 }
@@ -404,10 +465,8 @@ void TControl_Panel::Setting()
 void TControl_Panel::RunToggle(Toggle toggle)
 {
     RunHandler([&] {
-        rollograph::Command word = Word(rollograph::Command::Kind::Toggle);
-        word.toggle = toggle;
-        recorder_.Record(word, Fields());
-        Caption(toggle)->SetCaption(Text(rollograph::RunToggle(State, toggle)));
+        CommitEdits();
+        Caption(toggle)->SetCaption(Text(model_.Click(toggle)));
     });
     UpdateClosingTurns();
 }
@@ -431,6 +490,16 @@ void TControl_Panel::OpenFigure(QWidget* owner)
 
 void TControl_Panel::OpenFigureFile(const QString& path, QWidget* owner)
 {
+    OpenFigureStep(path, owner, QStringLiteral("Open Figure"), true);
+}
+
+void TControl_Panel::ReopenLastFigure(QWidget* owner)
+{
+    OpenFigureStep(lastFigure_->Path(), owner, QStringLiteral("Reopen Last Figure"), false);
+}
+
+void TControl_Panel::OpenFigureStep(const QString& path, QWidget* owner, const QString& stepName, bool remember)
+{
     RunHandler([&] {
         if (OpeningFigure()) return;
         namespace app = rollograph::app;
@@ -446,31 +515,72 @@ void TControl_Panel::OpenFigureFile(const QString& path, QWidget* owner)
         }
         opening_ = app::ReplayFigure(
             std::move(*recipe), path, app::DialogParent(over),
-            [this, path](rollograph::Session& session, const rollograph::Recipe& replayed) {
-                TakeOver(session, replayed);
-                app::RememberPictureFolder(path);
+            [this, path, stepName, remember](rollograph::Session& session, const rollograph::Recipe& replayed) {
+                RunHandler([&] {
+                    CommitEdits();
+                    model_.Open(session.panel(), replayed.commands, stepName.toStdString());
+                    ShowState();
+                });
+                if (remember) app::RememberPictureFolder(path);
             },
             warn);
     });
 }
 
-void TControl_Panel::TakeOver(const rollograph::Session& session, const rollograph::Recipe& recipe)
+void TControl_Panel::PasteFigure(QWidget* owner)
 {
     RunHandler([&] {
-        // Ends any animation waiting, as a set-up does; its wait returns into a changed plane
-        // and draws nothing more.
-        State.Adopt(session.mechanism());
-        const auto edits = Edits();
-        for (int i = 0; i < rollograph::kFieldCount; ++i) {
-            edits[i]->setText(Text(session.fields().text[i]));
-            edits[i]->setCursorPosition(0);
-        }
-        for (int t = 0; t < rollograph::kToggleCount; ++t)
-            Caption(static_cast<Toggle>(t))->SetCaption(Text(session.Caption(static_cast<Toggle>(t))));
-        TrackBar1->setValue(session.Slider());
-        recorder_.Opened(recipe.commands, Fields());
+        if (OpeningFigure()) return;
+        namespace app = rollograph::app;
+        opening_ = app::PasteFigure(
+            app::DialogParent(owner ? owner : this),
+            [this](rollograph::Session& session, const rollograph::Recipe& replayed) {
+                RunHandler([&] {
+                    CommitEdits();
+                    model_.Open(session.panel(), replayed.commands, "Paste Figure");
+                    ShowState();
+                });
+            });
     });
-    UpdateClosingTurns();
+}
+
+void TControl_Panel::Undo(QWidget* owner) { UndoOrRedo(true, owner); }
+
+void TControl_Panel::Redo(QWidget* owner) { UndoOrRedo(false, owner); }
+
+void TControl_Panel::UndoOrRedo(bool undo, QWidget* owner)
+{
+    // A text typed and not yet left is the latest change: it is what undo takes back first.
+    RunHandler([this] { CommitEdits(); });
+    // Pressed again while one replays (a key held down): each is taken in turn.
+    if (restoring_ && restoring_->Running()) {
+        queued_.push_back(undo);
+        return;
+    }
+    queued_.clear();
+    Restore(undo ? model_.PlanUndo() : model_.PlanRedo(), owner);
+}
+
+void TControl_Panel::Restore(const std::optional<rollograph::Panel::Plan>& plan, QWidget* owner)
+{
+    RunHandler([&] {
+        if (!plan || OpeningFigure()) return;
+        namespace app = rollograph::app;
+        const QPointer<QWidget> over(owner ? owner : this);
+        opening_ = restoring_ = app::ReplayWords(
+            plan->words, plan->undo ? QStringLiteral("Undo") : QStringLiteral("Redo"),
+            plan->undo ? QStringLiteral("Undoing\u2026") : QStringLiteral("Redoing\u2026"), app::DialogParent(over),
+            [this, over, plan = *plan](rollograph::Session& session) {
+                // A step that ended meanwhile makes the plan stale: nothing happens then.
+                RunHandler([&] {
+                    if (model_.Apply(plan, session.panel())) ShowState();
+                });
+                if (queued_.empty()) return;
+                const bool undo = queued_.front();
+                queued_.pop_front();
+                Restore(undo ? model_.PlanUndo() : model_.PlanRedo(), over);
+            });
+    });
 }
 
 void TControl_Panel::UpdateClosingTurns()
@@ -502,7 +612,7 @@ void TControl_Panel::Timer1Timer()
         // Setting the interval restarts the timer, so only a new value is set.
         const int interval = 20 * TrackBar1->value();
         if (Timer1->interval() != interval) Timer1->setInterval(interval);
-        State.Timer1Timer();
+        model_.Tick();
     });
 }
 

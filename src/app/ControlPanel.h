@@ -1,14 +1,18 @@
 #pragma once
 // The control panel: the window that drives the mechanism. Its fields are its controls, named
-// and placed as designed; its methods are the event handlers. Each handler gathers the texts
-// of the edit fields, hands them to the mechanism or the panel logic, and shows the texts
-// that come back. The panel also owns the mechanism and starts the drawing plane, records what
-// the user does as the recipe that pictures carry, and opens figures saved with one.
+// and placed as designed; its methods are the event handlers. The logic is the core's Panel:
+// each handler turns its event into a command of the panel and shows the state that comes
+// back. The window also starts the drawing plane, opens figures (from files, the clipboard and
+// the last figure kept), runs undo and redo, and keeps the last figure.
 
+#include "app/last_figure.h"
 #include "app/open_figure.h"
 #include "core/mechanism/closing.h"
 #include "core/mechanism/mechanism.h"
-#include "core/recipe/recipe_recorder.h"
+#include "core/recipe/panel.h"
+
+#include <deque>
+#include <memory>
 
 #include <array>
 #include <string>
@@ -52,14 +56,20 @@ private:
 
 class TControl_Panel : public QWidget {
     Q_OBJECT
+    // First, so that the references below it can be bound to it.
+    rollograph::Panel model_;
+
 public:
     // Builds the panel, runs its creation handler Setting (which creates and shows the
     // drawing plane) and shows the panel.
     explicit TControl_Panel(QWidget* parent = nullptr);
     ~TControl_Panel() override;
 
-    // The mechanism and its plane; they live as long as the panel, that is for the whole run.
-    rollograph::Mechanism State;
+    // The panel's logic and state; it lives as long as the window, that is for the whole run.
+    rollograph::Panel& Model() { return model_; }
+    const rollograph::Panel& Model() const { return model_; }
+    // Its mechanism and plane.
+    rollograph::Mechanism& State;
 
     // The controls, in the order of the design.
     QPushButton* Start_Button;
@@ -106,16 +116,16 @@ public:
     // The texts of the eleven edit fields as they stand.
     rollograph::FieldTexts Fields() const;
 
-    // What the user has done since the recipe's starting point.
-    const rollograph::RecipeRecorder& Recorder() const { return recorder_; }
     // The recipe of the picture as it stands now, slider included; empty when it would break
-    // the recipe's limits.
-    std::string RecipeText() const;
-    // The replay of a figure being opened, or null.
+    // the recipe's limits. Texts typed and not yet left count: each is a step first.
+    std::string RecipeText();
+    // The replay of a figure being opened, or of an undo or redo, or null.
     rollograph::app::ReplayTask* OpeningFigure() const
     {
         return opening_ && opening_->Running() ? opening_.data() : nullptr;
     }
+    // Where the last figure is kept.
+    const rollograph::app::LastFigure& Kept() const { return *lastFigure_; }
 
 public slots:
     // "Start": runs one whole animation, waiting for the timer between frames while the
@@ -151,6 +161,18 @@ public slots:
     void OpenFigureFile(const QString& path, QWidget* owner = nullptr);
     // Puts the number of turns that closes the figure into "No. of Turn", when there is one.
     void UseClosingTurns();
+    // Ctrl+Z, Ctrl+Shift+Z (Ctrl+Y): undoes or redoes one step. The replay runs on a worker
+    // thread, with progress over `owner` (by default this panel) should it take long; the
+    // state is taken over once it has finished. Pressed again meanwhile, each press is taken
+    // in turn after it; while a figure is being opened, nothing happens.
+    void Undo(QWidget* owner = nullptr);
+    void Redo(QWidget* owner = nullptr);
+    // "Reopen Last Figure": opens the figure kept when the last whole command ended, as Open
+    // Figure opens a file.
+    void ReopenLastFigure(QWidget* owner = nullptr);
+    // Ctrl+V: opens the figure on the clipboard, a recipe text or an image carrying one, as
+    // Open Figure opens a file.
+    void PasteFigure(QWidget* owner = nullptr);
 
 protected:
     bool event(QEvent* event) override;
@@ -162,20 +184,37 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    class Host;
     std::array<QLineEdit*, rollograph::kFieldCount> Edits() const;
     ClickLabel* Caption(rollograph::Toggle toggle) const;
     void RunToggle(rollograph::Toggle toggle);
-    // Takes over a replayed session's state.
-    void TakeOver(const rollograph::Session& session, const rollograph::Recipe& recipe);
+    // Hands the texts the user has changed to the panel, each a step: a command reads them.
+    void CommitEdits();
+    // Shows the panel's field texts, captions and slider.
+    void ShowState();
+    // Opens the figure at `path` as one step named `stepName`.
+    void OpenFigureStep(const QString& path, QWidget* owner, const QString& stepName, bool remember);
+    void UndoOrRedo(bool undo, QWidget* owner);
+    void Restore(const std::optional<rollograph::Panel::Plan>& plan, QWidget* owner);
+    // After a whole step: keeps the figure.
+    void StepEnded();
+    // The recipe of the panel's state, without the texts being typed.
+    std::string KeptRecipe() const;
     // The tooltip of "No. of Turn" and the plane's "Turns to Close the Figure", from the
     // field texts and flags as they stand.
     void UpdateClosingTurns();
     void FitOuterFrame();
     void HoldPlace();
 
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<rollograph::app::LastFigure> lastFigure_;
     TDraw2D* plane_ = nullptr;
-    rollograph::RecipeRecorder recorder_;
     QPointer<rollograph::app::ReplayTask> opening_;
+    // The replay of an undo or redo, and the presses that wait for it (true: undo).
+    QPointer<rollograph::app::ReplayTask> restoring_;
+    std::deque<bool> queued_;
+    // A step has ended in this run: the figure kept is this run's.
+    bool worked_ = false;
     // When the figure of the fields and flags as they stand closes; its field text for
     // "No. of Turn" is worked out only when asked for, as that runs the animation's end test.
     rollograph::ClosingTurns closing_;

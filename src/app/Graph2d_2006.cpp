@@ -6,6 +6,7 @@
 #include "app/picture.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -61,18 +62,39 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     connect(closingTurns_, &QAction::triggered, this, &TDraw2D::closingTurnsRequested);
     showPanel_ = new QAction(QStringLiteral("Show Control Panel"), this);
     connect(showPanel_, &QAction::triggered, this, &TDraw2D::ShowControlPanel);
-    for (QAction* action : { savePicture_, copyPicture_, openFigure_ }) {
+    undo_ = new QAction(QStringLiteral("Undo"), this);
+    undo_->setShortcuts(QKeySequence::Undo);
+    connect(undo_, &QAction::triggered, this, &TDraw2D::undoRequested);
+    redo_ = new QAction(QStringLiteral("Redo"), this);
+    redo_->setShortcuts({ QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) });
+    connect(redo_, &QAction::triggered, this, &TDraw2D::redoRequested);
+    paste_ = new QAction(QStringLiteral("Paste Figure"), this);
+    paste_->setShortcut(QKeySequence::Paste);
+    connect(paste_, &QAction::triggered, this, &TDraw2D::pasteRequested);
+    reopen_ = new QAction(QStringLiteral("Reopen Last Figure"), this);
+    connect(reopen_, &QAction::triggered, this, &TDraw2D::reopenRequested);
+    for (QAction* action : { undo_, redo_, savePicture_, copyPicture_, paste_, openFigure_ }) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
     menu_ = new QMenu(this);
+    menu_->addAction(undo_);
+    menu_->addAction(redo_);
+    menu_->addSeparator();
     menu_->addAction(savePicture_);
     menu_->addAction(copyPicture_);
+    menu_->addAction(paste_);
     menu_->addAction(openFigure_);
+    menu_->addAction(reopen_);
     menu_->addSeparator();
     menu_->addAction(closingTurns_);
     menu_->addSeparator();
     menu_->addAction(showPanel_);
+    // The keys work whatever the menu last showed; a step that is not there does nothing.
+    connect(menu_, &QMenu::aboutToHide, this, [this] {
+        undo_->setEnabled(true);
+        redo_->setEnabled(true);
+    });
     setAcceptDrops(true);
 }
 
@@ -110,6 +132,10 @@ void TDraw2D::SetRecipeSource(std::function<std::string()> source) { recipeSourc
 
 void TDraw2D::SetClosingTurnsAvailable(bool available) { closingTurns_->setEnabled(available); }
 
+void TDraw2D::SetStepSource(std::function<StepNames()> source) { stepSource_ = std::move(source); }
+
+void TDraw2D::SetLastFigure(const QString& path) { lastFigure_ = path; }
+
 void TDraw2D::dragEnterEvent(QDragEnterEvent* event) { rollograph::app::AcceptFigureDrag(event); }
 
 void TDraw2D::dropEvent(QDropEvent* event)
@@ -124,6 +150,18 @@ void TDraw2D::contextMenuEvent(QContextMenuEvent* event)
 {
     const QWidget* panel = companion_;
     showPanel_->setEnabled(panel && (!panel->isVisible() || panel->isMinimized()));
+    const StepNames steps = stepSource_ ? stepSource_() : StepNames { };
+    // An ampersand in a quoted text must show as itself, not mark a key.
+    const auto entry = [](const char* verb, const std::optional<std::string>& step) {
+        QString text = QString::fromLatin1(verb);
+        if (step) text += QLatin1Char(' ') + QString::fromStdString(*step).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        return text;
+    };
+    undo_->setText(entry("Undo", steps.undo));
+    undo_->setEnabled(steps.undo.has_value());
+    redo_->setText(entry("Redo", steps.redo));
+    redo_->setEnabled(steps.redo.has_value());
+    reopen_->setEnabled(!lastFigure_.isEmpty() && QFileInfo(lastFigure_).isFile());
     // Not exec(): the menu runs no loop of its own, so an animation's wait goes on around it.
     menu_->popup(event->globalPos());
     event->accept();

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -47,6 +48,13 @@ public:
     void SetRecipeSource(std::function<std::string()> source);
     // Whether "Turns to Close the Figure" is offered.
     void SetClosingTurnsAvailable(bool available);
+    // The steps that undo and redo would take now, asked as the menu opens: "Undo Start".
+    struct StepNames {
+        std::optional<std::string> undo, redo;
+    };
+    void SetStepSource(std::function<StepNames()> source);
+    // The file "Reopen Last Figure" opens; offered while it exists.
+    void SetLastFigure(const QString& path);
 
 public slots:
     // "Save Picture…" (Ctrl+S): the bitmap as it stands to a PNG file chosen in a dialog over
@@ -67,6 +75,12 @@ signals:
     void figureDropped(const QString& path);
     // "Turns to Close the Figure".
     void closingTurnsRequested();
+    // "Undo …" (Ctrl+Z), "Redo …" (Ctrl+Shift+Z, Ctrl+Y), "Reopen Last Figure", "Paste
+    // Figure" (Ctrl+V).
+    void undoRequested();
+    void redoRequested();
+    void reopenRequested();
+    void pasteRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,8 +89,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Minimising the plane takes the companion along; restoring it brings the companion back.
     void changeEvent(QEvent* event) override;
-    // Pops up the menu of Save Picture…, Copy Picture, Open Figure…, Turns to Close the Figure
-    // and Show Control Panel; the last is enabled only while the companion is off screen.
+    // Pops up the menu of Undo, Redo, Save Picture…, Copy Picture, Paste Figure, Open Figure…,
+    // Reopen Last Figure, Turns to Close the Figure and Show Control Panel; Show Control Panel
+    // is enabled only while the companion is off screen, undo and redo only when there is a
+    // step to take.
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Takes a drop of exactly one local file.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -93,6 +109,12 @@ private:
     QAction* showPanel_ = nullptr;
     QAction* openFigure_ = nullptr;
     QAction* closingTurns_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
+    QAction* paste_ = nullptr;
+    QAction* reopen_ = nullptr;
+    QString lastFigure_;
+    std::function<StepNames()> stepSource_;
     std::function<std::string()> recipeSource_;
     QMenu* menu_ = nullptr;
 };

@@ -17,5 +17,7 @@ int main(int argc, char** argv)
     rollograph::app::SetProgramFile(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""));
     rollograph::app::UseDevicePixels();
     QApplication app(argc, argv);
+    // The data folder, where the last figure is kept, is named after the program.
+    QApplication::setApplicationName(QStringLiteral("rollograph"));
     return rollograph::app::RunProgram();
 }

@@ -5,7 +5,6 @@
 #include "core/figures/pdf_picture.h"
 #include "core/figures/plane_figures.h"
 #include "core/recipe/recipe.h"
-#include "core/recipe/recipe_recorder.h"
 #include "core/recipe/session.h"
 #include "core/figures/svg_picture.h"
 #include "tools/png_out.h"
@@ -58,13 +57,13 @@ std::optional<std::string> ReadLimited(const std::string& file, std::string& why
 
 // Replays the recipe held in `file` into `session`, without output, and makes it the
 // recorder's starting point. On failure says why, nothing having been printed.
-bool StartFrom(const std::string& file, Session& session, RecipeRecorder& recorder, std::string& why)
+bool StartFrom(const std::string& file, Session& session, std::string& why)
 {
     const std::optional<std::string> bytes = ReadLimited(file, why);
     if (!bytes) return false;
     const std::optional<Recipe> recipe = ReadFigureRecipe(*bytes, why);
     if (!recipe || !RunRecipe(session, *recipe, why)) return false;
-    recorder.Opened(recipe->commands, session.fields());
+    session.panel().RecordFrom(recipe->commands);
     return true;
 }
 
@@ -116,12 +115,11 @@ int main(int argc, char** argv)
     }
 
     Session session;
-    RecipeRecorder recorder;
     // Told of every figure from the start, so that a vector picture shows what stands on the
     // plane at the end, whatever the recipe it started from.
     PlaneFigures figures(session.mechanism().Draw2D);
     if (cl->svg || cl->pdf) session.mechanism().SetDrawingObserver(&figures);
-    if (cl->from && !StartFrom(*cl->from, session, recorder, why)) {
+    if (cl->from && !StartFrom(*cl->from, session, why)) {
         Complain(*cl->from + ": " + why);
         return 2;
     }
@@ -132,7 +130,6 @@ int main(int argc, char** argv)
 
     StdoutLines out;
     session.SetOutput(&out, cl->quiet);
-    session.SetRecorder(&recorder);
     const std::optional<RunError> error = session.Run(cl->words);
     std::fflush(stdout);
     if (error) {
@@ -142,7 +139,7 @@ int main(int argc, char** argv)
     }
 
     std::string recipeWhy;
-    const std::optional<std::string> recipe = recorder.Recipe(session.fields(), session.Slider(), recipeWhy);
+    const std::optional<std::string> recipe = session.panel().RecipeText(recipeWhy);
     if (cl->png) {
         if (!recipe) Complain("the recipe is left out of '" + *cl->png + "': " + recipeWhy);
         if (!trace::WritePng(session.mechanism().Draw2D.Image(), *cl->png, why, recipe.value_or(std::string()))) {

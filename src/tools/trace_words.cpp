@@ -50,6 +50,13 @@ Words:
         frame's draw pass it prints "frame K X Y", K counted from 1 and X Y the pen
         point of that pass, and when the animation has finished "frames N travel T",
         T the arc that circle 1 has travelled. Numbers have 17 significant digits.
+  Undo, Redo
+        Undoes the last whole step, or redoes the last step undone, as Ctrl+Z and
+        Ctrl+Shift+Z do at the program's windows: a step is a Setting, a Start with
+        all that runs during its animation, a toggle, a field's new text (with the
+        top it derives), a slider position. Undo during an animation ends it where
+        it stands and then undoes its Start. Prints nothing; a word with nothing to
+        undo or redo does nothing.
   TrackBar1=N
         Sets the pace slider to N, 1 (fastest) to 10. It changes no pixel; a recipe
         keeps it to restore the panel.

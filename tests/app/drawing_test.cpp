@@ -99,9 +99,11 @@ protected:
         action = nullptr;
     }
 
-    // Mechanism state that the animation leaves, compared field by field.
+    // Mechanism state that the animation leaves: the whole of it, then field by field to say
+    // where it differs, and the arc travelled.
     static void ExpectSameState(const Mechanism& a, const Mechanism& b)
     {
+        EXPECT_TRUE(a == b);
         EXPECT_EQ(a.Centre1, b.Centre1);
         EXPECT_EQ(a.Mark1, b.Mark1);
         EXPECT_EQ(a.Centre2, b.Centre2);
@@ -282,6 +284,10 @@ TEST_F(DrawingTest, AnErrorInAHandlerDuringTheWaitEndsThatHandlerOnly)
     ref.m.CircleDraw(fields);
     ScriptedHost host;
     EXPECT_EQ(ticks, ref.m.Roll(host));
+    // The failing derivation kept the x values it had stored, as it does anywhere.
+    fields[rollograph::Field::EditX1] = "-1e308";
+    fields[rollograph::Field::EditX2] = "1e308";
+    EXPECT_THROW(rollograph::SetY2(ref.m.Draw2D, fields, 500, 500), rollograph::FpError);
     EXPECT_EQ(panel->State.Draw2D.Image(), ref.m.Draw2D.Image());
     ExpectSameState(panel->State, ref.m);
 }

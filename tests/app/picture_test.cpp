@@ -409,8 +409,10 @@ TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
     QStringList texts;
     for (QAction* action : menu->actions())
         if (!action->isSeparator()) texts << action->text();
-    EXPECT_EQ(texts, QStringList({ kSaveText, kCopyText, QStringLiteral("Open Figure\u2026"),
-                                   QStringLiteral("Turns to Close the Figure"), kShowText }));
+    EXPECT_EQ(texts, QStringList({ QStringLiteral("Undo"), QStringLiteral("Redo"), kSaveText, kCopyText,
+                                   QStringLiteral("Paste Figure"), QStringLiteral("Open Figure\u2026"),
+                                   QStringLiteral("Reopen Last Figure"), QStringLiteral("Turns to Close the Figure"),
+                                   kShowText }));
     EXPECT_EQ(MenuAction(menu, kSaveText)->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_EQ(MenuAction(menu, kCopyText)->shortcut(), QKeySequence(QKeySequence::Copy));
     // The panel is on screen: nothing to show.

@@ -122,37 +122,42 @@ class FrameAllocation : public ::testing::TestWithParam<Case> { };
 TEST_P(FrameAllocation, FramesOfAnAnimationAllocateNothing)
 {
     const Case& c = GetParam();
-    Mechanism m;
-    m.Draw2D.SetPlaneSize(500, 500);
-    // The window installs a repaint request; one that keeps the region, as a window would.
-    Rect damage;
-    m.Draw2D.SetRepaintRequest([&damage](const Rect& r) { damage = damage.United(r); });
-    SetStartFlags(m);
-    m.Inside1 = c.inside1;
-    m.Inside2 = c.inside2;
-    FieldTexts f;
-    f[Field::EditR0] = std::string(c.r0);
-    f[Field::EditR1] = std::string(c.r1);
-    f[Field::EditR2] = std::string(c.r2);
-    f[Field::EditN] = std::string(c.turns);
-    m.CircleDraw(f);
+    // Drawn in full, as the window draws, and unseen, as a replay draws.
+    for (const bool unseen : { false, true }) {
+        SCOPED_TRACE(unseen ? "unseen" : "drawn in full");
+        Mechanism m;
+        m.Draw2D.SetPlaneSize(500, 500);
+        // The window installs a repaint request; one that keeps the region, as a window would.
+        Rect damage;
+        m.Draw2D.SetRepaintRequest([&damage](const Rect& r) { damage = damage.United(r); });
+        m.SetUnseen(unseen);
+        SetStartFlags(m);
+        m.Inside1 = c.inside1;
+        m.Inside2 = c.inside2;
+        FieldTexts f;
+        f[Field::EditR0] = std::string(c.r0);
+        f[Field::EditR1] = std::string(c.r1);
+        f[Field::EditR2] = std::string(c.r2);
+        f[Field::EditN] = std::string(c.turns);
+        m.CircleDraw(f);
 
-    CountingHost host;
-    // Two animations: the second starts where the first stopped, with a trace segment in its
-    // first frame.
-    for (int run = 0; run < 2; ++run) {
-        host.frames = 0;
-        host.firstAllocatingFrame = 0;
-        g_allocations = 0;
-        g_counting = true;
-        host.recorder.AnimationStarted();
-        const int64_t frames = m.Roll(host);
-        host.recorder.AnimationEnded();
-        g_counting = false;
-        EXPECT_GT(frames, 0) << "animation " << run + 1;
-        EXPECT_EQ(host.frames, frames) << "animation " << run + 1;
-        EXPECT_EQ(g_allocations, 0) << "animation " << run + 1 << ": first allocation by frame "
-                                    << host.firstAllocatingFrame << " of " << frames;
+        CountingHost host;
+        // Two animations: the second starts where the first stopped, with a trace segment in
+        // its first frame.
+        for (int run = 0; run < 2; ++run) {
+            host.frames = 0;
+            host.firstAllocatingFrame = 0;
+            g_allocations = 0;
+            g_counting = true;
+            host.recorder.AnimationStarted();
+            const int64_t frames = m.Roll(host);
+            host.recorder.AnimationEnded();
+            g_counting = false;
+            EXPECT_GT(frames, 0) << "animation " << run + 1;
+            EXPECT_EQ(host.frames, frames) << "animation " << run + 1;
+            EXPECT_EQ(g_allocations, 0) << "animation " << run + 1 << ": first allocation by frame "
+                                        << host.firstAllocatingFrame << " of " << frames;
+        }
     }
 }
 

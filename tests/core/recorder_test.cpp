@@ -1,19 +1,22 @@
-// The recorder driven as the control panel drives it, with handlers nested in the animations'
-// waits: the recipe of the picture at any point replays, in a fresh session, to the same
-// bitmap, field texts, captions, slider and mechanism, and a further Start continues alike.
+// The recorder driven as the control panel drives it (the core's Panel, with handlers nested in
+// the animations' waits): the recipe of the picture at any point replays, in a fresh session,
+// to the same bitmap, field texts, captions, slider and mechanism, and a further Start
+// continues alike. Undo and redo at random points, in nested waits too, end where the twin's
+// run of the same words ends.
 
 #include "core/numbers/fp.h"
 #include "core/mechanism/mechanism.h"
 #include "core/mechanism/panel_logic.h"
+#include "core/recipe/panel.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/recipe_recorder.h"
 #include "core/recipe/session.h"
+#include "panel_testing.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
-#include <tuple>
 #include <random>
 #include <string>
 #include <string_view>
@@ -22,33 +25,13 @@
 namespace rollograph {
 namespace {
 
+using testing_panel::SameState;
+
 Command Word(Command::Kind kind)
 {
     Command c;
     c.kind = kind;
     return c;
-}
-
-// The mechanism state that the picture and every later command depend on.
-void ExpectSameMechanism(const Mechanism& a, const Mechanism& b, const std::string& where)
-{
-    SCOPED_TRACE(where);
-    EXPECT_TRUE(a.Draw2D.Image() == b.Draw2D.Image()) << "the bitmaps differ";
-    for (const auto& [name, p, q] : std::vector<std::tuple<const char*, TPoint3, TPoint3>> {
-             { "Centre0", a.Centre0, b.Centre0 }, { "Centre1", a.Centre1, b.Centre1 }, { "Mark1", a.Mark1, b.Mark1 },
-             { "Centre2", a.Centre2, b.Centre2 }, { "Mark2", a.Mark2, b.Mark2 }, { "PenPrev", a.PenPrev, b.PenPrev },
-             { "PenCur", a.PenCur, b.PenCur } }) {
-        EXPECT_TRUE(p == q) << name;
-    }
-    EXPECT_EQ(std::vector<double>({ a.RCourse, a.R1, a.R2, a.PenFactor, a.V1, a.V2, a.Draw2D.Turns, a.Draw2D.X1,
-                                    a.Draw2D.X2, a.Draw2D.Y1, a.Draw2D.Y2, a.Draw2D.ScaleX, a.Draw2D.ScaleY,
-                                    a.Draw2D.OffsetX, a.Draw2D.OffsetY }),
-              std::vector<double>({ b.RCourse, b.R1, b.R2, b.PenFactor, b.V1, b.V2, b.Draw2D.Turns, b.Draw2D.X1,
-                                    b.Draw2D.X2, b.Draw2D.Y1, b.Draw2D.Y2, b.Draw2D.ScaleX, b.Draw2D.ScaleY,
-                                    b.Draw2D.OffsetX, b.Draw2D.OffsetY }));
-    EXPECT_EQ(std::vector<bool>({ a.Inside1, a.Inside2, a.Plus1, a.Plus2 }),
-              std::vector<bool>({ b.Inside1, b.Inside2, b.Plus1, b.Plus2 }));
-    EXPECT_EQ(a.Draw2D.Pen().Mode(), b.Draw2D.Pen().Mode());
 }
 
 // Ends every wait at once.
@@ -57,55 +40,34 @@ public:
     void ProcessEvents(Mechanism& m) override { m.Timer1Timer(); }
 };
 
-// The control panel without windows, calling the recorder as the desktop program does. Its
-// host runs random handlers inside the waits when `rng` is given.
-class Panel : public RollHost {
+// The control panel's window without a window: a Panel whose host runs random commands inside
+// the waits when `random` is set, as a user clicking during animations does. Every command
+// goes through the panel; errors end the command, as the window's error box does.
+class Rig : public PanelHost {
 public:
-    Panel()
+    Rig()
     {
-        SetStartFlags(m);
-        m.Draw2D.SetPlaneSize(500, 500);
-        for (int t = 0; t < kToggleCount; ++t) captions[t] = Info(static_cast<Toggle>(t)).startCaption;
+        panel.SetHost(this);
+        panel.SetJournal(&journal);
     }
 
-    void Click(Toggle t)
+    template <class Command>
+    void Try(Command&& command)
     {
-        Command c = Word(Command::Kind::Toggle);
-        c.toggle = t;
-        recorder.Record(c, fields);
-        captions[static_cast<int>(t)] = RunToggle(m, t);
-    }
-    void LeaveField(int w, int h)
-    {
-        Command c = Word(Command::Kind::SetY2);
-        c.clientWidth = w;
-        c.clientHeight = h;
-        recorder.Record(c, fields);
         try {
-            fields[Field::EditY2] = SetY2(m.Draw2D, fields, w, h);
+            command();
         } catch (const FpError&) {
         }
     }
-    void Setting()
-    {
-        recorder.Record(Word(Command::Kind::Setting), fields);
-        try {
-            m.CircleDraw(fields);
-            recorder.SetupSucceeded(fields);
-        } catch (const FpError&) {
-        }
-    }
+    void Edit(Field f, std::string text) { panel.SetText(f, text); }
+    void Click(Toggle t) { Try([&] { panel.Click(t); }); }
+    void LeaveField(int w, int h) { Try([&] { panel.SetY2(w, h); }); }
+    void Setting() { Try([&] { panel.Setting(); }); }
     void Start()
     {
-        recorder.Record(Word(Command::Kind::Start), fields);
-        recorder.AnimationStarted();
         ++depth;
-        try {
-            m.Roll(*this);
-        } catch (const FpError&) {
-        }
+        Try([&] { panel.Start(); });
         --depth;
-        recorder.AnimationEnded();
     }
     // Opening a figure: its recipe replayed apart, then taken over whole.
     void Open(const std::string& text)
@@ -115,17 +77,14 @@ public:
         ASSERT_TRUE(recipe) << why;
         Session replay;
         ASSERT_FALSE(replay.Run(recipe->commands));
-        m.Adopt(replay.mechanism());
-        fields = replay.fields();
-        for (int t = 0; t < kToggleCount; ++t) captions[t] = replay.Caption(static_cast<Toggle>(t));
-        slider = replay.Slider();
-        recorder.Opened(recipe->commands, fields);
+        panel.Open(replay.panel(), recipe->commands, "Open Figure");
+        opened = true;
     }
 
     std::string RecipeText()
     {
         std::string why;
-        const std::optional<std::string> text = recorder.Recipe(fields, slider, why);
+        const std::optional<std::string> text = panel.RecipeText(why);
         EXPECT_TRUE(text) << why;
         return text.value_or("");
     }
@@ -140,22 +99,24 @@ public:
         Session replay;
         const std::optional<RunError> error = replay.Run(recipe->commands);
         ASSERT_FALSE(error) << "line " << recipe->lines[error->index] << ": " << error->reason << "\n" << text;
-        ExpectSameMechanism(m, replay.mechanism(), text);
-        EXPECT_EQ(replay.fields().text, fields.text) << text;
-        for (int t = 0; t < kToggleCount; ++t) EXPECT_EQ(replay.Caption(static_cast<Toggle>(t)), captions[t]) << text;
-        EXPECT_EQ(replay.Slider(), slider);
+        EXPECT_TRUE(SameState(panel.State(), replay.panel().State())) << text;
+        // The replay is unseen and leaves out the circles that cancel; drawn in full, every
+        // circle of every frame, it gives the same.
+        Session full;
+        full.panel().SetUnseen(false);
+        ASSERT_FALSE(full.Run(recipe->commands));
+        EXPECT_TRUE(SameState(full.panel().State(), replay.panel().State())) << "drawn in full:\n" << text;
         if (::testing::Test::HasFailure()) return;
 
         // A Start now, in this wait: the animations waiting here have nothing more to draw.
-        Mechanism further;
-        further.Adopt(m);
+        Mechanism further(panel.mechanism());
         Ticking ticking;
         try {
             further.Roll(ticking);
         } catch (const FpError&) {
         }
         ASSERT_FALSE(replay.Run(Word(Command::Kind::Start)));
-        ExpectSameMechanism(further, replay.mechanism(), "a further Start after\n" + text);
+        EXPECT_TRUE(further == replay.mechanism()) << "a further Start after\n" << text;
         ++pictures;
         lastRecipe = text;
     }
@@ -176,13 +137,13 @@ public:
             { "1", "2", "0" },                            // EditV1: 0 fails the Start
             { "3", "-2", "\xC3\xA9" },                    // EditV2
         } };
-        switch (std::uniform_int_distribution<int>(0, 11)(rng)) {
+        switch (std::uniform_int_distribution<int>(0, undoing ? 14 : 11)(rng)) {
         case 0:
         case 1: {
             int f = std::uniform_int_distribution<int>(0, kFieldCount - 1)(rng);
             if (static_cast<Field>(f) == Field::EditY2) f = static_cast<int>(Field::EditN);
             const auto& texts = kTexts[f];
-            fields.text[f] = texts[std::uniform_int_distribution<std::size_t>(0, texts.size() - 1)(rng)];
+            Edit(static_cast<Field>(f), texts[std::uniform_int_distribution<std::size_t>(0, texts.size() - 1)(rng)]);
             return;
         }
         case 2:
@@ -198,28 +159,29 @@ public:
         case 7:
             if (depth < 3) Start();
             return;
-        case 8: slider = std::uniform_int_distribution<int>(1, 10)(rng); return;
+        case 8: panel.SetSlider(std::uniform_int_distribution<int>(1, 10)(rng)); return;
         case 9:
-            if (!lastRecipe.empty() && std::bernoulli_distribution(0.3)(rng)) Open(lastRecipe);
+            if (!undoing && !lastRecipe.empty() && std::bernoulli_distribution(0.3)(rng)) Open(lastRecipe);
             return;
+        case 12:
+        case 13: panel.Undo(); return;
+        case 14: panel.Redo(); return;
         default: CheckPicture(); return;
         }
     }
 
-    void ProcessEvents(Mechanism& mechanism) override
+    void ProcessEvents(Panel& p) override
     {
         while (random && !::testing::Test::HasFailure() && std::bernoulli_distribution(0.04)(rng)) Act();
-        mechanism.Timer1Timer();
+        p.Tick();
     }
-    void FrameDrawn(Mechanism&, int64_t frame) override { recorder.FrameDrawn(frame); }
 
-    Mechanism m;
-    FieldTexts fields;
-    std::array<std::string_view, kToggleCount> captions;
-    int slider = 1;
-    RecipeRecorder recorder;
+    Panel panel;
+    std::vector<Command> journal;
     std::mt19937_64 rng;
     bool random = false;
+    bool undoing = false;  // Undo and Redo among the random acts; no figures opened
+    bool opened = false;
     int depth = 0;
     int pictures = 0;
     std::string lastRecipe;
@@ -229,14 +191,45 @@ class RandomSession : public testing::TestWithParam<uint64_t> { };
 
 TEST_P(RandomSession, EveryPictureReplaysAndContinuesAlike)
 {
-    Panel panel;
-    panel.rng.seed(GetParam());
-    panel.random = true;
-    panel.fields[Field::EditN] = "0.1";
-    for (int step = 0; step < 60 && !HasFailure(); ++step) panel.Act();
-    if (!HasFailure()) panel.CheckPicture();
-    EXPECT_GT(panel.pictures, 3);
+    Rig rig;
+    rig.rng.seed(GetParam());
+    rig.random = true;
+    rig.Edit(Field::EditN, "0.1");
+    for (int step = 0; step < 60 && !HasFailure(); ++step) rig.Act();
+    if (!HasFailure()) rig.CheckPicture();
+    EXPECT_GT(rig.pictures, 3);
 }
+
+// Undo and redo among the random commands, at the top level and in nested waits: the pictures
+// still replay from their recipes, and the twin, running the words the panel ran (undo and redo
+// where they took effect), ends in the same state. The twin replays unseen, the rig draws every
+// circle: the fast replay is held to the full one as well.
+class RandomUndoSession : public testing::TestWithParam<uint64_t> { };
+
+TEST_P(RandomUndoSession, TheTwinRunOfTheSameWordsEndsAlike)
+{
+    Rig rig;
+    rig.rng.seed(GetParam());
+    rig.random = true;
+    rig.undoing = true;
+    rig.Edit(Field::EditN, "0.1");
+    for (int step = 0; step < 60 && !HasFailure(); ++step) rig.Act();
+    if (!HasFailure()) rig.CheckPicture();
+
+    Session twin;
+    const std::optional<RunError> error = twin.Run(rig.journal);
+    ASSERT_FALSE(error) << FormatCommand(rig.journal[error->index]) << ": " << error->reason;
+    EXPECT_TRUE(SameState(twin.panel().State(), rig.panel.State()));
+    EXPECT_EQ(twin.panel().UndoName(), rig.panel.UndoName());
+    EXPECT_EQ(twin.panel().RedoName(), rig.panel.RedoName());
+    // And drawn in full, every circle of every frame: the same again.
+    Session full;
+    full.panel().SetUnseen(false);
+    ASSERT_FALSE(full.Run(rig.journal));
+    EXPECT_TRUE(SameState(full.panel().State(), rig.panel.State()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomUndoSession, testing::Range<uint64_t>(1, 31));
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, testing::Range<uint64_t>(1, 41));
 
@@ -250,21 +243,15 @@ class GalleryFigure : public testing::TestWithParam<Gallery> { };
 
 TEST_P(GalleryFigure, RecordsTheSetUpAndTheStart)
 {
-    Panel panel;
+    Rig rig;
     for (const std::string& w : GetParam().words) {
         std::string why;
         const std::optional<Command> c = ParseCommand(w, TextForm::Raw, why);
         ASSERT_TRUE(c) << why;
-        switch (c->kind) {
-        case Command::Kind::SetText: panel.fields[c->field] = c->text; break;
-        case Command::Kind::Toggle: panel.Click(c->toggle); break;
-        case Command::Kind::Setting: panel.Setting(); break;
-        case Command::Kind::Start: panel.Start(); break;
-        default: FAIL() << w;
-        }
+        rig.panel.Run(*c);
     }
-    EXPECT_EQ(panel.RecipeText(), std::string("rollograph-recipe 1\n") + GetParam().recipe);
-    panel.CheckPicture();
+    EXPECT_EQ(rig.RecipeText(), std::string("rollograph-recipe 1\n") + GetParam().recipe);
+    rig.CheckPicture();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,14 +274,14 @@ INSTANTIATE_TEST_SUITE_P(
 // The restart after a set-up that ran whole: toggles clicked twice keep their own caption.
 TEST(Recorder, RestartKeepsTwiceClickedCaptionsAndChangedTexts)
 {
-    Panel panel;
+    Rig panel;
     panel.Click(Toggle::SetUvnitrR1);
     panel.Click(Toggle::SetUvnitrR1);
     panel.Click(Toggle::SetSmysl1);
     panel.Click(Toggle::SetSmysl1);
-    panel.fields[Field::EditX1] = "0";
+    panel.Edit(Field::EditX1, "0");
     panel.LeaveField(600, 400);
-    panel.fields[Field::EditN] = "0.05";
+    panel.Edit(Field::EditN, "0.05");
     panel.Setting();
     EXPECT_EQ(panel.RecipeText(), "rollograph-recipe 1\nSetUvnitrR1\nSetUvnitrR1\nEditX1=0\nEditY2=-8.33\nEditN=0.05\nSetting\n");
     panel.CheckPicture();
@@ -304,43 +291,37 @@ TEST(Recorder, RestartKeepsTwiceClickedCaptionsAndChangedTexts)
 // recipe, and the slider last.
 TEST(Recorder, FailingSetUpIsAWordAndLateTextsEndTheRecipe)
 {
-    Panel panel;
-    panel.fields[Field::EditR0] = "1e999";
+    Rig panel;
+    panel.Edit(Field::EditR0, "1e999");
     panel.Setting();
-    panel.fields[Field::EditR0] = "8";
-    panel.fields[Field::EditP] = "a\\b\tc";
-    panel.slider = 4;
+    panel.Edit(Field::EditR0, "8");
+    panel.Edit(Field::EditP, "a\\b\tc");
+    panel.panel.SetSlider(4);
     EXPECT_EQ(panel.RecipeText(), "rollograph-recipe 1\nEditR0=1e999\nSetting\nEditR0=8\nEditP=a\\\\b\\tc\nTrackBar1=4\n");
     panel.CheckPicture();
 }
 
 // Inside a wait: the picture word stands there; a set-up nested in the wait restarts the recipe
 // and strips the waits of the animations it ended from later words.
-class Scripted : public Panel {
+class Scripted : public Rig {
 public:
-    void ProcessEvents(Mechanism& mechanism) override
+    void ProcessEvents(Panel& p) override
     {
-        if (script) script(frameNow, depth);
-        mechanism.Timer1Timer();
-    }
-    void FrameDrawn(Mechanism& mechanism, int64_t frame) override
-    {
-        frameNow = frame;
-        Panel::FrameDrawn(mechanism, frame);
+        if (script) script(p.Waits().back(), depth);
+        p.Tick();
     }
     std::function<void(int64_t, int)> script;
-    int64_t frameNow = 0;
 };
 
 TEST(Recorder, NestedSetUpStripsTheEndedWaits)
 {
     Scripted panel;
-    panel.fields[Field::EditN] = "0.1";
+    panel.Edit(Field::EditN, "0.1");
     std::string atPicture;
     panel.script = [&](int64_t frame, int depth) {
         if (depth == 1 && frame == 5) {
             panel.Click(Toggle::SetUvnitrR2);
-            panel.fields[Field::EditN] = "0.05";
+            panel.Edit(Field::EditN, "0.05");
             panel.Setting();  // restarts here: the outer animation has ended
             panel.Start();
         } else if (depth == 2 && frame == 3) {

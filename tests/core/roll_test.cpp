@@ -495,20 +495,19 @@ TEST(Roll, AdoptingAnotherMechanismEndsTheWaitingAnimation)
     Rect repainted;
     r.m.Draw2D.SetRepaintRequest([&](const Rect& changed) { repainted = repainted.United(changed); });
     NestingHost outer(5, [&](Mechanism& m) {
-        m.Adopt(elsewhere.m);
+        m = elsewhere.m;
         repainted = {};
     });
     EXPECT_EQ(r.m.Roll(outer), 0);
-    EXPECT_EQ(r.Picture(), elsewhere.Picture());
-    EXPECT_EQ(r.m.PenPrev, elsewhere.m.PenPrev);
+    // The whole state, one assignment: picture, pen, mapping, parameters and positions.
+    EXPECT_TRUE(r.m == elsewhere.m);
     EXPECT_EQ(r.m.R1, 3);
-    EXPECT_EQ(r.m.Draw2D.ScaleX, elsewhere.m.Draw2D.ScaleX);
     EXPECT_EQ(r.m.Draw2D.Pen().Mode(), PenMode::NotXor);
     EXPECT_TRUE(repainted.Empty()) << "the interrupted animation drew after the adoption";
 
     Rig fresh;
     fresh.m.Draw2D.SetRepaintRequest([&](const Rect& changed) { repainted = repainted.United(changed); });
-    fresh.m.Adopt(elsewhere.m);
+    fresh.m = elsewhere.m;
     EXPECT_EQ(repainted, (Rect { 0, 0, 500, 500 }));
 }
 

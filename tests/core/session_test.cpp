@@ -2,6 +2,7 @@
 // inside a wait, and the progress hook that can stop a long replay.
 
 #include "core/recipe/session.h"
+#include "panel_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +14,13 @@
 namespace rollograph {
 namespace {
 
+using testing_panel::Words;
+
 class Lines : public SessionOutput {
 public:
     void Line(std::string_view line) override { lines.emplace_back(line); }
     std::vector<std::string> lines;
 };
-
-std::vector<Command> Words(const std::vector<std::string>& words)
-{
-    std::vector<Command> out;
-    for (const std::string& w : words) {
-        std::string why;
-        std::optional<Command> c = ParseCommand(w, TextForm::Raw, why);
-        EXPECT_TRUE(c) << w << ": " << why;
-        if (c) out.push_back(std::move(*c));
-    }
-    return out;
-}
 
 TEST(Session, NestedWordsRunInTheWaitsTheyName)
 {

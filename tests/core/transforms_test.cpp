@@ -463,6 +463,54 @@ TEST(RotationAbout, RandomCentresAndAnglesMatchTheProductsBitForBit)
     }
 }
 
+// Transform and MatMul as defined, term by term with every sum checked and stored, for the
+// affine matrices and placed points that they take a shorter way with.
+void DefinedTransform(TPoint3 P, TMatrix3 M, TPoint3& Q)
+{
+    const double p[3] = { P.x, P.y, P.w };
+    Q = TPoint3 { };
+    double* const q[3] = { &Q.x, &Q.y, &Q.w };
+    for (int j = 0; j < 3; ++j)
+        for (int k = 0; k < 3; ++k) *q[j] = Store(static_cast<Ext>(*q[j]) + static_cast<Ext>(p[k]) * M.M[k][j]);
+}
+
+void DefinedMatMul(TMatrix3 A, TMatrix3 B, TMatrix3& C)
+{
+    C = TMatrix3 { };
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j)
+                C.M[i][j] = Store(static_cast<Ext>(C.M[i][j]) + static_cast<Ext>(A.M[i][k]) * B.M[k][j]);
+}
+
+TMatrix3 RandomAffine(std::mt19937_64& rng)
+{
+    TMatrix3 m;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) m.M[i][j] = RandomCoordinate(rng);
+    m.M[2][2] = 1;
+    return m;
+}
+
+// Bit for bit, errors and the output left behind by one included.
+TEST(Transforms, AffineShortWaysMatchTheDefinitionBitForBit)
+{
+    std::mt19937_64 rng(20251216);
+    for (int i = 0; i < 200000 && !HasFailure(); ++i) {
+        const TPoint3 p { RandomCoordinate(rng), RandomCoordinate(rng), 1 };
+        const TMatrix3 a = RandomAffine(rng), b = RandomAffine(rng);
+        TPoint3 q { 7, 7, 7 }, want { 7, 7, 7 };
+        const auto error = ErrorOf([&] { Transform(p, a, q); });
+        EXPECT_EQ(error, ErrorOf([&] { DefinedTransform(p, a, want); }));
+        EXPECT_EQ(std::memcmp(&q, &want, sizeof q), 0) << ::testing::PrintToString(p) << " by "
+                                                       << ::testing::PrintToString(a);
+        TMatrix3 c = kIdentity, wantC = kIdentity;
+        EXPECT_EQ(ErrorOf([&] { MatMul(a, b, c); }), ErrorOf([&] { DefinedMatMul(a, b, wantC); }));
+        EXPECT_EQ(std::memcmp(&c, &wantC, sizeof c), 0) << ::testing::PrintToString(a) << " times "
+                                                        << ::testing::PrintToString(b);
+    }
+}
+
 // --- RollMotion ---------------------------------------------------------------------------
 
 struct RollCase {

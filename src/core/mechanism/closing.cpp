@@ -47,9 +47,6 @@ constexpr std::string_view kFieldMeanings[kFieldCount] = {
 
 // Frames of a full turn at a rate of 1 (in units of u).
 constexpr long kFullTurn = 40;
-// The exponent's digits stop counting here, as in the field reader; the value is decided long
-// before.
-constexpr int64_t kExponentCap = 1'000'000'000'000'000;
 // A rotation by 2^63 radians or more is no rotation in the plane's arithmetic (its sine and
 // cosine are taken as 0). In units of u that is 2^63 * 20 / pi, about 5.9e19; stay below.
 const mpq_class kMaxRate(mpz_class(1) << 65);
@@ -73,52 +70,21 @@ struct Decimal {
     int64_t scale = 0;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The field reader's grammar, all of it and nothing after it:
-// spaces* [+-]? (digits "." digits? | "." digits | digits) ([eE] [+-]? digits)? end.
-// An empty text is zero.
+// The field reader's grammar, all of it and nothing after it. An empty text is zero.
 std::optional<Decimal> ParseWellFormed(std::string_view text)
 {
     Decimal d;
     if (text.empty()) return d;
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n && text[i] == ' ') ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
-
-    std::string digits;
-    while (i < n && IsDigit(text[i])) digits += text[i++];
-    const bool intPart = !digits.empty();
-    int64_t fraction = 0;
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && IsDigit(text[i])) {
-            digits += text[i++];
-            ++fraction;
-        }
-    }
-    if (!intPart && fraction == 0) return std::nullopt;
-
-    int64_t exponent = 0;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        bool expNegative = false;
-        if (i < n && (text[i] == '+' || text[i] == '-')) expNegative = text[i++] == '-';
-        if (i == n || !IsDigit(text[i])) return std::nullopt;
-        while (i < n && IsDigit(text[i])) {
-            if (exponent < kExponentCap) exponent = exponent * 10 + (text[i] - '0');
-            ++i;
-        }
-        if (expNegative) exponent = -exponent;
-    }
-    if (i != n) return std::nullopt;
-
+    const std::optional<DecimalPrefix> parsed = ParseDecimalPrefix(text);
+    if (!parsed || parsed->end != text.size()) return std::nullopt;
+    d.negative = parsed->negative;
+    const std::string digits = std::string(parsed->integer) + std::string(parsed->fraction);
     const std::size_t first = digits.find_first_not_of('0');
     if (first == std::string::npos) return d;
     const std::size_t last = digits.find_last_not_of('0');
     d.digits = digits.substr(first, last + 1 - first);
-    d.scale = exponent - fraction + static_cast<int64_t>(digits.size() - 1 - last);
+    d.scale = parsed->exponent - static_cast<int64_t>(parsed->fraction.size()) +
+              static_cast<int64_t>(digits.size() - 1 - last);
     return d;
 }
 

@@ -11,6 +11,7 @@
 #include "core/numbers/field_reader.h"
 #include "core/numbers/fp.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rollograph {
@@ -26,13 +27,14 @@ constexpr TColor kCourseColour = Style(FigureKind::Course).colour;
 constexpr TColor kWheel1Colour = Style(FigureKind::Circle1).colour;
 constexpr TColor kWheel2Colour = Style(FigureKind::Circle2).colour;
 
-// The mark turned by one, two and three quarter turns about the centre, each turn applied to
-// the point before it.
-struct Cross {
-    TPoint3 quarter, opposite, threeQuarter;
-};
+// Pixels within this distance of the 32-bit range, and world values this large, are as near
+// the edges as the unseen draw pass lets a frame's wheels come (Mechanism::WheelsSurelyDraw).
+constexpr Ext kSafePixel = 2147483000.0L;
+constexpr Ext kFarValue = 1e300L;
 
-Cross TurnMark(TPoint3 centre, TPoint3 mark)
+} // namespace
+
+Mechanism::Cross Mechanism::TurnMark(TPoint3 centre, TPoint3 mark)
 {
     TMatrix3 quarterTurn;
     RotationAbout(centre, kQuarterTurn, quarterTurn);
@@ -43,33 +45,53 @@ Cross TurnMark(TPoint3 centre, TPoint3 mark)
     return c;
 }
 
+namespace {
+
+// On the ray from the centre through the mark, PenFactor times as far.
+TPoint3 PenPoint(TPoint3 centre, TPoint3 mark, double penFactor)
+{
+    TPoint3 pen;
+    pen.x = Store((static_cast<Ext>(mark.x) - centre.x) * static_cast<Ext>(penFactor) + centre.x);
+    pen.y = Store((static_cast<Ext>(mark.y) - centre.y) * static_cast<Ext>(penFactor) + centre.y);
+    pen.w = 1;
+    return pen;
+}
+
 } // namespace
 
 void Mechanism::DrawWheel1(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, uint8_t B)
 {
     const Cross c = TurnMark(centre, mark);
-    Draw2D.Circle(centre, R1, R, G, B);
-    Draw2D.Line(mark, c.opposite, R, G, B);
-    Draw2D.Line(c.quarter, c.threeQuarter, R, G, B);
+    DrawWheel1Figure(centre, mark, c, { R, G, B });
     if (observer_) observer_->Wheel1({ centre, R1, mark, c.opposite, c.quarter, c.threeQuarter }, Draw2D.Pen().Mode());
+}
+
+void Mechanism::DrawWheel1Figure(TPoint3 centre, TPoint3 mark, const Cross& c, TColor colour)
+{
+    Draw2D.Circle(centre, R1, colour.R, colour.G, colour.B);
+    Draw2D.Line(mark, c.opposite, colour.R, colour.G, colour.B);
+    Draw2D.Line(c.quarter, c.threeQuarter, colour.R, colour.G, colour.B);
 }
 
 void Mechanism::DrawWheel2(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, uint8_t B)
 {
     const Cross c = TurnMark(centre, mark);
-
-    // The pen point: on the ray from the centre through the mark, PenFactor times as far.
-    TPoint3 pen;
-    pen.x = Store((static_cast<Ext>(mark.x) - centre.x) * static_cast<Ext>(PenFactor) + centre.x);
-    pen.y = Store((static_cast<Ext>(mark.y) - centre.y) * static_cast<Ext>(PenFactor) + centre.y);
-    pen.w = 1;
-
-    Draw2D.Circle(centre, R2, R, G, B);
-    Draw2D.Line(pen, c.opposite, R, G, B);  // the pen arm
-    Draw2D.Line(c.quarter, c.threeQuarter, R, G, B);
+    const TPoint3 pen = PenPoint(centre, mark, PenFactor);
+    DrawWheel2Figure(centre, pen, c, { R, G, B });
     PenCur = pen;
     if (observer_) observer_->Wheel2({ centre, R2, pen, c.opposite, c.quarter, c.threeQuarter }, Draw2D.Pen().Mode());
+    DrawTraceSegment();
+}
 
+void Mechanism::DrawWheel2Figure(TPoint3 centre, TPoint3 pen, const Cross& c, TColor colour)
+{
+    Draw2D.Circle(centre, R2, colour.R, colour.G, colour.B);
+    Draw2D.Line(pen, c.opposite, colour.R, colour.G, colour.B);  // the pen arm
+    Draw2D.Line(c.quarter, c.threeQuarter, colour.R, colour.G, colour.B);
+}
+
+void Mechanism::DrawTraceSegment()
+{
     // The trace segment, thin and black. A failure here leaves the pen thin and PenPrev as it
     // was, so the next segment still starts where the last one ended.
     Canvas& canvas = Draw2D.Pen();
@@ -83,8 +105,10 @@ void Mechanism::DrawWheel2(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, u
 void Mechanism::CircleDraw(const FieldTexts& fields)
 {
     // The plane is repainted from scratch: a waiting animation no longer owns anything on it.
+    // Should the set-up fail before it fills the plane, the waiting frame's circles stand.
+    Materialise();
     ++generation_;
-    drawPassShown_ = false;
+    DrawPassShown = false;
 
     Canvas& canvas = Draw2D.Pen();
     canvas.SetPenMode(PenMode::Copy);
@@ -144,6 +168,7 @@ void Mechanism::CircleDraw(const FieldTexts& fields)
 
 int64_t Mechanism::Roll(RollHost& host)
 {
+    Materialise();
     const uint64_t mine = ++generation_;
 
     Draw2D.Pen().SetPenMode(PenMode::NotXor);
@@ -156,12 +181,19 @@ int64_t Mechanism::Roll(RollHost& host)
     // the current positions: exactly what this animation's first draw pass would draw, with an
     // empty trace segment, since PenPrev is already that pen point. Take those circles over, so
     // that this animation's first erase pass removes them.
-    bool circlesShown = drawPassShown_;
-    drawPassShown_ = false;
+    bool circlesShown = DrawPassShown;
+    DrawPassShown = false;
+
+    // However the animation ends, wheels left pending go on the bitmap: an error after the draw
+    // pass, or an exception out of the wait, leaves them standing there.
+    struct Pending {
+        Mechanism& m;
+        ~Pending() { m.Materialise(); }
+    } pending { *this };
 
     const TColor wheel1 = kWheel1Colour, wheel2 = kWheel2Colour;
     for (int64_t frame = 1;; ++frame) {
-        if (!circlesShown) {
+        if (!circlesShown && !PendingDrawPass()) {
             DrawWheel1(Centre1, Mark1, wheel1.R, wheel1.G, wheel1.B);
             DrawWheel2(Centre2, Mark2, wheel2.R, wheel2.G, wheel2.B);
         }
@@ -180,17 +212,24 @@ int64_t Mechanism::Roll(RollHost& host)
         Transform(CarriedMark2, Draw2D.Motion, NextMark2);
 
         // An exception out of the wait abandons the animation here: its draw pass stays on the
-        // plane, and drawPassShown_ stays true so that the next animation takes it over.
-        drawPassShown_ = true;
+        // plane, and DrawPassShown stays true so that the next animation takes it over.
+        DrawPassShown = true;
         WaitTick(host);
         // A set-up or another animation ran during the wait and has the plane now: this
         // animation ends here, drawing nothing more and adopting nothing, and leaves the
-        // newcomer's draw pass alone (a state taken over by Adopt keeps its own).
+        // newcomer's draw pass alone (a state taken over keeps its own).
         if (generation_ != mine) return 0;
-        drawPassShown_ = false;
+        DrawPassShown = false;
 
-        DrawWheel1(Centre1, Mark1, wheel1.R, wheel1.G, wheel1.B);
-        DrawWheel2(Centre2, Mark2, wheel2.R, wheel2.G, wheel2.B);
+        if (pending_) {
+            // Nothing that touched the plane ran in the wait: the erase pass would draw the
+            // pending wheels once more, which cancels them, and its trace segment, from the pen
+            // point to itself, covers nothing. The pen already stands as it would leave it.
+            pending_ = false;
+        } else {
+            DrawWheel1(Centre1, Mark1, wheel1.R, wheel1.G, wheel1.B);
+            DrawWheel2(Centre2, Mark2, wheel2.R, wheel2.G, wheel2.B);
+        }
 
         Centre1 = NextCentre1;
         Mark1 = NextMark1;
@@ -203,40 +242,71 @@ int64_t Mechanism::Roll(RollHost& host)
     }
 }
 
-void Mechanism::Adopt(const Mechanism& other)
+void Mechanism::EndAnimations()
 {
-    // Whatever waits on this mechanism no longer owns the plane.
+    Materialise();
     ++generation_;
-    drawPassShown_ = other.drawPassShown_;
+}
 
-    Draw2D.Adopt(other.Draw2D);
-    RCourse = other.RCourse;
-    R1 = other.R1;
-    R2 = other.R2;
-    PenFactor = other.PenFactor;
-    V1 = other.V1;
-    V2 = other.V2;
-    Inside1 = other.Inside1;
-    Inside2 = other.Inside2;
-    Plus1 = other.Plus1;
-    Plus2 = other.Plus2;
-    Ticked = other.Ticked;
-    Centre0 = other.Centre0;
-    Centre1 = other.Centre1;
-    Mark1 = other.Mark1;
-    Centre2 = other.Centre2;
-    Mark2 = other.Mark2;
-    NextCentre1 = other.NextCentre1;
-    NextMark1 = other.NextMark1;
-    CarriedCentre2 = other.CarriedCentre2;
-    CarriedMark2 = other.CarriedMark2;
-    NextCentre2 = other.NextCentre2;
-    NextMark2 = other.NextMark2;
-    PenPrev = other.PenPrev;
-    PenCur = other.PenCur;
-    Step1 = other.Step1;
-    Step2 = other.Step2;
-    Travel = other.Travel;
+Mechanism& Mechanism::operator=(const MechanismState& other)
+{
+    // Whatever waits on this mechanism no longer owns the plane, and what it left pending
+    // belongs to the picture being replaced.
+    ++generation_;
+    pending_ = false;
+    MechanismState::operator=(other);
+    return *this;
+}
+
+bool Mechanism::WheelsSurelyDraw() const
+{
+    // Every point that drawing a wheel forms lies within the wheel's radius of its centre (the
+    // circle's corners) or within the reach of its mark (the cross turns the mark about the
+    // centre by quarter turns; the pen point lies PenFactor times as far along the mark's ray).
+    // When all of them map far inside the pixel range and every value is far inside the double
+    // range, no step of the draw pass can fail, so its arithmetic need not be done to learn
+    // whether it would. The slack covers the roundings of the turns many times over.
+    const auto reach = [](TPoint3 centre, TPoint3 mark, double radius, double penFactor) {
+        const Ext arm = std::max(std::fabs(static_cast<Ext>(mark.x) - centre.x),
+                                 std::fabs(static_cast<Ext>(mark.y) - centre.y));
+        return std::max(std::fabs(static_cast<Ext>(radius)), arm * std::max<Ext>(1, std::fabs(penFactor)));
+    };
+    const Ext reach1 = reach(Centre1, Mark1, R1, 1), reach2 = reach(Centre2, Mark2, R2, PenFactor);
+    const Ext x = std::max({ std::fabs(static_cast<Ext>(Centre1.x)) + reach1,
+                             std::fabs(static_cast<Ext>(Centre2.x)) + reach2, std::fabs(static_cast<Ext>(PenPrev.x)) });
+    const Ext y = std::max({ std::fabs(static_cast<Ext>(Centre1.y)) + reach1,
+                             std::fabs(static_cast<Ext>(Centre2.y)) + reach2, std::fabs(static_cast<Ext>(PenPrev.y)) });
+    const Plane& p = Draw2D;
+    // Written so that a NaN anywhere fails the test.
+    return x < kFarValue && y < kFarValue
+        && std::fabs(static_cast<Ext>(p.ScaleX)) * x + std::fabs(static_cast<Ext>(p.OffsetX)) < kSafePixel
+        && std::fabs(static_cast<Ext>(p.ScaleY)) * y + std::fabs(static_cast<Ext>(p.OffsetY)) < kSafePixel;
+}
+
+bool Mechanism::PendingDrawPass()
+{
+    if (!unseen_ || observer_ || Draw2D.Pen().Mode() != PenMode::NotXor || !WheelsSurelyDraw()) return false;
+    // As DrawWheel1 and DrawWheel2 draw them, but the wheels only noted: what the draw pass
+    // leaves besides pixels is the pen point, the trace segment and the pen as that leaves it.
+    pendingWidth_ = static_cast<uint8_t>(Draw2D.Pen().PenWidth());
+    pending_ = true;
+    PenCur = PenPoint(Centre2, Mark2, PenFactor);
+    DrawTraceSegment();
+    return true;
+}
+
+void Mechanism::Materialise() noexcept
+{
+    if (!pending_) return;
+    pending_ = false;
+    // The wheels as the draw pass would have drawn them, with the pen it had then; the pen is
+    // left as it stands now. They surely draw: the draw pass checked.
+    const PenSettings now = Draw2D.PenState;
+    Draw2D.Pen().SetPenWidth(pendingWidth_);
+    const TColor wheel1 = kWheel1Colour, wheel2 = kWheel2Colour;
+    DrawWheel1Figure(Centre1, Mark1, TurnMark(Centre1, Mark1), wheel1);
+    DrawWheel2Figure(Centre2, PenCur, TurnMark(Centre2, Mark2), wheel2);
+    Draw2D.PenState = now;
 }
 
 void Mechanism::WaitTick(RollHost& host)

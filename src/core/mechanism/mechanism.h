@@ -62,24 +62,42 @@ public:
     virtual void TraceSegment(TPoint3 from, TPoint3 to, PenMode mode) = 0;
 };
 
-class Mechanism {
-public:
-    Mechanism() = default;
-    Mechanism(const Mechanism&) = delete;
-    Mechanism& operator=(const Mechanism&) = delete;
-
+// Everything the mechanism holds that the picture and later commands depend on, compared and
+// copied whole: the plane, the parameters as the last set-up read them, the flags and the
+// positions. What a frame computes on its way (the steps, the arc travelled, the next
+// positions) is the animation's own scratch and is not part of it.
+struct MechanismState {
     // The drawing plane everything is drawn on.
     Plane Draw2D;
-
-    // Parameters, as the last set-up read them.
     double RCourse = 0, R1 = 0, R2 = 0, PenFactor = 0, V1 = 0, V2 = 0;
-    // Options, and the tick flag of the animation's wait.
-    bool Inside1 = false, Inside2 = false, Plus1 = false, Plus2 = false, Ticked = false;
+    bool Inside1 = false, Inside2 = false, Plus1 = false, Plus2 = false;
     // Positions; all (0, 0, 0) until the first set-up.
     TPoint3 Centre0, Centre1, Mark1, Centre2, Mark2;
-    TPoint3 NextCentre1, NextMark1, CarriedCentre2, CarriedMark2, NextCentre2, NextMark2;
     TPoint3 PenPrev, PenCur;
-    // The running animation's steps and the arc it has travelled.
+    // A draw pass stands on the plane at the current positions: an animation waits, or one
+    // was stopped in its wait. The next animation takes those circles over instead of drawing
+    // them a second time.
+    bool DrawPassShown = false;
+
+    bool operator==(const MechanismState&) const = default;
+};
+
+class Mechanism : public MechanismState {
+public:
+    Mechanism() = default;
+    // A copy holds the same state; no animation waits on it and it has no observer.
+    Mechanism(const Mechanism& other) : MechanismState(other) { }
+    // Takes over the whole state of `other` as if it had been reached here. Like a set-up, it
+    // ends any animation waiting on this mechanism. The plane's repaint request stays and is
+    // asked to repaint everything; the observer stays.
+    Mechanism& operator=(const MechanismState& other);
+    Mechanism& operator=(const Mechanism& other) { return *this = static_cast<const MechanismState&>(other); }
+
+    // The tick flag of the animation's wait.
+    bool Ticked = false;
+    // The running animation's scratch: the next positions of the frame, its steps and the arc
+    // it has travelled.
+    TPoint3 NextCentre1, NextMark1, CarriedCentre2, CarriedMark2, NextCentre2, NextMark2;
     double Step1 = 0, Step2 = 0, Travel = 0;
 
     // Circle 1 (radius R1) with its two diameters, in the current pen mode.
@@ -94,34 +112,61 @@ public:
 
     // The animation ("Start"): frames until circle 1 has gone Turns times around the course.
     // Returns the number of frames drawn. An animation interrupted by a nested CircleDraw or
-    // Roll ends as soon as its wait returns, drawing nothing more; it then returns 0. An
-    // exception thrown by the host's ProcessEvents abandons the animation in its wait, with its
-    // draw pass left on the plane: the next Roll takes those circles over, as one started
-    // inside that wait would.
+    // Roll (or a state taken over) ends as soon as its wait returns, drawing nothing more; it
+    // then returns 0. An exception thrown by the host's ProcessEvents abandons the animation in
+    // its wait, with its draw pass left on the plane: the next Roll takes those circles over,
+    // as one started inside that wait would.
     int64_t Roll(RollHost& host);
+
+    // Ends every animation waiting on this mechanism where it stands, its draw pass left on the
+    // plane, as a picture taken in that wait leaves it: each returns as soon as its wait does.
+    void EndAnimations();
 
     // A tick of the pacing timer.
     void Timer1Timer() { Ticked = true; }
 
-    // Takes over the whole state of `other` (parameters, flags, positions, steps, the plane's
-    // picture, mapping, values and pen) as if it had been reached here. Like a set-up, it ends
-    // any animation waiting on this mechanism. The repaint request of this plane stays and is
-    // asked to repaint everything.
-    void Adopt(const Mechanism& other);
-
     // The observer told of every figure drawn from now on; null for none. Not owned.
     void SetDrawingObserver(DrawingObserver* observer) { observer_ = observer; }
 
-private:
-    void WaitTick(RollHost& host);
+    // Unseen (off by default): nothing looks at the plane while an animation waits, unless it
+    // calls Materialise first. The circles a frame's draw pass puts down and its erase pass
+    // takes away again cancel exactly (both draw by inverting), so an unseen animation draws
+    // only the trace and leaves the circles of the waiting frame pending; the bitmap comes out
+    // bit for bit as if they had been drawn. Without effect while an observer is attached.
+    void SetUnseen(bool unseen) { unseen_ = unseen; }
+    // Puts the pending circles of a waiting frame on the bitmap. The set-up and the animation
+    // do so themselves before they draw; anything else that reads or draws on the plane while
+    // an unseen animation waits calls it first.
+    void Materialise() noexcept;
 
-    // Counts set-ups and animation starts, so that an animation can tell that another command
-    // has taken over the plane while it waited.
+private:
+    // A wheel's mark turned by one, two and three quarter turns about its centre, each turn
+    // applied to the point before it.
+    struct Cross {
+        TPoint3 quarter, opposite, threeQuarter;
+    };
+    static Cross TurnMark(TPoint3 centre, TPoint3 mark);
+    // The wheels' circles and lines, and the trace segment from PenPrev to PenCur.
+    void DrawWheel1Figure(TPoint3 centre, TPoint3 mark, const Cross& c, TColor colour);
+    void DrawWheel2Figure(TPoint3 centre, TPoint3 pen, const Cross& c, TColor colour);
+    void DrawTraceSegment();
+
+    void WaitTick(RollHost& host);
+    // The draw pass of an unseen frame: the pen point and its trace segment now, the wheels
+    // pending. False, with nothing done, when a wheel could fail to draw somewhere: then the
+    // frame draws in full.
+    bool PendingDrawPass();
+    bool WheelsSurelyDraw() const;
+
+    // Counts set-ups, animation starts and states taken over, so that an animation can tell
+    // that another command has taken over the plane while it waited.
     uint64_t generation_ = 0;
-    // True while an animation waits with its draw pass on the plane. An animation started in
-    // that wait takes those circles over instead of drawing them a second time.
-    bool drawPassShown_ = false;
     DrawingObserver* observer_ = nullptr;
+    bool unseen_ = false;
+    // The waiting frame's wheels are not on the bitmap yet; they were to be drawn with this
+    // pen width.
+    bool pending_ = false;
+    uint8_t pendingWidth_ = 2;
 };
 
 } // namespace rollograph

@@ -31,6 +31,7 @@ struct FieldTexts {
     FieldTexts();  // the start texts
     std::string& operator[](Field f) { return text[static_cast<int>(f)]; }
     const std::string& operator[](Field f) const { return text[static_cast<int>(f)]; }
+    bool operator==(const FieldTexts&) const = default;
 };
 
 // The start values of the four option flags, as the panel's creation sets them.

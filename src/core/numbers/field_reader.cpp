@@ -28,52 +28,55 @@ constexpr int64_t kExponentCap = 1'000'000'000'000'000;
 
 } // namespace
 
-double ReadField(std::string_view text)
+std::optional<DecimalPrefix> ParseDecimalPrefix(std::string_view text)
 {
+    DecimalPrefix d;
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n && text[i] == ' ') ++i;
-
-    bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    if (i < n && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
 
     // Mantissa: digits, optionally a point and more digits; at least one digit on either side.
     const std::size_t intBegin = i;
     while (i < n && IsDigit(text[i])) ++i;
-    const std::size_t intEnd = i;
-    std::size_t fracBegin = i, fracEnd = i;
+    d.integer = text.substr(intBegin, i - intBegin);
     if (i < n && text[i] == '.') {
         std::size_t j = i + 1;
         while (j < n && IsDigit(text[j])) ++j;
-        if (intEnd > intBegin || j > i + 1) {
-            fracBegin = i + 1;
-            fracEnd = j;
+        if (!d.integer.empty() || j > i + 1) {
+            d.fraction = text.substr(i + 1, j - i - 1);
             i = j;
         }
     }
-    if (intEnd == intBegin && fracEnd == fracBegin) return 0.0;  // no well-formed prefix
+    if (d.integer.empty() && d.fraction.empty()) return std::nullopt;
 
     // Exponent: taken only when complete ("1e" and "1e+" read as "1").
-    int64_t exponent = 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
         bool expNegative = false;
-        if (j < n && (text[j] == '+' || text[j] == '-')) {
-            expNegative = text[j] == '-';
-            ++j;
-        }
+        if (j < n && (text[j] == '+' || text[j] == '-')) expNegative = text[j++] == '-';
         const std::size_t expBegin = j;
         int64_t e = 0;
         while (j < n && IsDigit(text[j])) {
             if (e < kExponentCap) e = e * 10 + (text[j] - '0');
             ++j;
         }
-        if (j > expBegin) exponent = expNegative ? -e : e;
+        if (j > expBegin) {
+            d.exponent = expNegative ? -e : e;
+            i = j;
+        }
     }
+    d.end = i;
+    return d;
+}
+
+double ReadField(std::string_view text)
+{
     // Whatever follows the prefix is ignored.
+    const std::optional<DecimalPrefix> parsed = ParseDecimalPrefix(text);
+    if (!parsed) return 0.0;  // no well-formed prefix
+    const bool negative = parsed->negative;
+    const int64_t exponent = parsed->exponent;
 
     // Collect the significant digits: value = 0.d1 d2 d3 ... * 10^magnitude, d1 != 0.
     char buffer[kMaxDigits + 48];
@@ -91,15 +94,13 @@ double ReadField(std::string_view text)
             dropped = true;
         }
     };
-    for (std::size_t k = intBegin; k < intEnd; ++k) {
-        const char c = text[k];
+    for (const char c : parsed->integer) {
         if (!seenNonZero && c == '0') continue;
         seenNonZero = true;
         ++magnitude;
         take(c);
     }
-    for (std::size_t k = fracBegin; k < fracEnd; ++k) {
-        const char c = text[k];
+    for (const char c : parsed->fraction) {
         if (!seenNonZero) {
             if (c == '0') {
                 --magnitude;

@@ -148,10 +148,10 @@ void Canvas::LineTo(int32_t x, int32_t y)
     const int w = bitmap_.Width(), h = bitmap_.Height();
     if (w <= 0 || h <= 0) return;
     raster::Extent drawn;
-    if (mode_ == PenMode::Copy)
-        drawn = raster::Line(x0, y0, x, y, width_, w, h, Painter<PenMode::Copy>(bitmap_, colour_));
+    if (pen_.mode == PenMode::Copy)
+        drawn = raster::Line(x0, y0, x, y, pen_.width, w, h, Painter<PenMode::Copy>(bitmap_, pen_.colour));
     else
-        drawn = raster::Line(x0, y0, x, y, width_, w, h, Painter<PenMode::NotXor>(bitmap_, colour_));
+        drawn = raster::Line(x0, y0, x, y, pen_.width, w, h, Painter<PenMode::NotXor>(bitmap_, pen_.colour));
     damage_ = damage_.United(ToRect(drawn));
 }
 
@@ -162,12 +162,12 @@ void Canvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     raster::Extent drawn;
     // The brush is white: in not-xor mode it would leave every pixel as it is, so the inside
     // is skipped there.
-    if (mode_ == PenMode::Copy)
-        drawn = raster::Ellipse(x1, y1, x2, y2, width_, true, w, h, ellipseRows_,
-                                Painter<PenMode::Copy>(bitmap_, colour_));
+    if (pen_.mode == PenMode::Copy)
+        drawn = raster::Ellipse(x1, y1, x2, y2, pen_.width, true, w, h, ellipseRows_,
+                                Painter<PenMode::Copy>(bitmap_, pen_.colour));
     else
-        drawn = raster::Ellipse(x1, y1, x2, y2, width_, false, w, h, ellipseRows_,
-                                Painter<PenMode::NotXor>(bitmap_, colour_));
+        drawn = raster::Ellipse(x1, y1, x2, y2, pen_.width, false, w, h, ellipseRows_,
+                                Painter<PenMode::NotXor>(bitmap_, pen_.colour));
     damage_ = damage_.United(ToRect(drawn));
 }
 

@@ -34,18 +34,33 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// What a canvas draws with: a solid pen's colour (R + 256 G + 65536 B), width (1 or 2) and
+// mix mode.
+struct PenSettings {
+    uint32_t colour = 0;
+    int width = 1;
+    PenMode mode = PenMode::Copy;
+    bool operator==(const PenSettings&) const = default;
+};
+
 class Canvas {
 public:
-    explicit Canvas(Bitmap& bitmap) : bitmap_(bitmap) { }
+    // Draws on `bitmap` with a pen of its own.
+    explicit Canvas(Bitmap& bitmap) : Canvas(bitmap, ownPen_) { }
+    // Draws on `bitmap` with `pen`, which lives elsewhere (with the picture it belongs to) and
+    // must outlive the canvas.
+    Canvas(Bitmap& bitmap, PenSettings& pen) : bitmap_(bitmap), pen_(pen) { }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
 
     // Colour as R + 256 G + 65536 B; the top byte is ignored.
-    void SetPenColor(uint32_t colour) { colour_ = colour & 0xFFFFFFu; }
-    uint32_t PenColor() const { return colour_; }
+    void SetPenColor(uint32_t colour) { pen_.colour = colour & 0xFFFFFFu; }
+    uint32_t PenColor() const { return pen_.colour; }
     // 1 or 2; a smaller width draws as 1, a larger one as 2.
-    void SetPenWidth(int width) { width_ = width <= 1 ? 1 : 2; }
-    int PenWidth() const { return width_; }
-    void SetPenMode(PenMode mode) { mode_ = mode; }
-    PenMode Mode() const { return mode_; }
+    void SetPenWidth(int width) { pen_.width = width <= 1 ? 1 : 2; }
+    int PenWidth() const { return pen_.width; }
+    void SetPenMode(PenMode mode) { pen_.mode = mode; }
+    PenMode Mode() const { return pen_.mode; }
 
     void MoveTo(int32_t x, int32_t y) { x_ = x; y_ = y; }
     // From the current position to (x, y), which becomes the current position. A line covers
@@ -69,9 +84,8 @@ public:
 
 private:
     Bitmap& bitmap_;
-    uint32_t colour_ = 0;
-    int width_ = 1;
-    PenMode mode_ = PenMode::Copy;
+    PenSettings ownPen_;
+    PenSettings& pen_;
     int32_t x_ = 0, y_ = 0;
     Rect damage_;
     // Row spans of the last few ellipse sizes.

@@ -19,34 +19,21 @@ void Plane::SetPlaneSize(int W, int H)
 {
     // Setting the width and then the height keeps the same pixels and whitens the same new
     // ones as setting both at once.
-    bitmap_.SetSize(W, H);
+    Picture.SetSize(W, H);
 }
 
-void Plane::Adopt(const Plane& other)
+Plane& Plane::operator=(const Plane& other)
 {
-    bitmap_ = other.bitmap_;
-    canvas_.SetPenColor(other.canvas_.PenColor());
-    canvas_.SetPenWidth(other.canvas_.PenWidth());
-    canvas_.SetPenMode(other.canvas_.Mode());
-    ScaleX = other.ScaleX;
-    ScaleY = other.ScaleY;
-    OffsetX = other.OffsetX;
-    OffsetY = other.OffsetY;
-    X1 = other.X1;
-    X2 = other.X2;
-    Y1 = other.Y1;
-    Y2 = other.Y2;
-    Turns = other.Turns;
-    CurColor = other.CurColor;
-    Motion = other.Motion;
-    unannounced_ = { 0, 0, bitmap_.Width(), bitmap_.Height() };
+    PlaneState::operator=(other);
+    unannounced_ = { 0, 0, Picture.Width(), Picture.Height() };
     RequestRepaint();
+    return *this;
 }
 
 void Plane::SetWindow(double x1, double x2, double y1, double y2)
 {
-    const Ext W = bitmap_.Width();
-    const Ext H = bitmap_.Height();
+    const Ext W = Picture.Width();
+    const Ext H = Picture.Height();
     // The differences stay in extended precision; each scale is stored before the next step.
     ScaleX = Store(Divide(W, static_cast<Ext>(x2) - static_cast<Ext>(x1)));
     ScaleY = Store(Divide(H, static_cast<Ext>(y2) - static_cast<Ext>(y1)));
@@ -66,19 +53,19 @@ int32_t Plane::ScreenY(double y) const
 
 void Plane::FillPlane(uint8_t R, uint8_t G, uint8_t B)
 {
-    const int width = bitmap_.Width();
-    const int height = bitmap_.Height();
+    const int width = Picture.Width();
+    const int height = Picture.Height();
     if (width <= 0 || height <= 0) return;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
 
     // Only the pixel bytes of a row are written, never its padding. Without padding the rows
     // form one run and are filled as one.
-    const bool contiguous = static_cast<std::size_t>(bitmap_.Stride()) == rowBytes;
+    const bool contiguous = static_cast<std::size_t>(Picture.Stride()) == rowBytes;
     const std::size_t runBytes = contiguous ? rowBytes * static_cast<std::size_t>(height) : rowBytes;
     const int runs = contiguous ? 1 : height;
 
     if (R == G && G == B) {
-        for (int y = 0; y < runs; ++y) std::memset(bitmap_.Row(y), R, runBytes);
+        for (int y = 0; y < runs; ++y) std::memset(Picture.Row(y), R, runBytes);
     } else {
         // Sixteen pixels make 48 bytes, a whole number of 16-byte stores; every run starts at
         // a pixel boundary, so the pattern never needs shifting.
@@ -89,7 +76,7 @@ void Plane::FillPlane(uint8_t R, uint8_t G, uint8_t B)
             pattern[i + 2] = R;
         }
         for (int y = 0; y < runs; ++y) {
-            uint8_t* p = bitmap_.Row(y);
+            uint8_t* p = Picture.Row(y);
             uint8_t* const end = p + runBytes;
             for (; end - p >= 48; p += 48) std::memcpy(p, pattern, 48);
             std::memcpy(p, pattern, static_cast<std::size_t>(end - p));

@@ -21,18 +21,32 @@ struct TColor {
     bool operator==(const TColor&) const = default;
 };
 
-class Plane {
+// Everything a plane holds that the picture and later drawing depend on, compared and copied
+// whole: the bitmap, the canvas's pen, the mapping and the values the commands keep on it.
+struct PlaneState {
+    Bitmap Picture;
+    PenSettings PenState;
+    double ScaleX = 0, ScaleY = 0, OffsetX = 0, OffsetY = 0;
+    // The world window as last read from the panel: left, right, bottom, top.
+    double X1 = 0, X2 = 0, Y1 = 0, Y2 = 0;
+    double Turns = 0;
+    TColor CurColor;
+
+    bool operator==(const PlaneState&) const = default;
+};
+
+class Plane : public PlaneState {
 public:
     Plane() = default;
-    Plane(const Plane&) = delete;
-    Plane& operator=(const Plane&) = delete;
+    // A copy holds the same state (compared by PlaneState's ==); its canvas draws on its own
+    // bitmap, and it has no repaint request.
+    Plane(const Plane& other) : PlaneState(other) { }
+    // Takes over the state of `other` and asks for a repaint of the whole picture. The repaint
+    // request, the rasterising switch and Motion stay this plane's own.
+    Plane& operator=(const Plane& other);
 
     // Sizes the bitmap to W x H (width first, then height; new pixels white).
     void SetPlaneSize(int W, int H);
-
-    // Takes over the picture, mapping, values and pen of `other`, and asks for a repaint of
-    // the whole picture. The repaint request stays this plane's own.
-    void Adopt(const Plane& other);
 
     // ScaleX := W / (x2 - x1); ScaleY := H / (y2 - y1); OffsetX := -x1 ScaleX;
     // OffsetY := y2 ScaleY; W and H the bitmap's size. Stops at the first failing step.
@@ -50,14 +64,14 @@ public:
     // The circle of world radius r about S: outline with the pen, inside with the white brush.
     void Circle(TPoint3 S, double r, uint8_t R, uint8_t G, uint8_t B);
 
-    // Off: Line and Circle map their points and fail exactly as they do when on, but leave
-    // the bitmap and the canvas's position alone, for replaying a figure only to learn its
-    // geometry. On by default; Adopt leaves it as it is.
+    // Off: Line and Circle map their points and fail exactly as they do when on, and set the
+    // pen's colour, but leave the bitmap and the canvas's position alone, for replaying a
+    // figure only to learn its geometry. On by default; a copy leaves it as it is.
     void SetRasterising(bool on) { rasterising_ = on; }
     bool Rasterising() const { return rasterising_; }
 
-    Bitmap& Image() { return bitmap_; }
-    const Bitmap& Image() const { return bitmap_; }
+    Bitmap& Image() { return Picture; }
+    const Bitmap& Image() const { return Picture; }
     Canvas& Pen() { return canvas_; }
     const Canvas& Pen() const { return canvas_; }
 
@@ -65,18 +79,14 @@ public:
     // included). The shell turns it into a repaint request.
     void SetRepaintRequest(std::function<void(const Rect&)> request) { repaint_ = std::move(request); }
 
-    double ScaleX = 0, ScaleY = 0, OffsetX = 0, OffsetY = 0;
-    // The world window as last read from the panel: left, right, bottom, top.
-    double X1 = 0, X2 = 0, Y1 = 0, Y2 = 0;
-    double Turns = 0;
-    TColor CurColor;
+    // The motion of the current rolling step, written by RollMotion and read by the transforms
+    // after it: scratch of one frame, not part of the state.
     TMatrix3 Motion;
 
 private:
     void RequestRepaint();
 
-    Bitmap bitmap_;
-    Canvas canvas_ { bitmap_ };
+    Canvas canvas_ { Picture, PenState };
     Rect unannounced_;
     std::function<void(const Rect&)> repaint_;
     bool rasterising_ = true;

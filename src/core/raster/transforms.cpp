@@ -17,6 +17,19 @@ inline double Accumulate(double acc, double a, double b)
     return Store(static_cast<Ext>(acc) + static_cast<Ext>(a) * static_cast<Ext>(b));
 }
 
+// The same sum formed without its check: the caller checks what comes out. A store that would
+// fail gives an infinity or a NaN, which every later sum of finite terms keeps non-finite.
+inline double Unchecked(double acc, double a, double b)
+{
+    return static_cast<double>(static_cast<Ext>(acc) + static_cast<Ext>(a) * static_cast<Ext>(b));
+}
+
+// The third column (+0, +0, 1) that every matrix built here has.
+bool Affine(const TMatrix3& M)
+{
+    return std::bit_cast<uint64_t>(M.M[0][2]) == 0 && std::bit_cast<uint64_t>(M.M[1][2]) == 0 && M.M[2][2] == 1;
+}
+
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
 // The stored sine and cosine of a rotation angle.
@@ -127,6 +140,18 @@ bool FiniteRotationAbout(TPoint3 S, SinCos sc, TMatrix3& M)
 
 void Transform(TPoint3 P, TMatrix3 M, TPoint3& Q)
 {
+    // A placed point (w = 1) and an affine matrix, the usual case: the weight comes out 1
+    // exactly, since x·(+0) and y·(+0) are zeros and a zero added to the +0 the sum starts from
+    // is +0. The other two sums are formed term by term as below; finite results mean that no
+    // store on the way failed, else the checked computation runs and fails where it must.
+    if (P.w == 1 && Affine(M)) {
+        const double x = Unchecked(Unchecked(Unchecked(0.0, P.x, M.M[0][0]), P.y, M.M[1][0]), 1.0, M.M[2][0]);
+        const double y = Unchecked(Unchecked(Unchecked(0.0, P.x, M.M[0][1]), P.y, M.M[1][1]), 1.0, M.M[2][1]);
+        if (std::isfinite(x) && std::isfinite(y)) {
+            Q = { x, y, 1 };
+            return;
+        }
+    }
     // P and M are copies, so Q may be either of the caller's objects.
     const double p[3] = { P.x, P.y, P.w };
     Q = TPoint3 { };
@@ -152,6 +177,28 @@ void Rotation(double phi, TMatrix3& M)
 
 void MatMul(TMatrix3 A, TMatrix3 B, TMatrix3& C)
 {
+    // Two affine matrices, the usual case: the product's third column is (+0, +0, 1) exactly,
+    // since its sums start from +0, add the zeros A[i][k]·(+0) and end with A[i][2]·1, itself
+    // +0 or 1. The other six elements are formed term by term as below; finite results mean
+    // that no store on the way failed, else the checked computation runs and fails where it
+    // must.
+    if (Affine(A) && Affine(B)) {
+        TMatrix3 P;
+        bool finite = true;
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 2; ++j) {
+                const double v = Unchecked(Unchecked(Unchecked(0.0, A.M[i][0], B.M[0][j]), A.M[i][1], B.M[1][j]),
+                                           A.M[i][2], B.M[2][j]);
+                finite = finite && std::isfinite(v);
+                P.M[i][j] = v;
+            }
+        }
+        if (finite) {
+            P.M[2][2] = 1;
+            C = P;
+            return;
+        }
+    }
     // A and B are copies, so C may be either of the caller's matrices.
     C = TMatrix3 { };
     for (int i = 0; i < 3; ++i)

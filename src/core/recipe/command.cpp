@@ -131,6 +131,10 @@ std::optional<Command> ParseWord(std::string_view word, TextForm form, std::stri
         c.kind = Command::Kind::Picture;
         return c;
     }
+    if (word == "Undo" || word == "Redo") {
+        c.kind = word == "Undo" ? Command::Kind::Undo : Command::Kind::Redo;
+        return c;
+    }
     if (word.starts_with(kSetY2) && (word.size() == kSetY2.size() || word[kSetY2.size()] == ':')) {
         c.kind = Command::Kind::SetY2;
         if (word.size() == kSetY2.size()) return c;
@@ -243,6 +247,8 @@ std::string FormatCommand(const Command& command)
     case Command::Kind::Start: out += "Start"; break;
     case Command::Kind::TrackBar: out += kSlider; out += std::to_string(command.slider); break;
     case Command::Kind::Picture: out += kPicture; break;
+    case Command::Kind::Undo: out += "Undo"; break;
+    case Command::Kind::Redo: out += "Redo"; break;
     }
     return out;
 }

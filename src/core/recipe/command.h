@@ -8,6 +8,7 @@
 //   SetUvnitrR1 SetUvnitrR2 SetSmysl1 SetSmysl2   the four toggles
 //   Setting Start  the two buttons
 //   TrackBar1=N    the slider, N in 1..10
+//   Undo Redo      undo or redo the last whole step of the panel (core/recipe/panel.h)
 //   @K:WORD        WORD inside the wait after the draw pass of frame K >= 1; prefixes nest,
 //                  outermost first. @K:Picture (path required) ends the animations there.
 
@@ -28,7 +29,7 @@ inline constexpr int kMaxClientSide = 1 << 20;                  // SetY2:WxH, ea
 inline constexpr int kMinSlider = 1, kMaxSlider = 10;
 
 struct Command {
-    enum class Kind { SetText, SetY2, Toggle, Setting, Start, TrackBar, Picture };
+    enum class Kind { SetText, SetY2, Toggle, Setting, Start, TrackBar, Picture, Undo, Redo };
     Kind kind = Kind::Setting;
     Field field = Field::EditX1;            // SetText
     std::string text;                       // SetText: valid UTF-8, at most kMaxFieldTextBytes

@@ -12,8 +12,24 @@
 
 namespace rollograph {
 
+std::vector<Command> RecipeSnapshot::Words() const
+{
+    std::vector<Command> words;
+    words.reserve(count + tail.size());
+    if (log) words.assign(log->begin(), log->begin() + static_cast<std::ptrdiff_t>(count));
+    words.insert(words.end(), tail.begin(), tail.end());
+    return words;
+}
+
+std::vector<Command>& RecipeRecorder::NewLog()
+{
+    words_ = std::make_shared<std::vector<Command>>();
+    return *words_;
+}
+
 RecipeRecorder::RecipeRecorder()
 {
+    NewLog();
     // Deeper nesting than this still works; it only allocates when the animation starts.
     waiting_.reserve(2 * kMaxCommandDepth);
     Mechanism scratch;
@@ -53,10 +69,12 @@ void RecipeRecorder::RecordTexts(const FieldTexts& fields, std::vector<Command>&
 
 void RecipeRecorder::Record(const Command& word, const FieldTexts& fields)
 {
-    RecordTexts(fields, words_, seen_);
+    // A picture outside any animation that is still running stands for nothing.
+    if (word.kind == Command::Kind::Picture && waiting_.size() == dead_) return;
+    RecordTexts(fields, *words_, seen_);
     Command c = word;
     c.path = Path();
-    words_.push_back(std::move(c));
+    words_->push_back(std::move(c));
 
     switch (word.kind) {
     case Command::Kind::Toggle: {
@@ -83,39 +101,42 @@ void RecipeRecorder::SetupSucceeded(const FieldTexts& fields)
 {
     // Everything before is irrelevant now; the animations waiting below have ended.
     dead_ = waiting_.size();
-    words_.clear();
+    std::vector<Command>& words = NewLog();
     for (int t = 0; t < kToggleCount; ++t) {
         Command c;
         c.kind = Command::Kind::Toggle;
         c.toggle = static_cast<Toggle>(t);
         // Two clicks give the start flag with the toggle's own caption, not the start caption.
         const int clicks = clicks_[t] == 2 && twiceShowsStart_[t] ? 0 : clicks_[t];
-        for (int k = 0; k < clicks; ++k) words_.push_back(c);
+        for (int k = 0; k < clicks; ++k) words.push_back(c);
     }
     const FieldTexts start;
     seen_ = start;
-    RecordTexts(fields, words_, seen_);
-    words_.push_back(Command {});  // Setting
+    RecordTexts(fields, words, seen_);
+    words.push_back(Command {});  // Setting
 }
 
 void RecipeRecorder::Opened(std::span<const Command> words, const FieldTexts& fields)
 {
     dead_ = waiting_.size();
-    words_.clear();
+    std::vector<Command>& log = NewLog();
     std::array<int, kToggleCount> clicks {};
     for (const Command& c : words) {
         // The slider never changes pixels; Recipe() adds its final position.
         if (c.kind == Command::Kind::TrackBar) continue;
         if (c.kind == Command::Kind::Toggle) ++clicks[static_cast<int>(c.toggle)];
-        words_.push_back(c);
+        log.push_back(c);
     }
     for (int t = 0; t < kToggleCount; ++t) clicks_[t] = clicks[t] == 0 ? 0 : clicks[t] % 2 == 1 ? 1 : 2;
     seen_ = fields;
 }
 
-std::optional<std::string> RecipeRecorder::Recipe(const FieldTexts& fields, int slider, std::string& why) const
+RecipeSnapshot RecipeRecorder::Snapshot(const FieldTexts& fields, int slider) const
 {
-    std::vector<Command> tail;
+    RecipeSnapshot snapshot;
+    snapshot.log = words_;
+    snapshot.count = words_->size();
+    std::vector<Command>& tail = snapshot.tail;
     if (waiting_.size() > dead_) {
         Command picture;
         picture.kind = Command::Kind::Picture;
@@ -133,12 +154,12 @@ std::optional<std::string> RecipeRecorder::Recipe(const FieldTexts& fields, int 
         c.slider = slider;
         tail.push_back(std::move(c));
     }
+    return snapshot;
+}
 
-    std::string text = WriteRecipe(words_);
-    for (const Command& c : tail) {
-        text += FormatCommand(c);
-        text += '\n';
-    }
+std::optional<std::string> RecipeRecorder::Recipe(const FieldTexts& fields, int slider, std::string& why) const
+{
+    const std::string text = WriteRecipe(Snapshot(fields, slider).Words());
     // What cannot be read back is no recipe: check every limit by reading it.
     std::string reason;
     if (!ReadRecipe(text, reason)) {

@@ -1,7 +1,8 @@
 #pragma once
 // Records what the control panel does, so that a picture can carry its recipe: the words since
-// the recipe's starting point, with the @-paths of the waits they ran in. The panel calls it
-// around its handlers and keeps it told of the frames of its running animations.
+// the recipe's starting point, with the @-paths of the waits they ran in. The core's Panel
+// (core/recipe/panel.h) calls it around its commands and keeps it told of the frames of its
+// running animations; undo keeps snapshots of it.
 //
 // Calls, in the panel's order:
 //   Start:      Record(Start); AnimationStarted(); Roll (whose host calls FrameDrawn after each
@@ -17,12 +18,25 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace rollograph {
+
+// The recipe at one moment, kept cheaply: the first `count` words of a log that only ever
+// grows (later words do not change them), then the words that end it (a picture inside a wait,
+// texts changed since the last word, the slider).
+struct RecipeSnapshot {
+    std::shared_ptr<const std::vector<Command>> log;
+    std::size_t count = 0;
+    std::vector<Command> tail;
+
+    // The recipe's words, in order.
+    std::vector<Command> Words() const;
+};
 
 class RecipeRecorder {
 public:
@@ -49,15 +63,20 @@ public:
     // TrackBar1 when `slider` is not 1. Nothing, and `why`, when the recipe would break its
     // limits (core/recipe/recipe.h).
     std::optional<std::string> Recipe(const FieldTexts& fields, int slider, std::string& why) const;
+    // The words of that recipe, without the check of its limits.
+    RecipeSnapshot Snapshot(const FieldTexts& fields, int slider) const;
 
     // The words recorded since the starting point.
-    const std::vector<Command>& Words() const { return words_; }
+    const std::vector<Command>& Words() const { return *words_; }
 
 private:
     std::vector<int64_t> Path() const;
     void RecordTexts(const FieldTexts& fields, std::vector<Command>& into, FieldTexts& seen) const;
+    // Starts a new log: snapshots keep the old one.
+    std::vector<Command>& NewLog();
 
-    std::vector<Command> words_;
+    // Only appended to; a restart begins a new log, since snapshots may share this one.
+    std::shared_ptr<std::vector<Command>> words_;
     FieldTexts seen_;                        // the texts as the recorded words leave them
     std::array<uint8_t, kToggleCount> clicks_ {};  // 0 never clicked, 1 odd, 2 even
     std::array<bool, kToggleCount> twiceShowsStart_ {};  // two clicks bring the start caption back

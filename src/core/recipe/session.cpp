@@ -3,7 +3,6 @@
 #include "core/recipe/session.h"
 
 #include "core/numbers/fp.h"
-#include "core/recipe/recipe_recorder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,11 +23,8 @@ struct WordStranded {
 
 Session::Session()
 {
-    // As the program starts: the panel's flags and captions, then the plane's 500 x 500 picture.
-    SetStartFlags(mechanism_);
-    mechanism_.Draw2D.SetPlaneSize(kPlaneSize, kPlaneSize);
-    for (int i = 0; i < kToggleCount; ++i) captions_[i] = Info(static_cast<Toggle>(i)).startCaption;
-    waiting_.reserve(kMaxCommandDepth + 1);
+    panel_.SetHost(this);
+    panel_.SetUnseen(true);
 }
 
 Session::Session(SessionOutput& out, bool quiet) : Session()
@@ -41,7 +37,7 @@ void Session::SetProgress(ReplayProgress* progress, int64_t everyFrames)
 {
     progress_ = progress;
     progressEvery_ = std::max<int64_t>(everyFrames, 1);
-    progressDue_ = frames_ + progressEvery_;
+    progressDue_ = Frames() + progressEvery_;
 }
 
 std::optional<RunError> Session::Run(std::span<const Command> words)
@@ -65,13 +61,6 @@ std::optional<RunError> Session::Run(std::span<const Command> words)
 
 void Session::Execute(const Command& word)
 {
-    switch (word.kind) {
-    case Command::Kind::SetText:
-    case Command::Kind::TrackBar:
-        break;
-    default:
-        if (recorder_) recorder_->Record(word, fields_);
-    }
     try {
         RunHandler(word);
     } catch (const FpError& e) {
@@ -86,94 +75,70 @@ void Session::Execute(const Command& word)
 void Session::RunHandler(const Command& word)
 {
     switch (word.kind) {
-    case Command::Kind::SetText:
-        fields_[word.field] = word.text;
-        return;
-    case Command::Kind::TrackBar:
-        slider_ = word.slider;
-        return;
     case Command::Kind::SetY2: {
-        std::string y2 = SetY2(mechanism_.Draw2D, fields_, word.clientWidth, word.clientHeight);
-        fields_[Field::EditY2] = y2;
+        const std::string& y2 = panel_.SetY2(word.clientWidth, word.clientHeight);
         if (out_) out_->Line("EditY2 " + y2);
         return;
     }
     case Command::Kind::Toggle: {
-        const std::string_view caption = RunToggle(mechanism_, word.toggle);
-        captions_[static_cast<int>(word.toggle)] = caption;
+        const std::string_view caption = panel_.Click(word.toggle);
         if (out_) out_->Line(std::string(Info(word.toggle).label) + ' ' + std::string(caption));
         return;
     }
-    case Command::Kind::Setting:
-        mechanism_.CircleDraw(fields_);
-        if (recorder_) recorder_->SetupSucceeded(fields_);
-        return;
-    case Command::Kind::Start:
-        Roll();
-        return;
-    case Command::Kind::Picture:
-        throw PictureTaken {};
-    }
-}
-
-void Session::Roll()
-{
-    // The waits of this animation are on the stack while it runs, however it ends.
-    struct Frames {
-        Session& s;
-        explicit Frames(Session& session) : s(session)
-        {
-            s.waiting_.push_back(0);
-            if (s.recorder_) s.recorder_->AnimationStarted();
-        }
-        ~Frames()
-        {
-            s.lastEnded_ = s.waiting_;
-            s.waiting_.pop_back();
-            if (s.recorder_) s.recorder_->AnimationEnded();
-        }
-    } frames(*this);
-
-    const int64_t drawn = mechanism_.Roll(host_);
-    if (!out_) return;
-    char line[96];
-    const int n = std::snprintf(line, sizeof line, "frames %lld travel %.17g", static_cast<long long>(drawn),
-                                mechanism_.Travel);
-    out_->Line(std::string_view(line, static_cast<std::size_t>(n)));
-}
-
-void Session::Host::FrameDrawn(Mechanism& mechanism, int64_t frame)
-{
-    Session& s = session_;
-    s.waiting_.back() = frame;
-    if (s.recorder_) s.recorder_->FrameDrawn(frame);
-    ++s.frames_;
-    if (s.out_ && !s.quiet_) {
+    case Command::Kind::Start: {
+        const int64_t drawn = panel_.Start();
+        if (!out_) return;
         char line[96];
-        const int n = std::snprintf(line, sizeof line, "frame %lld %.17g %.17g", static_cast<long long>(frame),
-                                    mechanism.PenCur.x, mechanism.PenCur.y);
-        s.out_->Line(std::string_view(line, static_cast<std::size_t>(n)));
+        const int n = std::snprintf(line, sizeof line, "frames %lld travel %.17g", static_cast<long long>(drawn),
+                                    mechanism().Travel);
+        out_->Line(std::string_view(line, static_cast<std::size_t>(n)));
+        return;
     }
-    if (s.progress_ && s.frames_ >= s.progressDue_) {
-        s.progressDue_ = s.frames_ + s.progressEvery_;
-        s.progress_->Frames(s.frames_);
+    case Command::Kind::Picture:
+        panel_.TakePicture();
+        throw PictureTaken {};
+    case Command::Kind::Undo:
+        // The replay inside is told of as this session's own, so that it can be stopped too.
+        panel_.Undo(progress_, progressEvery_);
+        return;
+    case Command::Kind::Redo:
+        panel_.Redo(progress_, progressEvery_);
+        return;
+    default:
+        panel_.Run(word);
+        return;
     }
 }
 
-void Session::Host::ProcessEvents(Mechanism& mechanism)
+void Session::FrameDrawn(Panel& panel, int64_t frame)
 {
-    Session& s = session_;
-    while (s.next_ < s.words_.size() && s.words_[s.next_].path == s.waiting_) s.Execute(s.words_[s.next_++]);
-    if (s.next_ < s.words_.size()) s.CheckStillAhead();
-    mechanism.Timer1Timer();
+    if (out_ && !quiet_) {
+        char line[96];
+        const TPoint3 pen = panel.mechanism().PenCur;
+        const int n = std::snprintf(line, sizeof line, "frame %lld %.17g %.17g", static_cast<long long>(frame), pen.x,
+                                    pen.y);
+        out_->Line(std::string_view(line, static_cast<std::size_t>(n)));
+    }
+    if (progress_ && Frames() >= progressDue_) {
+        progressDue_ = Frames() + progressEvery_;
+        progress_->Frames(Frames());
+    }
+}
+
+void Session::ProcessEvents(Panel& panel)
+{
+    while (next_ < words_.size() && words_[next_].path == panel.Waits()) Execute(words_[next_++]);
+    if (next_ < words_.size()) CheckStillAhead();
+    panel.Tick();
 }
 
 void Session::CheckStillAhead() const
 {
     const std::vector<int64_t>& path = words_[next_].path;
-    const auto [p, w] = std::mismatch(path.begin(), path.end(), waiting_.begin(), waiting_.end());
+    const std::vector<int64_t>& waiting = panel_.Waits();
+    const auto [p, w] = std::mismatch(path.begin(), path.end(), waiting.begin(), waiting.end());
     if (p == path.end()) return;  // the wait of an enclosing animation: this one ends first
-    if (w == waiting_.end()) throw WordStranded { NeverComes(path) };
+    if (w == waiting.end()) throw WordStranded { NeverComes(path) };
     if (*p < *w) {
         throw WordStranded { "frame " + std::to_string(*p) + " has passed: that animation is at frame " +
                              std::to_string(*w) + " (words run in the order they stand)" };
@@ -182,16 +147,18 @@ void Session::CheckStillAhead() const
 
 std::string Session::NeverComes(const std::vector<int64_t>& path) const
 {
-    const std::size_t depth = waiting_.size();
+    const std::vector<int64_t>& waiting = panel_.Waits();
+    const std::vector<int64_t>& lastEnded = panel_.LastEnded();
+    const std::size_t depth = waiting.size();
     const int64_t frame = path[depth];
-    const bool endedHere = lastEnded_.size() == depth + 1 &&
-                           std::equal(waiting_.begin(), waiting_.end(), lastEnded_.begin());
-    if (endedHere && lastEnded_.back() == 0) {
+    const bool endedHere = lastEnded.size() == depth + 1 &&
+                           std::equal(waiting.begin(), waiting.end(), lastEnded.begin());
+    if (endedHere && lastEnded.back() == 0) {
         return "frame " + std::to_string(frame) + " never comes: that animation failed before its first frame";
     }
     if (endedHere) {
         return "frame " + std::to_string(frame) + " never comes: that animation ended at frame " +
-               std::to_string(lastEnded_.back());
+               std::to_string(lastEnded.back());
     }
     return "frame " + std::to_string(frame) + " never comes: no animation was started there";
 }

@@ -1,13 +1,13 @@
 #pragma once
-// The control panel without windows: a mechanism on a 500 x 500 plane, the eleven field texts,
-// the four toggle captions and the slider, all as the program starts. It runs words
-// (core/recipe/command.h), nested ones included: a Start rolls its animation, and in the wait after
-// each frame's draw pass it runs the next words whose @-path names the waiting frames, then
-// ticks at once.
+// Words run on a panel without windows (core/recipe/panel.h), as the program starts, nested ones
+// included: a Start rolls its animation, and in the wait after each frame's draw pass the
+// session runs the next words whose @-path names the waiting frames, then ticks at once. The
+// twin, the replays of figures and undo, and the tests run words so.
 
-#include "core/recipe/command.h"
 #include "core/mechanism/mechanism.h"
 #include "core/mechanism/panel_logic.h"
+#include "core/recipe/command.h"
+#include "core/recipe/panel.h"
 #include "core/recipe/recipe.h"
 
 #include <array>
@@ -19,8 +19,6 @@
 #include <vector>
 
 namespace rollograph {
-
-class RecipeRecorder;
 
 // Where a session's lines go, each without its line end.
 class SessionOutput {
@@ -43,7 +41,7 @@ struct RunError {
     std::string reason;
 };
 
-class Session {
+class Session final : private PanelHost {
 public:
     static constexpr int kPlaneSize = kPlaneSide;
 
@@ -70,54 +68,38 @@ public:
     }
     // Every `everyFrames` frames (>= 1) tells `progress`; null for none. Not owned.
     void SetProgress(ReplayProgress* progress, int64_t everyFrames = 4096);
-    // Told of every command as the panel would tell it (frames, handlers, set-ups); null for
-    // none. Not owned. Set it at the top level, between runs.
-    void SetRecorder(RecipeRecorder* recorder) { recorder_ = recorder; }
 
-    Mechanism& mechanism() { return mechanism_; }
-    const Mechanism& mechanism() const { return mechanism_; }
-    FieldTexts& fields() { return fields_; }
-    const FieldTexts& fields() const { return fields_; }
-    std::string_view Caption(Toggle toggle) const { return captions_[static_cast<int>(toggle)]; }
-    int Slider() const { return slider_; }
+    // The panel the words run on. Nothing shows its plane during the waits (Panel::SetUnseen),
+    // unless the session is told otherwise.
+    Panel& panel() { return panel_; }
+    const Panel& panel() const { return panel_; }
+    Mechanism& mechanism() { return panel_.mechanism(); }
+    const Mechanism& mechanism() const { return panel_.mechanism(); }
+    const FieldTexts& fields() const { return panel_.fields(); }
+    std::string_view Caption(Toggle toggle) const { return panel_.Caption(toggle); }
+    int Slider() const { return panel_.Slider(); }
     // Frames drawn so far by all animations.
-    int64_t Frames() const { return frames_; }
+    int64_t Frames() const { return panel_.Frames(); }
 
 private:
-    class Host : public RollHost {
-    public:
-        explicit Host(Session& session) : session_(session) { }
-        void ProcessEvents(Mechanism& mechanism) override;
-        void FrameDrawn(Mechanism& mechanism, int64_t frame) override;
-
-    private:
-        Session& session_;
-    };
+    void ProcessEvents(Panel& panel) override;
+    void FrameDrawn(Panel& panel, int64_t frame) override;
 
     void Execute(const Command& word);
     void RunHandler(const Command& word);
-    void Roll();
     // Throws when the word at `next_` can no longer come at or after the current wait.
     void CheckStillAhead() const;
     std::string NeverComes(const std::vector<int64_t>& path) const;
 
     SessionOutput* out_ = nullptr;
     bool quiet_ = true;
-    Host host_ { *this };
-    Mechanism mechanism_;
-    FieldTexts fields_;
-    std::array<std::string_view, kToggleCount> captions_;
-    int slider_ = kMinSlider;
+    Panel panel_;
 
     std::span<const Command> words_;
     std::size_t next_ = 0;
-    std::vector<int64_t> waiting_;       // the frames whose waits are on the stack
-    std::vector<int64_t> lastEnded_;     // the waits of the last animation to end, with its last frame
-    int64_t frames_ = 0;
     ReplayProgress* progress_ = nullptr;
     int64_t progressEvery_ = 4096;
     int64_t progressDue_ = 4096;
-    RecipeRecorder* recorder_ = nullptr;
 };
 
 // Runs the recipe's words in `session`. A word that cannot run where it stands stops the run;

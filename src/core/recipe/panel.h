@@ -1,0 +1,184 @@
+#pragma once
+// The control panel's logic, whole and without a window: the mechanism on its 500 x 500 plane,
+// the eleven field texts, the four toggle captions, the slider, the recorder of the recipe and
+// the undo history. Every user action is a command, a word of core/recipe/command.h; the
+// desktop program's panel turns its events into these calls and shows the state that comes
+// back, and the twin and the replays run the same calls from words.
+//
+// Commands may run nested: a Start's animation waits between its frames in its host's
+// ProcessEvents, where the host may run any command (another Start included) on the same
+// panel. Every command throws FpError as its handler fails, the state keeping what was done
+// before the error.
+//
+// Undo works on steps. A step is one whole command run when none is under way, with all that
+// runs nested inside it: a Setting, a Start with everything pressed during its animation, a
+// toggle, a field's new text, a slider position, a derived top (which joins the step of the
+// x or y field whose leaving derived it), a figure opened. Undoing a step replays the recipe
+// as it stood before it and takes that state over; undo during an animation ends the
+// animation where it stands first, so that redo brings back exactly that picture.
+
+#include "core/mechanism/mechanism.h"
+#include "core/mechanism/panel_logic.h"
+#include "core/recipe/command.h"
+#include "core/recipe/recipe_recorder.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rollograph {
+
+class Panel;
+class ReplayProgress;
+
+// What the panel needs of its surroundings.
+class PanelHost {
+public:
+    virtual ~PanelHost() = default;
+    // Inside an animation's wait: processes pending events once. Commands may run here; a
+    // timer tick among them calls Panel::Tick, which ends the wait.
+    virtual void ProcessEvents(Panel& panel) = 0;
+    // After the draw pass of each frame; `frame` counts from 1 within its animation.
+    virtual void FrameDrawn(Panel& panel, int64_t frame)
+    {
+        (void)panel;
+        (void)frame;
+    }
+    // A step has ended, or undo, redo or an opened figure has replaced the state: the figure
+    // stands as a whole command left it.
+    virtual void StepEnded(Panel& panel) { (void)panel; }
+};
+
+// Everything the panel shows and every later command depends on, copied and compared whole.
+struct PanelState {
+    Mechanism mechanism;  // compared and copied by its MechanismState
+    FieldTexts fields;
+    std::array<std::string_view, kToggleCount> captions;
+    int slider = kMinSlider;
+
+    bool operator==(const PanelState&) const = default;
+};
+
+class Panel {
+public:
+    // As the program starts: start flags and captions, a white 500 x 500 plane, the start
+    // texts, the slider at 1, nothing recorded, no history.
+    Panel();
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+
+    const PanelState& State() const { return state_; }
+    Mechanism& mechanism() { return state_.mechanism; }
+    const Mechanism& mechanism() const { return state_.mechanism; }
+    const FieldTexts& fields() const { return state_.fields; }
+    std::string_view Caption(Toggle toggle) const { return state_.captions[static_cast<int>(toggle)]; }
+    int Slider() const { return state_.slider; }
+    const RecipeRecorder& Recorder() const { return recorder_; }
+    // The frames whose waits are on the stack now, outermost first, and the waits of the last
+    // animation that ended, with its last frame (0: it failed before its first).
+    const std::vector<int64_t>& Waits() const { return waits_; }
+    const std::vector<int64_t>& LastEnded() const { return lastEnded_; }
+    // Frames drawn so far by all animations.
+    int64_t Frames() const { return frames_; }
+
+    // Not owned; null ends every wait at once.
+    void SetHost(PanelHost* host) { host_ = host; }
+
+    // The commands.
+    void SetText(Field field, std::string_view text);
+    void SetSlider(int position);
+    // Derives the top for a plane window whose client area is W x H; returns EditY2's new text.
+    const std::string& SetY2(int clientWidth, int clientHeight);
+    // Clicks the toggle's label; returns its new caption.
+    std::string_view Click(Toggle toggle);
+    void Setting();
+    // Returns the frames the animation drew (0 when another command ended it in a wait).
+    int64_t Start();
+    // Undoes or redoes one step, replaying at once; false when there is none. The replay tells
+    // `progress` (null for none) every `everyFrames` frames, and stops with what it throws.
+    bool Undo(ReplayProgress* progress = nullptr, int64_t everyFrames = 4096);
+    bool Redo(ReplayProgress* progress = nullptr, int64_t everyFrames = 4096);
+    // Any word but Picture, which is no command of the panel.
+    void Run(const Command& word);
+    // A tick of the pacing timer.
+    void Tick() { state_.mechanism.Timer1Timer(); }
+    // A picture taken in the wait of a running animation (the twin's @K:Picture): recorded,
+    // with the waiting frame's circles put on the bitmap. Ending the animations there is the
+    // caller's.
+    void TakePicture();
+
+    // "Start", "Circle 1 Inside", "Course R = 8": the step Undo or Redo would undo or redo now.
+    std::optional<std::string> UndoName() const;
+    std::optional<std::string> RedoName() const;
+
+    // Undo and redo in two halves, for a caller that replays on another thread: the plan says
+    // which words to replay; Apply takes the replayed state over. A plan goes stale when
+    // another step ends in between; Apply then does nothing and returns false.
+    struct Plan {
+        std::vector<Command> words;
+        uint64_t step = 0;
+        bool undo = true;
+    };
+    std::optional<Plan> PlanUndo() const;
+    std::optional<Plan> PlanRedo() const;
+    bool Apply(const Plan& plan, const Panel& replayed);
+
+    // A figure opened: the state of `replayed`, which ran `words`, is taken over as one step
+    // named `stepName`, and recording goes on from those words. Ends any animation waiting.
+    void Open(const Panel& replayed, std::span<const Command> words, std::string_view stepName);
+    // The recording starts again from `words`, which have just run on this panel.
+    void RecordFrom(std::span<const Command> words);
+
+    // The recipe of the picture as it stands now (core/recipe/recipe_recorder.h).
+    std::optional<std::string> RecipeText(std::string& why) const;
+
+    // Every command from now on, as it runs, with the @-path of the waits it runs in: a run
+    // that the twin can repeat. Undo and redo are noted when they take effect. Null for none.
+    void SetJournal(std::vector<Command>* journal) { journal_ = journal; }
+
+    // Nothing looks at the plane during the waits (Mechanism::SetUnseen).
+    void SetUnseen(bool unseen) { state_.mechanism.SetUnseen(unseen); }
+
+private:
+    class Waiting;
+    class StepScope;
+    struct Step {
+        uint64_t serial = 0;
+        std::string name;
+        RecipeSnapshot recipe;  // in the undo list: before the step; in the redo list: after it
+    };
+    struct OpenStep {
+        uint64_t serial = 0;
+        std::string name;
+        RecipeSnapshot before;
+    };
+
+    RecipeSnapshot Snapshot() const { return recorder_.Snapshot(state_.fields, state_.slider); }
+    void Note(const Command& word);
+    bool Restore(const std::optional<Plan>& plan, ReplayProgress* progress, int64_t everyFrames);
+    void CloseStep(uint64_t serial, bool changed);
+    void EndOpenStep();
+    void TakeOver(const Panel& replayed, std::span<const Command> words);
+    void StepEnded();
+
+    PanelState state_;
+    RecipeRecorder recorder_;
+    PanelHost* host_ = nullptr;
+    std::vector<int64_t> waits_;
+    std::vector<int64_t> lastEnded_;
+    int64_t frames_ = 0;
+    std::vector<Command>* journal_ = nullptr;
+
+    std::vector<Step> undo_, redo_;
+    std::optional<OpenStep> open_;
+    uint64_t serials_ = 0;
+    // The last step was a new text of an x or y field, and nothing has run since: a derived
+    // top joins it.
+    bool topJoins_ = false;
+};
+
+} // namespace rollograph

@@ -1,0 +1,414 @@
+// Undo and redo at the windows, the last figure kept through a kill, and figures pasted: the
+// keys on both windows, the plane's menu naming the steps, undo during an animation, the
+// process killed mid-animation and started again, the clipboard's recipe and image.
+#include "app_test_support.h"
+
+#include "app/application.h"
+#include "app/last_figure.h"
+#include "app/paste_figure.h"
+#include "app/picture.h"
+#include "core/panel_testing.h"
+#include "core/recipe/session.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSlider>
+
+#include <csignal>
+#include <random>
+#include <cstdio>
+#include <unistd.h>
+
+using apptest::DialogTest;
+using apptest::Reports;
+
+namespace {
+
+QMenu* PlaneMenu()
+{
+    const QPoint at(40, 60);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Draw2D->mapToGlobal(at));
+    QApplication::sendEvent(Draw2D, &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The texts of the plane's menu's undo and redo entries, and whether each is enabled.
+struct Entries {
+    QString undo, redo;
+    bool undoEnabled = false, redoEnabled = false;
+};
+
+Entries MenuEntries()
+{
+    Entries e;
+    QMenu* menu = PlaneMenu();
+    if (!menu) return e;
+    const QList<QAction*> actions = menu->actions();
+    e.undo = actions[0]->text();
+    e.undoEnabled = actions[0]->isEnabled();
+    e.redo = actions[1]->text();
+    e.redoEnabled = actions[1]->isEnabled();
+    menu->hide();
+    return e;
+}
+
+// The words run as the panel runs them, for the twin.
+std::vector<rollograph::Command> Words(std::initializer_list<const char*> words)
+{
+    std::vector<rollograph::Command> out;
+    for (const char* w : words) {
+        std::string why;
+        out.push_back(*rollograph::ParseCommand(w, rollograph::TextForm::Raw, why));
+    }
+    return out;
+}
+
+class UndoTest : public DialogTest {
+protected:
+    bool RestoreEnds() { return QTest::qWaitFor([this] { return panel->OpeningFigure() == nullptr; }, 60000); }
+    void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+    {
+        Activate(window);
+        // Not on an edit field, whose own undo and paste the keys would be.
+        if (window == panel) panel->Start_Button->setFocus();
+        QTest::keyClick(window, key, modifiers);
+        ASSERT_TRUE(RestoreEnds());
+    }
+    // The panel's state as the twin reaches it with `words`.
+    rollograph::PanelState TwinState(const std::vector<rollograph::Command>& words)
+    {
+        rollograph::Session twin;
+        EXPECT_FALSE(twin.Run(words));
+        return twin.panel().State();
+    }
+};
+
+TEST_F(UndoTest, KeysOnBothWindowsUndoAndRedoNamedSteps)
+{
+    panel->EditN->setText(QStringLiteral("0.05"));
+    panel->Button2->click();
+    QTest::mouseClick(panel->StaticText12, Qt::LeftButton);
+    panel->Start_Button->click();
+    const rollograph::PanelState started = panel->Model().State();
+    EXPECT_EQ(MenuEntries().undo, QStringLiteral("Undo Start"));
+    EXPECT_FALSE(MenuEntries().redoEnabled);
+
+    struct Row {
+        const char* name;
+        QWidget* window;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* undo;  // the menu's undo entry afterwards
+        const char* redo;
+    };
+    const Row rows[] = {
+        { "Ctrl+Z on the panel", panel, Qt::Key_Z, Qt::ControlModifier, "Undo Circle 1 Inside", "Redo Start" },
+        { "Ctrl+Z on the plane", Draw2D, Qt::Key_Z, Qt::ControlModifier, "Undo Setting", "Redo Circle 1 Inside" },
+        { "Ctrl+Shift+Z on the plane", Draw2D, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier,
+          "Undo Circle 1 Inside", "Redo Start" },
+        { "Ctrl+Y on the panel", panel, Qt::Key_Y, Qt::ControlModifier, "Undo Start", "Redo" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Key(row.window, row.key, row.modifiers);
+        const Entries e = MenuEntries();
+        EXPECT_EQ(e.undo, QString::fromLatin1(row.undo));
+        EXPECT_EQ(e.redo, QString::fromLatin1(row.redo));
+    }
+    // Back where it was, exactly, and the panel shows it.
+    EXPECT_TRUE(panel->Model().State() == started);
+    EXPECT_EQ(panel->StaticText12->text(), QStringLiteral("1.Circ In"));
+
+    // Undone twice: the set-up's picture with circle 1 outside again, fields and captions too.
+    Key(panel, Qt::Key_Z, Qt::ControlModifier);
+    Key(panel, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(panel->Model().State() == TwinState(Words({ "EditN=0.05", "Setting" })));
+    EXPECT_EQ(panel->StaticText12->text(), QStringLiteral("1. Circ Out"));
+    // A new command drops what could be redone.
+    panel->EditR0->setText(QStringLiteral("8"));
+    panel->Button2->click();
+    EXPECT_FALSE(MenuEntries().redoEnabled);
+    EXPECT_EQ(MenuEntries().undo, QStringLiteral("Undo Setting"));
+    Key(panel, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(MenuEntries().undo, QStringLiteral("Undo Course R = 8"));
+    EXPECT_EQ(panel->EditR0->text(), QStringLiteral("8"));
+    EXPECT_TRUE(Reports().empty());
+}
+
+// Ctrl+Z held down: every press counts, each taken once the one before has taken effect.
+TEST_F(UndoTest, PressesWhileAnUndoReplaysAreTakenInTurn)
+{
+    panel->EditN->setText(QStringLiteral("0.05"));
+    panel->Button2->click();
+    for (ClickLabel* label : { panel->StaticText12, panel->StaticText18, panel->StaticText19 })
+        QTest::mouseClick(label, Qt::LeftButton);
+    Activate(panel);
+    panel->Start_Button->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(RestoreEnds());
+    EXPECT_TRUE(panel->Model().State() == TwinState(Words({ "EditN=0.05", "Setting" })));
+    EXPECT_EQ(panel->StaticText12->text(), QStringLiteral("1. Circ Out"));
+    QTest::keyClick(panel, Qt::Key_Y, Qt::ControlModifier);
+    QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(panel, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_TRUE(RestoreEnds());
+    EXPECT_TRUE(panel->Model().State() == TwinState(Words({ "EditN=0.05", "Setting", "SetUvnitrR1" })));
+}
+
+// Undo during an animation ends it where it stands, then undoes its Start; redo brings back
+// that very picture, and the twin, given Undo at the frame it took effect, agrees.
+TEST_F(UndoTest, UndoDuringAnAnimationEndsItFirst)
+{
+    FastTimer();
+    panel->EditN->setText(QStringLiteral("0.5"));
+    panel->Button2->click();
+    const rollograph::PanelState setUp = panel->Model().State();
+    std::vector<rollograph::Command> journal;
+    panel->Model().SetJournal(&journal);
+    rollograph::PanelState stopped;
+    int ticks = 0;
+    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+        if (++ticks == 10) QTimer::singleShot(0, Draw2D, [] { QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier); });
+    });
+    Activate(Draw2D);
+    panel->Start_Button->click();
+    ASSERT_TRUE(RestoreEnds());
+    panel->Model().SetJournal(nullptr);
+    EXPECT_TRUE(panel->Model().State() == setUp);
+    EXPECT_EQ(MenuEntries().redo, QStringLiteral("Redo Start"));
+    EXPECT_LT(ticks, 100) << "the animation ran on after the undo";
+
+    // The twin: Start, and Undo in the wait where it took effect.
+    ASSERT_EQ(journal.size(), 2u);
+    EXPECT_EQ(journal[1].kind, rollograph::Command::Kind::Undo);
+    ASSERT_EQ(journal[1].path.size(), 1u);
+    std::vector<rollograph::Command> words = Words({ "EditN=0.5", "Setting" });
+    words.insert(words.end(), journal.begin(), journal.end());
+    EXPECT_TRUE(panel->Model().State() == TwinState(words));
+
+    Key(panel, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    // As the animation stood: the twin's picture taken in that wait.
+    std::vector<rollograph::Command> paused = Words({ "EditN=0.5", "Setting", "Start" });
+    rollograph::Command picture = words.back();
+    picture.kind = rollograph::Command::Kind::Picture;
+    paused.push_back(picture);
+    EXPECT_TRUE(panel->Model().State() == TwinState(paused));
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(UndoTest, CtrlVPastesTheFigureOnTheClipboard)
+{
+    const char* recipe = "rollograph-recipe 1\nSetUvnitrR1\nEditR0=12\nEditN=0.1\nSetting\nStart\n";
+    const rollograph::PanelState want = TwinState(Words({ "SetUvnitrR1", "EditR0=12", "EditN=0.1", "Setting", "Start" }));
+    const struct {
+        const char* name;
+        std::function<void()> put;
+    } rows[] = {
+        { "recipe text", [&] { QGuiApplication::clipboard()->setText(QString::fromLatin1(recipe)); } },
+        { "image carrying its recipe", [&] {
+              QImage image = rollograph::app::PictureImage(rollograph::Session().mechanism().Draw2D.Image());
+              image.setText(QStringLiteral("rollograph-recipe"), QString::fromLatin1(recipe));
+              QGuiApplication::clipboard()->setImage(image);
+          } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        panel->Button2->click();
+        row.put();
+        Key(Draw2D, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(warned.empty());
+        EXPECT_TRUE(panel->Model().State() == want);
+        EXPECT_EQ(MenuEntries().undo, QStringLiteral("Undo Paste Figure"));
+    }
+    // Anything else is refused, naming the clipboard, and changes nothing.
+    const rollograph::PanelState before = panel->Model().State();
+    QGuiApplication::clipboard()->setText(QStringLiteral("<b>not a recipe</b>"));
+    Key(panel, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_EQ(warned[0].title, QStringLiteral("Paste Figure"));
+    EXPECT_TRUE(warned[0].text.startsWith(QStringLiteral("Could not paste the figure on the clipboard: ")))
+        << qPrintable(warned[0].text);
+    EXPECT_TRUE(panel->Model().State() == before);
+}
+
+// Random sessions at the windows: clicks, texts, set-ups, starts, and undo and redo by key on
+// either window, at random moments during animations too, nested ones included. However the
+// replays of undo and redo interleave with the animations, the panel ends where the twin ends
+// with the words the panel ran, undo and redo where they took effect.
+class RandomUndoAtTheWindows : public UndoTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    int Random(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+
+    void Act(bool nested)
+    {
+        static const char* const kTexts[][2] = { { "EditN", "0.05" }, { "EditN", "0.1" }, { "EditR0", "8" },
+                                                 { "EditR1", "3" },   { "EditR1", "0" },   { "EditV2", "-2" } };
+        switch (Random(0, 9)) {
+        case 0: QTest::mouseClick(panel->StaticText12, Qt::LeftButton); break;
+        case 1: QTest::mouseClick(panel->StaticText19, Qt::LeftButton); break;
+        case 2: {
+            const auto& t = kTexts[Random(0, 5)];
+            panel->findChild<QLineEdit*>(QString::fromLatin1(t[0]))->setText(QString::fromLatin1(t[1]));
+            break;
+        }
+        case 3: panel->Button2->click(); break;
+        case 4:
+            if (depth_ < 2) Start();
+            break;
+        case 5:
+        case 6: QTest::keyClick(Random(0, 1) ? static_cast<QWidget*>(Draw2D) : panel->Start_Button, Qt::Key_Z,
+                                Qt::ControlModifier); break;
+        case 7: QTest::keyClick(Random(0, 1) ? static_cast<QWidget*>(Draw2D) : panel->Start_Button, Qt::Key_Y,
+                                Qt::ControlModifier); break;
+        default:
+            // Let an undo or redo under way take effect, at the top level only: inside a wait
+            // it would run this animation on.
+            if (!nested) {
+                EXPECT_TRUE(RestoreEnds());
+            }
+            break;
+        }
+    }
+
+    void Start()
+    {
+        ++depth_;
+        panel->Start_Button->click();
+        --depth_;
+    }
+
+    std::mt19937 rng_;
+    int depth_ = 0;
+};
+
+TEST_P(RandomUndoAtTheWindows, TheTwinRunOfTheWordsTheWindowsRanEndsAlike)
+{
+    rng_.seed(GetParam());
+    FastTimer();
+    std::vector<rollograph::Command> journal;
+    panel->Model().SetJournal(&journal);
+    panel->EditN->setText(QStringLiteral("0.05"));
+    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [this] {
+        if (depth_ > 0 && Random(0, 3) == 0) QTimer::singleShot(0, panel, [this] { Act(true); });
+    });
+    for (int i = 0; i < 40 && !HasFailure(); ++i) Act(false);
+    ASSERT_TRUE(RestoreEnds());
+    // A text still being typed is handed over, as taking a picture would.
+    panel->RecipeText();
+    panel->Model().SetJournal(nullptr);
+
+    rollograph::Session twin;
+    const std::optional<rollograph::RunError> error = twin.Run(journal);
+    ASSERT_FALSE(error) << error->reason;
+    std::string words;
+    for (const rollograph::Command& c : journal) words += rollograph::FormatCommand(c) + '\n';
+    EXPECT_TRUE(rollograph::testing_panel::SameState(panel->Model().State(), twin.panel().State())) << words;
+    EXPECT_EQ(panel->Model().UndoName(), twin.panel().UndoName());
+    EXPECT_EQ(panel->Model().RedoName(), twin.panel().RedoName());
+    // What the panel shows is its state.
+    EXPECT_EQ(panel->Fields().text, panel->Model().fields().text);
+    EXPECT_EQ(panel->StaticText12->text().toStdString(), panel->Model().Caption(rollograph::Toggle::SetUvnitrR1));
+    for (const apptest::Report& r : Reports()) EXPECT_TRUE(r.text.startsWith(QStringLiteral("Floating point")) ||
+                                                           r.text.startsWith(QStringLiteral("Invalid"))) << qPrintable(r.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomUndoAtTheWindows, ::testing::Range(1u, 13u));
+
+// Killed mid-animation: the figure kept is the one the last whole command left.
+int KilledMidAnimation()
+{
+    QTimer::singleShot(0, [] {
+        TControl_Panel* p = Control_Panel;
+        p->Timer1->setInterval(20);
+        QTest::mouseClick(p->StaticText12, Qt::LeftButton);
+        p->EditR0->setText(QStringLiteral("8"));
+        p->EditN->setText(QStringLiteral("2"));
+        p->Button2->click();
+        int ticks = 0;
+        QObject::connect(p->Timer1, &QTimer::timeout, p, [p, &ticks] {
+            ++ticks;
+            // A toggle during the animation belongs to its Start, which never ends.
+            if (ticks == 5) QTest::mouseClick(p->StaticText19, Qt::LeftButton);
+            if (ticks == 20) {
+                std::printf("killing\n");
+                std::fflush(stdout);
+                ::kill(::getpid(), SIGKILL);
+            }
+        });
+        p->Start_Button->click();
+    });
+    return rollograph::app::RunProgram();
+}
+
+// Started again: as designed, then "Reopen Last Figure".
+int Reopened()
+{
+    QTimer::singleShot(0, [] {
+        TControl_Panel* p = Control_Panel;
+        const rollograph::Session fresh;
+        std::printf("start-up as designed: %d, dialog: %d\n", int(p->Model().State() == fresh.panel().State()),
+                    int(QApplication::activeModalWidget() != nullptr));
+        QMenu* menu = PlaneMenu();
+        QAction* reopen = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Reopen Last Figure")) reopen = action;
+        menu->hide();
+        reopen->trigger();
+        if (!QTest::qWaitFor([p] { return p->OpeningFigure() == nullptr; }, 30000)) std::printf("still opening\n");
+        rollograph::Session twin;
+        std::string why;
+        twin.Run(rollograph::ReadRecipe("rollograph-recipe 1\nSetUvnitrR1\nEditR0=8\nEditN=2\nSetting\n", why)->commands);
+        std::printf("the last whole command's figure: %d\n", int(p->Model().State() == twin.panel().State()));
+        Draw2D->close();
+    });
+    return rollograph::app::RunProgram();
+}
+
+// Started and closed again without a command: the figure kept stays the one before.
+int Idle()
+{
+    QTimer::singleShot(0, [] { Draw2D->close(); });
+    return rollograph::app::RunProgram();
+}
+
+const bool registered = apptest::RegisterScenario("killed-mid-animation", KilledMidAnimation) &&
+                        apptest::RegisterScenario("idle", Idle) && apptest::RegisterScenario("reopened", Reopened);
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(LastFigure, KilledMidAnimationTheRestartReopensTheLastWholeCommand)
+{
+    ASSERT_TRUE(registered);
+    QTemporaryDir data;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    const apptest::ChildRun killed = apptest::RunChild("killed-mid-animation", 20000, environment);
+    ASSERT_TRUE(killed.finished);
+    EXPECT_EQ(killed.status, QProcess::CrashExit);
+    EXPECT_EQ(killed.output.toStdString(), "killing\n");
+    const QString kept = QDir(data.path()).filePath(QStringLiteral("rollograph/last-figure.rollograph"));
+    const QByteArray figure = Contents(kept);
+    EXPECT_EQ(figure, QByteArray("rollograph-recipe 1\nSetUvnitrR1\nEditR0=8\nEditN=2\nSetting\n"));
+
+    const apptest::ChildRun idle = apptest::RunChild("idle", 20000, environment);
+    ASSERT_TRUE(idle.finished);
+    EXPECT_EQ(idle.exitCode, 0);
+    EXPECT_EQ(Contents(kept), figure);
+
+    const apptest::ChildRun again = apptest::RunChild("reopened", 20000, environment);
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.output.toStdString(), "start-up as designed: 1, dialog: 0\nthe last whole command's figure: 1\n");
+}
+
+} // namespace

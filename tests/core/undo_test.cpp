@@ -1,0 +1,149 @@
+// Undo and redo of the panel's steps: what one step is, its name, and that undo gives back the
+// whole state from before it (picture, fields, captions, slider, mechanism) and redo the state
+// after it, also for steps that reach back before the recipe's last starting point.
+
+#include "core/recipe/panel.h"
+#include "core/recipe/session.h"
+#include "panel_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rollograph {
+namespace {
+
+using testing_panel::Words;
+
+using testing_panel::SameState;
+
+struct StepCase {
+    const char* name;
+    std::vector<std::string> before;  // the words that make the state before the step
+    std::vector<std::string> step;    // the words of the step
+    const char* undoName;             // what Undo names after the step
+};
+
+class Step : public testing::TestWithParam<StepCase> { };
+
+TEST_P(Step, UndoGivesBackTheStateBeforeItAndRedoTheStateAfter)
+{
+    Session session;
+    ASSERT_FALSE(session.Run(Words(GetParam().before)));
+    const PanelState before = session.panel().State();
+    ASSERT_FALSE(session.Run(Words(GetParam().step)));
+    const PanelState after = session.panel().State();
+    EXPECT_EQ(session.panel().UndoName(), GetParam().undoName);
+
+    ASSERT_TRUE(session.panel().Undo());
+    EXPECT_TRUE(SameState(session.panel().State(), before));
+    EXPECT_EQ(session.panel().RedoName(), GetParam().undoName);
+    ASSERT_TRUE(session.panel().Redo());
+    EXPECT_TRUE(SameState(session.panel().State(), after));
+    // The recipe of the state redo gave back draws it again.
+    std::string why;
+    const std::optional<std::string> text = session.panel().RecipeText(why);
+    ASSERT_TRUE(text) << why;
+    Session replay;
+    ASSERT_TRUE(RunRecipe(replay, *ReadRecipe(*text, why), why)) << why;
+    EXPECT_TRUE(SameState(replay.panel().State(), after)) << *text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panel, Step,
+    testing::Values(
+        StepCase { "Setting", { "EditN=0.1" }, { "Setting" }, "Setting" },
+        StepCase { "SecondSettingReachesBeforeTheRecipesStart",
+                   { "EditN=0.1", "Setting", "Start", "SetSmysl1", "EditR1=3" }, { "Setting" }, "Setting" },
+        StepCase { "Start", { "EditN=0.1", "Setting" }, { "Start" }, "Start" },
+        StepCase { "StartWithNestedCommands", { "EditN=0.1", "Setting" },
+                   { "Start", "@4:SetUvnitrR1", "@6:Start", "@6:@2:EditR0=7", "@6:@3:Setting" }, "Start" },
+        StepCase { "FailingStart", { "EditV1=0", "Setting" }, { "Start" }, "Start" },
+        StepCase { "FailingSetting", { "EditN=0.1", "Setting", "Start", "EditR1=1e999" }, { "Setting" }, "Setting" },
+        StepCase { "Toggle", { "Setting" }, { "SetUvnitrR1" }, "Circle 1 Inside" },
+        StepCase { "ToggleBack", { "SetSmysl2" }, { "SetSmysl2" }, "Circle 2 Direction +" },
+        StepCase { "FieldText", { "Setting" }, { "EditR0=8" }, "Course R = 8" },
+        StepCase { "LongFieldTextIsCutInTheName", { }, { "EditP=1.2345678901234567890" },
+                   "Length of the Pen = 1.23456789012345\u2026" },
+        StepCase { "FieldTextWithTheTopItDerives", { "Setting" }, { "EditX1=-30", "SetY2" }, "x From = -30" },
+        StepCase { "DerivedTopAlone", { }, { "SetY2" }, "y To = 25.00" },
+        StepCase { "Slider", { "Setting" }, { "TrackBar1=7" }, "Animation Speed" },
+        StepCase { "PictureInAWaitStays", { "EditN=0.1", "Setting" }, { "Start", "@9:Picture" }, "Start" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What changes nothing is no step, and keeps what could be redone.
+TEST(Undo, CommandsThatChangeNothingAreNoSteps)
+{
+    Session session;
+    ASSERT_FALSE(session.Run(Words({ "SetY2", "EditR0=8", "Setting", "Undo" })));
+    ASSERT_EQ(session.panel().RedoName(), "Setting");
+    // The same text, the same slider position, the same top derived again.
+    ASSERT_FALSE(session.Run(Words({ "EditR0=8", "TrackBar1=1", "SetY2" })));
+    EXPECT_EQ(session.panel().RedoName(), "Setting");
+    EXPECT_EQ(session.panel().UndoName(), "Course R = 8");
+    // Nothing left to undo: Undo does nothing.
+    ASSERT_FALSE(session.Run(Words({ "Undo", "Undo", "Undo", "Undo" })));
+    EXPECT_TRUE(SameState(session.panel().State(), Session().panel().State()));
+    EXPECT_FALSE(session.panel().Undo());
+}
+
+// Undo during an animation undoes the outermost Start under way; the animation is over.
+TEST(Undo, DuringNestedAnimationsTheOutermostStartGoes)
+{
+    Session session, setUp;
+    ASSERT_FALSE(setUp.Run(Words({ "EditN=0.1", "Setting" })));
+    ASSERT_FALSE(session.Run(Words({ "EditN=0.1", "Setting", "Start", "@3:Start", "@3:@5:Undo", "@3:@5:SetSmysl1" })));
+    // The toggle ran after the undo, in a wait of an animation that had ended: a step of its own.
+    EXPECT_EQ(session.panel().UndoName(), "Circle 1 Direction -");
+    ASSERT_TRUE(session.panel().Undo());
+    EXPECT_TRUE(SameState(session.panel().State(), setUp.panel().State()));
+    EXPECT_EQ(session.Frames(), 3 + 5);
+}
+
+// A plan made for one step does not apply once another step has ended.
+TEST(Undo, AStalePlanChangesNothing)
+{
+    Panel panel;
+    panel.Setting();
+    const std::optional<Panel::Plan> plan = panel.PlanUndo();
+    ASSERT_TRUE(plan);
+    panel.Click(Toggle::SetSmysl1);
+    const PanelState now = panel.State();
+    Session replay;
+    ASSERT_FALSE(replay.Run(plan->words));
+    EXPECT_FALSE(panel.Apply(*plan, replay.panel()));
+    EXPECT_TRUE(SameState(panel.State(), now));
+}
+
+// Nor while another step is under way: a plan for the last step, applied in the wait of a
+// Start begun after it was made, would leave that Start's step open over a state it never saw.
+TEST(Undo, APlanForAnEarlierStepDoesNotApplyDuringAStart)
+{
+    struct Host : PanelHost {
+        std::function<void(Panel&)> inWait;
+        void ProcessEvents(Panel& p) override
+        {
+            if (inWait) std::exchange(inWait, nullptr)(p);
+            p.Tick();
+        }
+    } host;
+    Panel panel;
+    panel.SetHost(&host);
+    panel.SetText(Field::EditN, "0.05");
+    panel.Setting();
+    const std::optional<Panel::Plan> plan = panel.PlanUndo();
+    ASSERT_TRUE(plan);
+    Session replay;
+    ASSERT_FALSE(replay.Run(plan->words));
+    bool applied = true;
+    host.inWait = [&](Panel& p) { applied = p.Apply(*plan, replay.panel()); };
+    panel.Start();
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(panel.UndoName(), "Start");
+}
+
+} // namespace
+} // namespace rollograph
