@@ -48,10 +48,20 @@ Cross TurnMark(TPoint3 centre, TPoint3 mark)
 void Mechanism::DrawWheel1(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, uint8_t B)
 {
     const Cross c = TurnMark(centre, mark);
-    Draw2D.Circle(centre, R1, R, G, B);
-    Draw2D.Line(mark, c.opposite, R, G, B);
-    Draw2D.Line(c.quarter, c.threeQuarter, R, G, B);
-    if (observer_) observer_->Wheel1({ centre, R1, mark, c.opposite, c.quarter, c.threeQuarter }, Draw2D.Pen().Mode());
+    WheelFigure drawn { centre, R1, mark, c.opposite, c.quarter, c.threeQuarter, 0 };
+    try {
+        Draw2D.Circle(centre, R1, R, G, B);
+        ++drawn.parts;
+        Draw2D.Line(mark, c.opposite, R, G, B);
+        ++drawn.parts;
+        Draw2D.Line(c.quarter, c.threeQuarter, R, G, B);
+        ++drawn.parts;
+    } catch (const FpError&) {
+        // What the bitmap shows of the wheel stands in the figures too.
+        if (observer_ && drawn.parts > 0) observer_->Wheel1(drawn, Draw2D.Pen().Mode());
+        throw;
+    }
+    if (observer_) observer_->Wheel1(drawn, Draw2D.Pen().Mode());
 }
 
 void Mechanism::DrawWheel2(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, uint8_t B)
@@ -64,11 +74,20 @@ void Mechanism::DrawWheel2(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, u
     pen.y = Store((static_cast<Ext>(mark.y) - centre.y) * static_cast<Ext>(PenFactor) + centre.y);
     pen.w = 1;
 
-    Draw2D.Circle(centre, R2, R, G, B);
-    Draw2D.Line(pen, c.opposite, R, G, B);  // the pen arm
-    Draw2D.Line(c.quarter, c.threeQuarter, R, G, B);
+    WheelFigure drawn { centre, R2, pen, c.opposite, c.quarter, c.threeQuarter, 0 };
+    try {
+        Draw2D.Circle(centre, R2, R, G, B);
+        ++drawn.parts;
+        Draw2D.Line(pen, c.opposite, R, G, B);  // the pen arm
+        ++drawn.parts;
+        Draw2D.Line(c.quarter, c.threeQuarter, R, G, B);
+        ++drawn.parts;
+    } catch (const FpError&) {
+        if (observer_ && drawn.parts > 0) observer_->Wheel2(drawn, Draw2D.Pen().Mode());
+        throw;
+    }
     PenCur = pen;
-    if (observer_) observer_->Wheel2({ centre, R2, pen, c.opposite, c.quarter, c.threeQuarter }, Draw2D.Pen().Mode());
+    if (observer_) observer_->Wheel2(drawn, Draw2D.Pen().Mode());
 
     // The trace segment, thin and black. A failure here leaves the pen thin and PenPrev as it
     // was, so the next segment still starts where the last one ended.
