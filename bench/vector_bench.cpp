@@ -1,6 +1,7 @@
 // Vector pictures of a long figure: 400,000 frames (the start values with 1000 turns) replayed
-// with the plane's rasterisation off into a PlaneFigures, then written as SVG or PDF. The
-// output is counted and thrown away, so the times are the replay and the writers' own.
+// with the plane's rasterisation off into a PlaneFigures, then written as SVG or PDF at the
+// default page setup. The output is counted and thrown away, so the times are the replay and
+// the writers' own.
 
 #include "core/mechanism/mechanism.h"
 #include "core/mechanism/panel_logic.h"
@@ -60,14 +61,17 @@ struct Replay {
     }
 };
 
-using Writer = void (*)(std::ostream&, const PlaneFigures&, std::string_view);
+// Every format through one signature.
+using Writer = void (*)(std::ostream&, const PlaneFigures&);
+void Svg(std::ostream& out, const PlaneFigures& f) { WriteSvg(out, f, PageSetup(), kRecipe); }
+void Pdf(std::ostream& out, const PlaneFigures& f) { WritePdf(out, f, PageSetup(), kRecipe); }
 
 // The counters: the picture's size, and the frames and trace points it shows.
 void Report(benchmark::State& state, const Replay& r, Writer write)
 {
     CountingBuffer buffer;
     std::ostream out(&buffer);
-    write(out, r.figures, kRecipe);
+    write(out, r.figures);
     state.counters["bytes"] = static_cast<double>(buffer.bytes);
     state.counters["frames"] = static_cast<double>(r.frames);
     state.counters["points"] = static_cast<double>(r.figures.PointCount());
@@ -80,10 +84,10 @@ void ReplayAndSvg(benchmark::State& state)
         last = std::make_unique<Replay>();
         CountingBuffer buffer;
         std::ostream out(&buffer);
-        WriteSvg(out, last->figures, kRecipe);
+        Svg(out, last->figures);
         benchmark::DoNotOptimize(buffer.bytes);
     }
-    Report(state, *last, WriteSvg);
+    Report(state, *last, Svg);
 }
 
 template <Writer Write>
@@ -93,7 +97,7 @@ void WriteOnly(benchmark::State& state)
     for (auto _ : state) {
         CountingBuffer buffer;
         std::ostream out(&buffer);
-        Write(out, r.figures, kRecipe);
+        Write(out, r.figures);
         benchmark::DoNotOptimize(buffer.bytes);
     }
     Report(state, r, Write);
@@ -102,7 +106,7 @@ void WriteOnly(benchmark::State& state)
 } // namespace
 
 BENCHMARK(ReplayAndSvg)->Name("vector/replay_400k_frames_and_svg")->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteOnly<WriteSvg>)->Name("vector/svg_400k_frames")->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteOnly<WritePdf>)->Name("vector/pdf_400k_frames")->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteOnly<Svg>)->Name("vector/svg_400k_frames")->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteOnly<Pdf>)->Name("vector/pdf_400k_frames")->Unit(benchmark::kMillisecond);
 
 } // namespace rollograph::bench
