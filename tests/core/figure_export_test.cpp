@@ -74,13 +74,16 @@ TEST(FigureExport, SvgTraceIsThePenPathOfTheReplay)
     }
 }
 
-TEST(FigureExport, SvgAndPdfCarryTheRecipeBack)
+TEST(FigureExport, SvgAndPdfCarryTheRecipeBackAndThePlotterFormatsNone)
 {
     for (const VectorFormat format : { VectorFormat::Svg, VectorFormat::Pdf }) {
         std::string why;
         const std::optional<std::string> back = FindRecipeText(Export(kRecipe, format), why);
         ASSERT_TRUE(back) << why;
         EXPECT_EQ(*back, kRecipe);
+    }
+    for (const VectorFormat format : { VectorFormat::Hpgl, VectorFormat::Gcode }) {
+        EXPECT_EQ(Export(kRecipe, format).find("rollograph-recipe"), std::string::npos);
     }
 }
 
@@ -101,13 +104,16 @@ TEST(FigureExport, RecipeThatCannotRunOrAPageThatCannotBeWritesNothing)
     for (const Case& c : cases) {
         PageSetup setup;
         setup.figureWidthMm = c.figureWidthMm;
-        for (const VectorFormat format : { VectorFormat::Svg, VectorFormat::Pdf }) {
+        for (const VectorFormat format : { VectorFormat::Svg, VectorFormat::Pdf, VectorFormat::Hpgl, VectorFormat::Gcode }) {
             std::ostringstream out;
             const ExportResult result = ExportFigure(c.recipe, format, setup, out);
             EXPECT_FALSE(result) << c.recipe;
             EXPECT_NE(result.why.find(c.why), std::string::npos) << c.recipe << " gave: " << result.why;
             EXPECT_TRUE(out.str().empty()) << c.recipe;
         }
+        std::string why;
+        EXPECT_FALSE(MeasureFigure(c.recipe, setup, why));
+        EXPECT_NE(why.find(c.why), std::string::npos) << c.recipe << " gave: " << why;
     }
 }
 
@@ -226,7 +232,7 @@ TEST_P(FaultCase, LiveFiguresAndTheReplayedRecipeGiveTheSameBytes)
 {
     const Live live(GetParam().words);
     ASSERT_TRUE(live.recipe) << live.leftOut;
-    for (const VectorFormat format : { VectorFormat::Svg, VectorFormat::Pdf }) {
+    for (const VectorFormat format : { VectorFormat::Svg, VectorFormat::Pdf, VectorFormat::Hpgl, VectorFormat::Gcode }) {
         PageSetup setup;
         setup.layers = kAllLayers;
         std::ostringstream fromPlane, fromRecipe;
@@ -279,6 +285,19 @@ TEST(FigureExport, ARecipeLeftOutIsSaid)
             EXPECT_EQ(back.value_or(std::string()), c.carried) << c.name;
         }
     }
+}
+
+TEST(FigureExport, MeasuringARecipeMeasuresItsFigure)
+{
+    const Live live({ "EditN=0.5", "Setting", "Start" });
+    std::string why;
+    const std::optional<PlotStatistics> replayed = MeasureFigure(*live.recipe, PageSetup(), why);
+    ASSERT_TRUE(replayed) << why;
+    const PlotStatistics direct = MeasurePlot(live.figures, PageSetup());
+    EXPECT_EQ(replayed->inkMm, direct.inkMm);
+    EXPECT_EQ(replayed->points, direct.points);
+    EXPECT_EQ(replayed->peakOverdraw, direct.peakOverdraw);
+    EXPECT_GT(direct.inkMm, 100);
 }
 
 } // namespace

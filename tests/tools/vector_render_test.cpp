@@ -1,10 +1,12 @@
 // The vector pictures read back by the programs their users run: Qt's XML reader and SVG
-// renderer, librsvg's rsvg-convert, libxml2's xmllint, and poppler's pdfinfo and pdftoppm. What they read must agree with the mechanism's pen points, with the bitmap
+// renderer, librsvg's rsvg-convert, libxml2's xmllint, poppler's pdfinfo and pdftoppm, and
+// hp2xx for HP-GL. What they read must agree with the mechanism's pen points, with the bitmap
 // the same figure leaves (pixel for pixel on the trace, wherever the figure reaches), with the
 // size on paper, and with each other.
 
 #include "core/mechanism_rig.h"
 #include "core/picture_testing.h"
+#include "core/figures/hpgl_picture.h"
 #include "core/figures/pdf_picture.h"
 #include "core/figures/plane_figures.h"
 #include "core/figures/svg_picture.h"
@@ -530,6 +532,33 @@ TEST(LongTrace, XmllintReadsTheSvg)
     std::string errors;
     RunProgram("xmllint --noout '" + WriteFile(dir, "long.svg", svg.str()) + "' && echo read", errors, dir);
     EXPECT_EQ(errors, "");
+}
+
+// hp2xx draws the HP-GL as rsvg draws the SVG's trace at the same size: each dark pixel of one
+// within two pixels of a dark one of the other.
+TEST_P(RsvgRender, Hp2xxDrawsTheHpglAsTheSvgIsDrawn)
+{
+    if (const std::string missing = Missing({ "hp2xx" }); !missing.empty())
+        GTEST_SKIP() << missing << " is not installed (./dev installs it)";
+    const Figure f(GetParam().texts, GetParam().inside1, GetParam().inside2);
+    std::ostringstream hpgl;
+    WriteHpgl(hpgl, f.figures, PageSetup());
+    // The page of 132.29 mm is 5291.67 plotter units; hp2xx draws the range given, at 96
+    // pixels per inch, with a pixel's border all round.
+    const std::string in = WriteFile(dir_, "figure.hpgl", hpgl.str()), out = dir_.filePath("hp2xx.png").toStdString();
+    std::string errors;
+    RunProgram("hp2xx -q -m png -d 96 -t -x 0 -X 5292 -y 0 -Y 5292 -f '" + out + "' '" + in + "'", errors, dir_);
+    EXPECT_EQ(errors, "");
+    QImage plotted(QString::fromStdString(out));
+    ASSERT_EQ(plotted.size(), QSize(503, 503));
+    QImage white(503, 503, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QPainter(&white).drawImage(0, 0, plotted);
+    const QImage hp = white.copy(1, 1, 500, 500);
+    const QImage svg = Rsvg(dir_, TraceOnly(f.Svg()));
+    ASSERT_GT(Count(Dark(hp, 128)), 500);
+    EXPECT_EQ(Strays(Dark(hp, 128), Dark(svg, 250), 2), 0);
+    EXPECT_EQ(Strays(Dark(svg, 128), Dark(hp, 250), 2), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, VectorRender, testing::ValuesIn(kCases),

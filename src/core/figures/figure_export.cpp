@@ -3,6 +3,8 @@
 
 #include "core/figures/figure_export.h"
 
+#include "core/figures/gcode_picture.h"
+#include "core/figures/hpgl_picture.h"
 #include "core/figures/pdf_picture.h"
 #include "core/figures/svg_picture.h"
 #include "core/figures/xml_text.h"
@@ -58,20 +60,23 @@ ExportResult WriteFigure(std::ostream& out, const PlaneFigures& figures, VectorF
                          std::string_view recipe, std::string_view recipeLeftOut)
 {
     ExportResult result;
+    const bool carries = format == VectorFormat::Svg || format == VectorFormat::Pdf;
     std::string leftOut(recipeLeftOut);
-    const std::string carried = CarriedRecipe(recipe, leftOut);
+    const std::string carried = carries ? CarriedRecipe(recipe, leftOut) : std::string();
     // A writer refuses before it writes anything, so a refusal still leaves `out` untouched.
     try {
         switch (format) {
         case VectorFormat::Svg: WriteSvg(out, figures, setup, carried); break;
         case VectorFormat::Pdf: WritePdf(out, figures, setup, carried); break;
+        case VectorFormat::Hpgl: WriteHpgl(out, figures, setup); break;
+        case VectorFormat::Gcode: WriteGcode(out, figures, setup); break;
         }
     } catch (const std::invalid_argument& e) {
         result.why = e.what();
         return result;
     }
     result.written = true;
-    if (carried.empty() && !leftOut.empty()) result.warning = "the recipe is left out (" + leftOut + ")";
+    if (carries && carried.empty() && !leftOut.empty()) result.warning = "the recipe is left out (" + leftOut + ")";
     return result;
 }
 
@@ -85,6 +90,20 @@ ExportResult ExportFigure(std::string_view recipeText, VectorFormat format, cons
     const std::unique_ptr<Replay> replay = ReplayRecipe(recipeText, result.why, progress);
     if (!replay) return result;
     return WriteFigure(out, replay->figures, format, setup, recipeText);
+}
+
+std::optional<PlotStatistics> MeasureFigure(std::string_view recipeText, const PageSetup& setup, std::string& why,
+                                            ReplayProgress* progress)
+{
+    if (!LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, why)) return std::nullopt;
+    const std::unique_ptr<Replay> replay = ReplayRecipe(recipeText, why, progress);
+    if (!replay) return std::nullopt;
+    try {
+        return MeasurePlot(replay->figures, setup);
+    } catch (const std::invalid_argument& e) {
+        why = e.what();
+        return std::nullopt;
+    }
 }
 
 } // namespace rollograph

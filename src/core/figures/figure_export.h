@@ -1,10 +1,12 @@
 #pragma once
-// A figure's vector picture, at the size the page setup gives it, from what stands on a plane
-// or from a recipe replayed on a fresh windowless panel whose plane keeps no pixels. The
-// desktop program and the twin both save through here.
+// A figure's picture in any vector format, at the size the page setup gives it, from what
+// stands on a plane or from a recipe replayed on a fresh windowless panel whose plane keeps no
+// pixels; and the plot statistics of either. The desktop program and the twin both save,
+// print and measure through here.
 
 #include "core/figures/page_setup.h"
 #include "core/figures/plane_figures.h"
+#include "core/figures/plot_statistics.h"
 #include "core/recipe/session.h"
 
 #include <optional>
@@ -14,8 +16,9 @@
 
 namespace rollograph {
 
-// SVG and PDF carry every layer (the page setup's hidden ones hidden) and the recipe.
-enum class VectorFormat { Svg, Pdf };
+// SVG and PDF carry every layer (the page setup's hidden ones hidden) and the recipe; HPGL and
+// G-code draw the page setup's layers, the trace alone by default, and carry no recipe.
+enum class VectorFormat { Svg, Pdf, Hpgl, Gcode };
 
 // How a picture came out. On failure nothing was written to the stream and `why` says what is
 // wrong. A picture written may still come with a `warning` for the user, as a PNG's does when
@@ -43,5 +46,10 @@ ExportResult WriteFigure(std::ostream& out, const PlaneFigures& figures, VectorF
 // cancel: the exception leaves this function, with nothing written.
 ExportResult ExportFigure(std::string_view recipeText, VectorFormat format, const PageSetup& setup, std::ostream& out,
                           ReplayProgress* progress = nullptr);
+
+// The plot statistics of the figure `recipeText` draws, replayed as ExportFigure replays it.
+// On failure nothing, and `why` says what is wrong.
+std::optional<PlotStatistics> MeasureFigure(std::string_view recipeText, const PageSetup& setup, std::string& why,
+                                            ReplayProgress* progress = nullptr);
 
 } // namespace rollograph
