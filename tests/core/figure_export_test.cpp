@@ -15,7 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -161,16 +160,19 @@ struct Live {
     }
 };
 
-// The numbers of an SVG's figures (attributes and path data), but not of its header.
+// The numbers of an SVG's figures (their attributes and path data), but not of its header.
 std::vector<double> FigureNumbers(const std::string& svg)
 {
     std::vector<double> numbers;
     const std::string body = svg.substr(svg.find("<g id=\"course\""));
-    const std::regex number(R"( (?:cx|cy|r|rx|ry|d)="([^"]*)\")");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), number); it != std::sregex_iterator(); ++it) {
-        std::istringstream values((*it)[1].str());
-        for (std::string word; values >> word;) {
-            if (word != "M" && word != "L" && word != "C") numbers.push_back(std::stod(word));
+    for (const char* name : { " cx=\"", " cy=\"", " r=\"", " rx=\"", " ry=\"", " d=\"" }) {
+        const std::string attribute = name;
+        for (std::size_t at = body.find(attribute); at != std::string::npos; at = body.find(attribute, at + 1)) {
+            const std::size_t value = at + attribute.size();
+            std::istringstream values(body.substr(value, body.find('"', value) - value));
+            for (std::string word; values >> word;) {
+                if (word != "M" && word != "L" && word != "C") numbers.push_back(std::stod(word));
+            }
         }
     }
     return numbers;

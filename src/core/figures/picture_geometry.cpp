@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kHalf = 0.5;
 constexpr Ext kQuarterTurn = 1.5707963267948966192313216916397514L;
-// A whole ellipse in pieces of a ten-thousandth of a turn is within any tolerance asked for.
+// A whole ellipse in pieces of a forty-thousandth of a turn is within any tolerance asked for.
 constexpr Ext kMaxPieces = 40000;
 
 PixelPoint Offset(PixelPoint p, double dx, double dy) { return { p.x + dx, p.y + dy }; }
