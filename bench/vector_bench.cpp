@@ -1,11 +1,15 @@
 // Vector pictures of a long figure: 400,000 frames (the start values with 1000 turns) replayed
-// with the plane's rasterisation off into a PlaneFigures, then written as SVG or PDF. The
-// output is counted and thrown away, so the times are the replay and the writers' own.
+// with the plane's rasterisation off into a PlaneFigures, then written as SVG, PDF, HP-GL or
+// G-code at the default page setup, or measured for the plot statistics. The output is counted
+// and thrown away, so the times are the replay and the writers' own.
 
 #include "core/mechanism/mechanism.h"
 #include "core/mechanism/panel_logic.h"
+#include "core/figures/gcode_picture.h"
+#include "core/figures/hpgl_picture.h"
 #include "core/figures/pdf_picture.h"
 #include "core/figures/plane_figures.h"
+#include "core/figures/plot_statistics.h"
 #include "core/figures/svg_picture.h"
 
 #include <benchmark/benchmark.h>
@@ -60,14 +64,19 @@ struct Replay {
     }
 };
 
-using Writer = void (*)(std::ostream&, const PlaneFigures&, std::string_view);
+// Every format through one signature: SVG and PDF carry the recipe, the plotter formats none.
+using Writer = void (*)(std::ostream&, const PlaneFigures&);
+void Svg(std::ostream& out, const PlaneFigures& f) { WriteSvg(out, f, PageSetup(), kRecipe); }
+void Pdf(std::ostream& out, const PlaneFigures& f) { WritePdf(out, f, PageSetup(), kRecipe); }
+void Hpgl(std::ostream& out, const PlaneFigures& f) { WriteHpgl(out, f, PageSetup()); }
+void Gcode(std::ostream& out, const PlaneFigures& f) { WriteGcode(out, f, PageSetup()); }
 
 // The counters: the picture's size, and the frames and trace points it shows.
 void Report(benchmark::State& state, const Replay& r, Writer write)
 {
     CountingBuffer buffer;
     std::ostream out(&buffer);
-    write(out, r.figures, kRecipe);
+    write(out, r.figures);
     state.counters["bytes"] = static_cast<double>(buffer.bytes);
     state.counters["frames"] = static_cast<double>(r.frames);
     state.counters["points"] = static_cast<double>(r.figures.PointCount());
@@ -80,10 +89,10 @@ void ReplayAndSvg(benchmark::State& state)
         last = std::make_unique<Replay>();
         CountingBuffer buffer;
         std::ostream out(&buffer);
-        WriteSvg(out, last->figures, kRecipe);
+        Svg(out, last->figures);
         benchmark::DoNotOptimize(buffer.bytes);
     }
-    Report(state, *last, WriteSvg);
+    Report(state, *last, Svg);
 }
 
 template <Writer Write>
@@ -93,16 +102,33 @@ void WriteOnly(benchmark::State& state)
     for (auto _ : state) {
         CountingBuffer buffer;
         std::ostream out(&buffer);
-        Write(out, r.figures, kRecipe);
+        Write(out, r.figures);
         benchmark::DoNotOptimize(buffer.bytes);
     }
     Report(state, r, Write);
 }
 
+// The plot statistics of the trace, peak overdraw and all; the counters give what they found.
+void Statistics(benchmark::State& state)
+{
+    const Replay r;
+    PlotStatistics stats;
+    for (auto _ : state) {
+        stats = MeasurePlot(r.figures, PageSetup());
+        benchmark::DoNotOptimize(stats.peakOverdraw);
+    }
+    state.counters["ink_mm"] = stats.inkMm;
+    state.counters["points"] = static_cast<double>(stats.points);
+    state.counters["overdraw"] = static_cast<double>(stats.peakOverdraw);
+}
+
 } // namespace
 
 BENCHMARK(ReplayAndSvg)->Name("vector/replay_400k_frames_and_svg")->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteOnly<WriteSvg>)->Name("vector/svg_400k_frames")->Unit(benchmark::kMillisecond);
-BENCHMARK(WriteOnly<WritePdf>)->Name("vector/pdf_400k_frames")->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteOnly<Svg>)->Name("vector/svg_400k_frames")->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteOnly<Pdf>)->Name("vector/pdf_400k_frames")->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteOnly<Hpgl>)->Name("vector/hpgl_400k_frames")->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteOnly<Gcode>)->Name("vector/gcode_400k_frames")->Unit(benchmark::kMillisecond);
+BENCHMARK(Statistics)->Name("vector/stats_400k_frames")->Unit(benchmark::kMillisecond);
 
 } // namespace rollograph::bench

@@ -113,9 +113,8 @@ QString WriteVector(const PictureSnapshot& snapshot, const QString& path, Vector
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
     DeviceBuffer buffer(file);
     std::ostream out(&buffer);
-    std::string why;
-    if (!ExportFigure(snapshot.recipe, format, out, why, counting ? &*counting : nullptr))
-        return QString::fromStdString(why);
+    const ExportResult result = ExportFigure(snapshot.recipe, format, PageSetup(), out, counting ? &*counting : nullptr);
+    if (!result) return QString::fromStdString(result.why);
     if (!out || !file.flush()) return file.errorString();
     // The last moment to cancel: an exception here leaves the file at `path` as it was.
     if (counting) progress->Frames(counting->frames);

@@ -1,12 +1,11 @@
 // rollograph-trace: the control panel's words on the command line, without windows.
 
 #include "core/mechanism/closing.h"
+#include "core/figures/figure_export.h"
 #include "core/figures/figure_file.h"
-#include "core/figures/pdf_picture.h"
 #include "core/figures/plane_figures.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
-#include "core/figures/svg_picture.h"
 #include "tools/png_out.h"
 #include "tools/trace_words.h"
 
@@ -76,16 +75,15 @@ bool WriteText(const std::string& file, const std::string& text, std::string& wh
     return static_cast<bool>(out);
 }
 
-// Writes a vector picture of `figures` to `file` through `write`, straight into the file: the
+// Writes a vector picture of `figures` to `file` in `format`, straight into the file: the
 // points are held once, by the figures.
 bool WriteVector(const std::string& file, const PlaneFigures& figures, const std::string& recipe,
-                 void (*write)(std::ostream&, const PlaneFigures&, std::string_view), std::string& why)
+                 VectorFormat format, std::string& why)
 {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    try {
-        write(out, figures, recipe);
-    } catch (const std::invalid_argument& e) {
-        why = e.what();
+    const ExportResult result = WriteFigure(out, figures, format, PageSetup(), recipe);
+    if (!result) {
+        why = result.why;
         return false;
     }
     out.close();
@@ -149,11 +147,11 @@ int main(int argc, char** argv)
     }
     const struct {
         const std::optional<std::string>& file;
-        void (*write)(std::ostream&, const PlaneFigures&, std::string_view);
+        VectorFormat format;
         const char* kind;
-    } vectors[] = { { cl->svg, WriteSvg, "SVG" }, { cl->pdf, WritePdf, "PDF" } };
+    } vectors[] = { { cl->svg, VectorFormat::Svg, "SVG" }, { cl->pdf, VectorFormat::Pdf, "PDF" } };
     for (const auto& v : vectors) {
-        if (v.file && !WriteVector(*v.file, figures, recipe.value_or(std::string()), v.write, why)) {
+        if (v.file && !WriteVector(*v.file, figures, recipe.value_or(std::string()), v.format, why)) {
             Complain(std::string("cannot write the ") + v.kind + " file '" + *v.file + "': " + why);
             return 1;
         }

@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Raw texts are escaped when written; escaped ones read to the same bytes.
         Case { "EditP=a\\b\tc\n\x01\x7F", kRaw, nullptr, "EditP=a\\\\b\\tc\\n\\x01\\x7F" },
         Case { "EditP=\\x41\\r\xC3\xA9", kEsc, nullptr, "EditP=A\\r\xC3\xA9" },
+        // U+FFFE and U+FFFF, which XML cannot carry, as \u escapes; \u reads any other
+        // character as itself.
+        Case { "EditP=1\xEF\xBF\xBE" "2\xEF\xBF\xBF\xEF\xBF\xBD", kRaw, nullptr, "EditP=1\\uFFFE2\\uFFFF\xEF\xBF\xBD" },
+        Case { "EditP=\\ufffe\\u00e9\\u0041\\uFFFF", kEsc, nullptr, "EditP=\\uFFFE\xC3\xA9" "A\\uFFFF" },
         Case { "@1:@9223372036854775807:Picture", kRaw, nullptr, "@1:@9223372036854775807:Picture" },
         Case { "@37:@12:EditN=@5:", kRaw, nullptr, "@37:@12:EditN=@5:" },
         // Refusals.
@@ -64,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case { "SetY2:1048577x1", kRaw, "WxH", nullptr }, Case { "SetY2x", kRaw, "unknown word", nullptr },
         Case { "EditP=\\q", kEsc, "unknown escape", nullptr }, Case { "EditP=a\\", kEsc, "lone backslash", nullptr },
         Case { "EditP=\\x8F", kEsc, "\\x", nullptr }, Case { "EditP=\\x4", kEsc, "\\x", nullptr },
+        Case { "EditP=\\uFFF", kEsc, "\\u", nullptr }, Case { "EditP=\\uD800", kEsc, "surrogate", nullptr },
+        Case { "EditP=\\u12G4", kEsc, "\\u", nullptr },
         Case { "EditP=a\tb", kEsc, "control character", nullptr },
         Case { "EditP=\xC3", kRaw, "UTF-8", nullptr }, Case { "EditP=\xED\xA0\x80", kRaw, "UTF-8", nullptr },
         Case { "EditP=\xC0\xAF", kEsc, "UTF-8", nullptr }));

@@ -21,9 +21,11 @@ namespace {
 
 using namespace testing_rig;
 
+// As the plane maps a point, in extended precision, short of rounding to whole pixels.
 PixelPoint Mapped(const Plane& plane, TPoint3 p)
 {
-    return { plane.ScaleX * p.x + plane.OffsetX, plane.OffsetY - plane.ScaleY * p.y };
+    return { static_cast<double>(static_cast<long double>(plane.ScaleX) * p.x + plane.OffsetX),
+             static_cast<double>(static_cast<long double>(plane.OffsetY) - static_cast<long double>(plane.ScaleY) * p.y) };
 }
 
 struct FiguresRig : Rig {
@@ -115,8 +117,9 @@ TEST(PlaneFigures, AWaitShowsTheDrawPassAndAnEndedAnimationOnlyTheSetUp)
         int64_t frame;
         std::size_t inWait;  // circles of each wheel standing in that frame's wait
     };
-    // Frame 1 draws over the start configuration in not-xor mode: both vanish, as on the bitmap.
-    for (const Case c : { Case { 1, 0 }, Case { 2, 2 }, Case { 400, 2 } }) {
+    // Frame 1 draws over the start configuration in not-xor mode: the wheels stand just there,
+    // once. From frame 2 on, the draw pass stands beside the set-up's wheels.
+    for (const Case c : { Case { 1, 1 }, Case { 2, 2 }, Case { 400, 2 } }) {
         FiguresRig r;
         r.m.CircleDraw(r.fields);
         WaitHost host(r.figures, c.frame);
@@ -127,6 +130,40 @@ TEST(PlaneFigures, AWaitShowsTheDrawPassAndAnEndedAnimationOnlyTheSetUp)
         EXPECT_EQ(r.figures.Wheels1()[0].line1From, Mapped(r.m.Draw2D, { 22, 0, 1 }));
         EXPECT_EQ(r.figures.Wheels2().size(), 1u);
         EXPECT_EQ(r.figures.Courses().size(), 1u);
+    }
+}
+
+// A wheel whose drawing fails part-way stands with the parts the bitmap shows.
+TEST(PlaneFigures, AWheelThatFailsPartWayStandsWithItsDrawnParts)
+{
+    FiguresRig r;
+    r.fields[Field::EditP] = "1e9";  // the pen arm reaches past the 32-bit pixels
+    EXPECT_EQ(ErrorOf([&] { r.m.CircleDraw(r.fields); }), FpError::Kind::Invalid);
+    EXPECT_GT(CountPixels(r.Picture(), kBlue), 100);
+    ASSERT_EQ(r.figures.Wheels2().size(), 1u);
+    EXPECT_EQ(r.figures.Wheels2()[0].lines, 0);
+    EXPECT_EQ(r.figures.Wheels2()[0].rx, 25);
+    EXPECT_EQ(r.figures.Wheels1()[0].lines, 2);
+
+    // Reported with fewer parts, a wheel keeps only the lines drawn; it is a figure of its own,
+    // which the whole wheel with the same data does not toggle away.
+    for (const int parts : { 1, 2, 3 }) {
+        FiguresRig f;
+        f.m.CircleDraw(f.fields);
+        WheelFigure w;
+        w.centre = { 1, 1, 1 };
+        w.radius = 2;
+        w.line1From = { 1, 2, 1 };
+        w.line2To = { 3, 4, 1 };
+        w.parts = parts;
+        f.figures.Wheel2(w, PenMode::NotXor);
+        w.parts = parts == 3 ? 1 : 3;
+        f.figures.Wheel2(w, PenMode::NotXor);
+        ASSERT_EQ(f.figures.Wheels2().size(), 3u) << parts;
+        const PixelWheel& p = f.figures.Wheels2()[1];
+        EXPECT_EQ(p.lines, parts - 1);
+        EXPECT_EQ(p.line1From, parts >= 2 ? Mapped(f.m.Draw2D, w.line1From) : PixelPoint { }) << parts;
+        EXPECT_EQ(p.line2To, parts == 3 ? Mapped(f.m.Draw2D, w.line2To) : PixelPoint { }) << parts;
     }
 }
 
@@ -212,39 +249,37 @@ TEST(PlaneFigures, SegmentsJoinIntoRunsByTheirEnds)
     }
 }
 
-// Random draws of a pool of wheels in both modes against a plain list: not-xor toggles a
-// wheel, copy adds it once. Enough wheels to grow the index and make its probe chains collide.
-TEST(PlaneFigures, ToggleAndCopyAgreeWithAPlainListOverRandomDraws)
+// Random draws of a pool of wheels in both modes against a plain model: not-xor toggles a
+// wheel, copy makes it stand for good, until the plane is cleared. Enough wheels to grow the
+// index and make its probe chains collide.
+TEST(PlaneFigures, ToggleAndCopyAgreeWithAPlainModelOverRandomDraws)
 {
     Rig rig;
     rig.m.CircleDraw(rig.fields);
     PlaneFigures figures(rig.m.Draw2D);
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> pick(0, 299);
-    std::vector<int> expected;
+    std::array<bool, 300> copied { }, toggled { };
     for (int step = 0; step < 20000; ++step) {
         const int id = pick(random);
-        const bool notXor = random() % 3 != 0;
+        // Copies are rare, so that most wheels come and go by toggles.
+        const bool notXor = random() % 16 != 0;
         WheelFigure w;
         w.centre = { static_cast<double>(id % 17), static_cast<double>(id / 17), 1 };
         w.radius = 1;
         w.line1To = { id == 0 ? -0.0 : 0.0, 0, 1 };
         figures.Wheel1(w, notXor ? PenMode::NotXor : PenMode::Copy);
-        const auto at = std::find(expected.begin(), expected.end(), id);
-        if (at == expected.end()) {
-            expected.push_back(id);
-        } else if (notXor) {
-            expected.erase(at);
-        }
+        (notXor ? toggled[id] : copied[id]) = notXor ? !toggled[id] : true;
         if (step % 1000 == 999 || step == 19999) {
-            std::vector<int> actual;
+            std::vector<int> actual, expected;
             for (const PixelWheel& p : figures.Wheels1()) {
                 actual.push_back(static_cast<int>(p.centre.x - 250) / 10 + 17 * static_cast<int>(250 - p.centre.y) / 10);
             }
+            for (int i = 0; i < 300; ++i) {
+                if (copied[i] || toggled[i]) expected.push_back(i);
+            }
             std::sort(actual.begin(), actual.end());
-            std::vector<int> sorted = expected;
-            std::sort(sorted.begin(), sorted.end());
-            ASSERT_EQ(actual, sorted) << "after step " << step;
+            ASSERT_EQ(actual, expected) << "after step " << step;
         }
     }
     figures.Cleared();

@@ -1,8 +1,11 @@
-// The SVG and PDF writers and the XML escaping they share: structure, escaping, refusals, and
-// the PDF's cross-reference table checked against the bytes it indexes.
+// The SVG and PDF writers and the XML escaping they share: structure, escaping, refusals, the
+// page at its size on paper, hidden layers, long runs in parts, and the PDF's cross-reference
+// table checked against the bytes it indexes.
 
 #include "core/mechanism_rig.h"
+#include "core/picture_testing.h"
 #include "core/figures/pdf_picture.h"
+#include "core/figures/picture_geometry.h"
 #include "core/figures/plane_figures.h"
 #include "core/figures/svg_picture.h"
 #include "core/figures/xml_text.h"
@@ -18,6 +21,7 @@ namespace rollograph {
 namespace {
 
 using namespace testing_rig;
+using namespace testing_picture;
 
 TEST(XmlText, EscapesMarkupAndCarriageReturnKeepsTheRest)
 {
@@ -71,46 +75,49 @@ struct Drawn : Rig {
             m.Roll(host);
         }
     }
-    std::string Svg(std::string_view recipe = "rollograph-recipe 1\nSetting\nStart\n") const
+    std::string Svg(std::string_view recipe = "rollograph-recipe 1\nSetting\nStart\n", const PageSetup& setup = { }) const
     {
         std::ostringstream out;
-        WriteSvg(out, figures, recipe);
+        WriteSvg(out, figures, setup, recipe);
         return out.str();
     }
-    std::string Pdf(std::string_view recipe = "rollograph-recipe 1\nSetting\nStart\n") const
+    std::string Pdf(std::string_view recipe = "rollograph-recipe 1\nSetting\nStart\n", const PageSetup& setup = { }) const
     {
         std::ostringstream out;
-        WritePdf(out, figures, recipe);
+        WritePdf(out, figures, setup, recipe);
         return out.str();
     }
 };
-
-std::size_t Count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
 
 TEST(SvgPicture, LayersInOrderWithTheirFigures)
 {
     const Drawn d;
     const std::string svg = d.Svg();
-    const std::size_t course = svg.find("<g id=\"course\" inkscape:groupmode=\"layer\" inkscape:label=\"Course\"");
-    const std::size_t wheel1 = svg.find("<g id=\"circle-1\" inkscape:groupmode=\"layer\" inkscape:label=\"Circle 1\"");
-    const std::size_t wheel2 = svg.find("<g id=\"circle-2\" inkscape:groupmode=\"layer\" inkscape:label=\"Circle 2\"");
-    const std::size_t trace = svg.find("<g id=\"trace\" inkscape:groupmode=\"layer\" inkscape:label=\"Trace\"");
-    ASSERT_NE(trace, std::string::npos);
-    EXPECT_LT(svg.find("<rect"), course);
-    EXPECT_LT(course, wheel1);
-    EXPECT_LT(wheel1, wheel2);
-    EXPECT_LT(wheel2, trace);
-    EXPECT_NE(svg.find("width=\"500\" height=\"500\" viewBox=\"0 0 500 500\""), std::string::npos);
-    EXPECT_NE(svg.find("<circle cx=\"250.00\" cy=\"250.00\" r=\"100.00\"/>"), std::string::npos);
-    EXPECT_NE(svg.find("<circle cx=\"410.00\" cy=\"250.00\" r=\"60.00\"/>\n<path d=\"M 470.00 250.00 L 350.00 250.00"),
+    std::vector<std::size_t> at;
+    for (const char* layer : { "background\" inkscape:groupmode=\"layer\" inkscape:label=\"Background\"",
+                               "course\" inkscape:groupmode=\"layer\" inkscape:label=\"Course\"",
+                               "circle-1\" inkscape:groupmode=\"layer\" inkscape:label=\"Circle 1\"",
+                               "circle-2\" inkscape:groupmode=\"layer\" inkscape:label=\"Circle 2\"",
+                               "trace\" inkscape:groupmode=\"layer\" inkscape:label=\"Trace\"" }) {
+        at.push_back(svg.find(std::string("<g id=\"") + layer));
+        ASSERT_NE(at.back(), std::string::npos) << layer;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+    // The white background lies inside its layer, and nothing is drawn before it.
+    EXPECT_LT(at[0], svg.find("<rect x=\"0\" y=\"0\" width=\"500\" height=\"500\" fill=\"#ffffff\"/>"));
+    EXPECT_EQ(Count(svg, "fill=\"#ffffff\""), 1u);
+    // 500 pixels at 96 per inch, rounded down so that renderers make 500 of them.
+    EXPECT_NE(svg.find("width=\"132.2916mm\" height=\"132.2916mm\" viewBox=\"0 0 500 500\""), std::string::npos);
+    // Circles inside their pixel rectangle: the stroke's centre a pixel in; lines on their
+    // two-pixel footprint.
+    EXPECT_NE(svg.find("<circle cx=\"250.00\" cy=\"250.00\" r=\"99.00\"/>"), std::string::npos);
+    EXPECT_NE(svg.find("<circle cx=\"410.00\" cy=\"250.00\" r=\"59.00\"/>\n<path d=\"M 470.50 251.00 L 350.50 251.00\"/>\n"
+                       "<path d=\"M 411.00 190.50 L 411.00 310.50\"/>"),
               std::string::npos);
     EXPECT_EQ(Count(svg, "<circle"), 3u);
-    EXPECT_EQ(Count(svg, "<path"), 3u);  // two wheels' lines and one run of trace
+    EXPECT_EQ(Count(svg, "<path"), 5u);  // two lines of each wheel and one run of trace
+    EXPECT_EQ(Count(svg, "clip-path=\"url(#plane)\""), 4u);
+    EXPECT_EQ(Count(svg, "display:none"), 0u);
     EXPECT_EQ(Count(svg, "<g "), Count(svg, "</g>"));
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 }
@@ -123,8 +130,8 @@ TEST(SvgPicture, UnequalScalesGiveEllipses)
     r.fields[Field::EditY2] = "75";
     r.m.CircleDraw(r.fields);
     std::ostringstream out;
-    WriteSvg(out, figures, "");
-    EXPECT_NE(out.str().find("<ellipse cx=\"250.00\" cy=\"375.00\" rx=\"100.00\" ry=\"50.00\"/>"), std::string::npos);
+    WriteSvg(out, figures, PageSetup(), "");
+    EXPECT_NE(out.str().find("<ellipse cx=\"250.00\" cy=\"375.00\" rx=\"99.00\" ry=\"49.00\"/>"), std::string::npos);
     EXPECT_EQ(Count(out.str(), "<circle"), 0u);
 }
 
@@ -139,21 +146,124 @@ TEST(SvgPicture, RecipeGoesIntoMetadataEscapedAndAnEmptyOneLeavesNone)
     EXPECT_NE(d.Svg("").find("<title>Rollograph figure</title>"), std::string::npos);
 }
 
-TEST(VectorPictures, RefuseARecipeXmlCannotCarryAndAPlaneWithoutPixels)
+TEST(VectorPictures, RefuseARecipeXmlCannotCarryAPlaneWithoutPixelsAndABadPage)
 {
     const Drawn d(false);
     std::ostringstream svg, pdf;
-    EXPECT_THROW(WriteSvg(svg, d.figures, "bad \x01"), std::invalid_argument);
-    EXPECT_THROW(WritePdf(pdf, d.figures, "bad \xFF"), std::invalid_argument);
+    EXPECT_THROW(WriteSvg(svg, d.figures, PageSetup(), "bad \x01"), std::invalid_argument);
+    EXPECT_THROW(WritePdf(pdf, d.figures, PageSetup(), "bad \xFF"), std::invalid_argument);
     EXPECT_TRUE(svg.str().empty());
     EXPECT_TRUE(pdf.str().empty());
 
     Mechanism unsized;
     PlaneFigures none(unsized.Draw2D);
-    EXPECT_THROW(WriteSvg(svg, none, ""), std::invalid_argument);
-    EXPECT_THROW(WritePdf(pdf, none, ""), std::invalid_argument);
+    EXPECT_THROW(WriteSvg(svg, none, PageSetup(), ""), std::invalid_argument);
+    EXPECT_THROW(WritePdf(pdf, none, PageSetup(), ""), std::invalid_argument);
+
+    PageSetup tooBig;
+    tooBig.paper = Paper::A5;
+    tooBig.figureWidthMm = 200;
+    EXPECT_THROW(WriteSvg(svg, d.figures, tooBig, ""), std::invalid_argument);
+    EXPECT_THROW(WritePdf(pdf, d.figures, tooBig, ""), std::invalid_argument);
     EXPECT_TRUE(svg.str().empty());
     EXPECT_TRUE(pdf.str().empty());
+}
+
+// The page in millimetres and the plane's pixels on it: the SVG's size and viewBox, the PDF's
+// MediaBox in points and the matrix that puts the plane's pixels there.
+TEST(VectorPictures, ThePageAndTheFigureAtTheirSizeOnPaper)
+{
+    struct Case {
+        const char* name;
+        PageSetup setup;
+        const char* svgSize;
+        const char* mediaBox;
+        const char* matrix;
+    };
+    const Case cases[] = {
+        { "default", PageSetup(), "width=\"132.2916mm\" height=\"132.2916mm\" viewBox=\"0 0 500 500\"",
+          "/MediaBox [0 0 375 375]", "0.75 0 0 -0.75 0 375 cm" },
+        // 180 mm on A4: 15 mm on either side, 58.5 mm above and below; 2.777... pixels a mm.
+        { "A4", PaperSetup(Paper::A4, 180, 10),
+          "width=\"210mm\" height=\"297mm\" viewBox=\"-41.6667 -162.5 583.3333 825\"",
+          "/MediaBox [0 0 595.2756 841.8898]", "1.020472 0 0 -1.020472 42.5197 676.063 cm" },
+        { "A4 landscape", PaperSetup(Paper::A4, 180, 10, true),
+          "width=\"297mm\" height=\"210mm\" viewBox=\"-162.5 -41.6667 825 583.3333\"",
+          "/MediaBox [0 0 841.8898 595.2756]", "1.020472 0 0 -1.020472 165.8268 552.7559 cm" },
+        { "figure with margins", PaperSetup(Paper::Figure, 100, 5, true),
+          "width=\"110mm\" height=\"110mm\" viewBox=\"-25 -25 550 550\"",
+          "/MediaBox [0 0 311.811 311.811]", "0.566929 0 0 -0.566929 14.1732 297.6378 cm" },
+    };
+    const Drawn d(false);
+    for (const Case& c : cases) {
+        EXPECT_NE(d.Svg("", c.setup).find(c.svgSize), std::string::npos) << c.name << "\n" << d.Svg("", c.setup).substr(0, 400);
+        const std::string pdf = d.Pdf("", c.setup);
+        EXPECT_NE(pdf.find(c.mediaBox), std::string::npos) << c.name;
+        const std::string content = PdfContent(pdf);
+        EXPECT_EQ(content.rfind(std::string(c.matrix) + "\n0 0 500 500 re W n\n", 0), 0u) << c.name << "\n" << content.substr(0, 100);
+    }
+}
+
+// The trace's stroke is the pen's width on paper, in the plane's pixels.
+TEST(VectorPictures, TheTraceIsThePensWidth)
+{
+    const Drawn d;
+    PageSetup setup = PaperSetup(Paper::A4, 180);
+    setup.penMm = 0.5;
+    EXPECT_NE(d.Svg("", setup).find("stroke=\"#000000\" stroke-width=\"1.3889\" stroke-linejoin=\"round\""), std::string::npos);
+    EXPECT_NE(PdfContent(d.Pdf("", setup)).find("0 0 0 RG 1.3889 w 1 J 1 j\n"), std::string::npos);
+}
+
+TEST(VectorPictures, LayersThePageSetupHidesAreThereButHidden)
+{
+    const Drawn d;
+    PageSetup setup;
+    setup.layers = LayerBit(PictureLayer::Course) | kTraceLayer;
+    const std::string svg = d.Svg("", setup);
+    for (const char* hidden : { "background", "circle-1", "circle-2" }) {
+        const std::size_t at = svg.find(std::string("<g id=\"") + hidden + "\"");
+        EXPECT_NE(svg.substr(at, svg.find('>', at) - at).find("style=\"display:none\""), std::string::npos) << hidden;
+    }
+    EXPECT_EQ(Count(svg, "display:none"), 3u);
+    EXPECT_EQ(Count(svg, "<circle"), 3u);  // still all there
+    // PDF: layers 1 (Background), 3 and 4 (the wheels) start off; objects 8 to 12.
+    EXPECT_NE(d.Pdf("", setup).find("/ON [9 0 R 12 0 R] /OFF [8 0 R 10 0 R 11 0 R]"), std::string::npos);
+    EXPECT_NE(d.Pdf().find("/ON [8 0 R 9 0 R 10 0 R 11 0 R 12 0 R] /OFF []"), std::string::npos);
+}
+
+// A run longer than a path may hold goes on in the next path from where the last one ended;
+// no point is lost or added.
+TEST(VectorPictures, ALongRunIsSplitIntoPathsThatMeet)
+{
+    Drawn d(false);
+    d.figures.Cleared();
+    constexpr int kPoints = 2 * static_cast<int>(kMaxPathPoints) + 100;
+    for (int i = 0; i + 1 < kPoints; ++i) {
+        d.figures.TraceSegment({ -20 + i * 1e-3, 0.25 * (i % 2), 1 }, { -20 + (i + 1) * 1e-3, 0.25 * ((i + 1) % 2), 1 },
+                               PenMode::NotXor);
+    }
+    const std::vector<std::string> paths = LayerPaths(d.Svg(""), "trace");
+    ASSERT_EQ(paths.size(), 3u);
+    std::vector<std::pair<double, double>> all;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto points = PathPoints(paths[i]);
+        EXPECT_LE(points.size(), kMaxPathPoints);
+        if (i > 0) {
+            ASSERT_EQ(points.front(), all.back()) << "path " << i;
+            all.pop_back();
+        }
+        all.insert(all.end(), points.begin(), points.end());
+    }
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(kPoints));
+    for (int i = 0; i < kPoints; ++i) {
+        ASSERT_NEAR(all[i].first, 50.5 + i * 1e-2, 0.006) << i;
+        ASSERT_EQ(all[i].second, i % 2 ? 248.0 : 250.5) << i;
+    }
+    // The PDF strokes it in as many parts.
+    const std::string content = PdfContent(d.Pdf(""));
+    const std::size_t trace = content.find("/OC /oc5 BDC");
+    EXPECT_EQ(Count(content.substr(trace), " m"), 3u);
+    EXPECT_EQ(Count(content.substr(trace), " S\n"), 3u);
 }
 
 // Every xref entry must point at its object's header, startxref at the table, and the content
@@ -180,12 +290,14 @@ void ExpectConsistentPdf(const std::string& pdf)
     }
     EXPECT_NE(pdf.find("trailer\n<< /Size " + std::to_string(count) + " "), std::string::npos);
 
-    const std::size_t lengthRef = pdf.find("<< /Length 5 0 R >>\nstream\n");
+    const std::string header = "<< /Length 5 0 R /Filter /FlateDecode >>\nstream\n";
+    const std::size_t lengthRef = pdf.find(header);
     ASSERT_NE(lengthRef, std::string::npos);
-    const std::size_t data = lengthRef + 27;
-    const std::size_t end = pdf.find("\nendstream", data);
+    const std::size_t data = lengthRef + header.size();
     const std::size_t lengthObject = pdf.find("\n5 0 obj\n") + 9;
-    EXPECT_EQ(std::stoull(pdf.substr(lengthObject, 20)), end - data);
+    const std::size_t length = std::stoull(pdf.substr(lengthObject, 20));
+    EXPECT_EQ(pdf.compare(data + length, 10, "\nendstream"), 0);
+    EXPECT_EQ(Inflate(pdf.substr(data, length)).rfind("0.75 0 0 -0.75 0 375 cm\n", 0), 0u);
     EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
 }
 
@@ -193,7 +305,7 @@ TEST(PdfPicture, CrossReferenceAndLengthsMatchTheBytes)
 {
     ExpectConsistentPdf(Drawn().Pdf());
     ExpectConsistentPdf(Drawn(false).Pdf(""));
-    // A content stream many chunks long.
+    // A content stream many chunks long, compressed and not.
     Drawn many(false);
     for (int i = 0; i < 20000; ++i) many.figures.TraceSegment({ i * 1e-3, 0, 1 }, { i * 1e-3 + 5e-4, 1, 1 }, PenMode::NotXor);
     ExpectConsistentPdf(many.Pdf());
@@ -202,15 +314,17 @@ TEST(PdfPicture, CrossReferenceAndLengthsMatchTheBytes)
 TEST(PdfPicture, LayersPageAndMetadata)
 {
     const std::string pdf = Drawn().Pdf("rollograph-recipe 1\nEditP=a<b&c\n");
-    for (const char* name : { "Course", "Circle 1", "Circle 2", "Trace" }) {
+    for (const char* name : { "Background", "Course", "Circle 1", "Circle 2", "Trace" }) {
         EXPECT_NE(pdf.find(std::string("<< /Type /OCG /Name (") + name + ") >>"), std::string::npos) << name;
     }
-    EXPECT_NE(pdf.find("/MediaBox [0 0 500 500]"), std::string::npos);
-    EXPECT_NE(pdf.find("1 0 0 -1 0 500 cm\n"), std::string::npos);
-    for (const char* layer : { "/OC /oc1 BDC", "/OC /oc2 BDC", "/OC /oc3 BDC", "/OC /oc4 BDC" }) {
-        EXPECT_EQ(Count(pdf, layer), 1u) << layer;
+    const std::string content = PdfContent(pdf);
+    for (const char* layer : { "/OC /oc1 BDC\n1 g 0 0 500 500 re f\nEMC\n", "/OC /oc2 BDC", "/OC /oc3 BDC", "/OC /oc4 BDC",
+                               "/OC /oc5 BDC" }) {
+        EXPECT_EQ(Count(content, layer), 1u) << layer;
     }
-    EXPECT_EQ(Count(pdf, "EMC\n"), 4u);
+    EXPECT_EQ(Count(content, "EMC\n"), 5u);
+    // Nothing is drawn outside a layer: the matrix and the clip come first, then the layers.
+    EXPECT_EQ(content.rfind("0.75 0 0 -0.75 0 375 cm\n0 0 500 500 re W n\n/OC /oc1 BDC\n", 0), 0u);
     EXPECT_NE(pdf.find("<rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipe\">"
                        "rollograph-recipe 1\nEditP=a&lt;b&amp;c\n</rollograph:recipe>"),
               std::string::npos);

@@ -1,45 +1,109 @@
-// Vector figures from recipes: replay without pixels, then the SVG or PDF writer.
+// Vector figures from what stands on a plane or from recipes: the replay without pixels, the
+// recipe a picture can carry, and the writers.
 
 #include "core/figures/figure_export.h"
 
+#include "core/figures/gcode_picture.h"
+#include "core/figures/hpgl_picture.h"
 #include "core/figures/pdf_picture.h"
-#include "core/figures/plane_figures.h"
-#include "core/recipe/recipe.h"
 #include "core/figures/svg_picture.h"
+#include "core/figures/xml_text.h"
+#include "core/recipe/recipe.h"
 
-#include <optional>
+#include <memory>
 #include <stdexcept>
 
 namespace rollograph {
 
-bool ExportFigure(std::string_view recipeText, VectorFormat format, std::ostream& out, std::string& why,
-                  ReplayProgress* progress)
+namespace {
+
+// A fresh panel with the figures of its plane recorded and the bitmap left white: only the
+// geometry is wanted.
+struct Replay {
+    Session session;
+    PlaneFigures figures { session.mechanism().Draw2D };
+
+    Replay()
+    {
+        session.mechanism().Draw2D.SetRasterising(false);
+        session.mechanism().SetDrawingObserver(&figures);
+    }
+};
+
+std::unique_ptr<Replay> ReplayRecipe(std::string_view recipeText, std::string& why, ReplayProgress* progress)
 {
     const std::optional<Recipe> recipe = ReadRecipe(recipeText, why);
-    if (!recipe) return false;
+    if (!recipe) return nullptr;
+    auto replay = std::make_unique<Replay>();
+    replay->session.SetProgress(progress);
+    if (!RunRecipe(replay->session, *recipe, why)) return nullptr;
+    return replay;
+}
 
-    Session session;
-    Mechanism& mechanism = session.mechanism();
-    // Only the geometry is wanted: the figures record it, the bitmap stays white.
-    mechanism.Draw2D.SetRasterising(false);
-    PlaneFigures figures(mechanism.Draw2D);
-    mechanism.SetDrawingObserver(&figures);
-    session.SetProgress(progress);
-    if (!RunRecipe(session, *recipe, why)) return false;
+// The recipe a picture can carry: `recipe` itself when XML can carry it, else its words written
+// again (their escapes cover every character XML cannot carry); empty, and why, when neither.
+std::string CarriedRecipe(std::string_view recipe, std::string& leftOut)
+{
+    if (IsXmlText(recipe)) return std::string(recipe);
+    std::string why;
+    if (const std::optional<Recipe> read = ReadRecipe(recipe, why)) {
+        std::string again = WriteRecipe(read->commands);
+        if (IsXmlText(again) && ReadRecipe(again, why)) return again;
+    }
+    leftOut = why;
+    return { };
+}
 
-    // Straight into `out`: the points are held once, by the figures. A writer refuses before
-    // it writes anything, so a refusal still leaves `out` untouched.
+} // namespace
+
+ExportResult WriteFigure(std::ostream& out, const PlaneFigures& figures, VectorFormat format, const PageSetup& setup,
+                         std::string_view recipe, std::string_view recipeLeftOut)
+{
+    ExportResult result;
+    const bool carries = format == VectorFormat::Svg || format == VectorFormat::Pdf;
+    std::string leftOut(recipeLeftOut);
+    const std::string carried = carries ? CarriedRecipe(recipe, leftOut) : std::string();
+    // A writer refuses before it writes anything, so a refusal still leaves `out` untouched.
     try {
-        if (format == VectorFormat::Svg)
-            WriteSvg(out, figures, recipeText);
-        else
-            WritePdf(out, figures, recipeText);
+        switch (format) {
+        case VectorFormat::Svg: WriteSvg(out, figures, setup, carried); break;
+        case VectorFormat::Pdf: WritePdf(out, figures, setup, carried); break;
+        case VectorFormat::Hpgl: WriteHpgl(out, figures, setup); break;
+        case VectorFormat::Gcode: WriteGcode(out, figures, setup); break;
+        }
+    } catch (const std::invalid_argument& e) {
+        result.why = e.what();
+        return result;
+    }
+    result.written = true;
+    if (carries && carried.empty() && !leftOut.empty()) result.warning = "the recipe is left out (" + leftOut + ")";
+    return result;
+}
+
+ExportResult ExportFigure(std::string_view recipeText, VectorFormat format, const PageSetup& setup, std::ostream& out,
+                          ReplayProgress* progress)
+{
+    ExportResult result;
+    // A page that cannot be laid out is refused before a long replay.
+    if (!LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, result.why)) return result;
+    // Straight into `out` afterwards: the points are held once, by the figures.
+    const std::unique_ptr<Replay> replay = ReplayRecipe(recipeText, result.why, progress);
+    if (!replay) return result;
+    return WriteFigure(out, replay->figures, format, setup, recipeText);
+}
+
+std::optional<PlotStatistics> MeasureFigure(std::string_view recipeText, const PageSetup& setup, std::string& why,
+                                            ReplayProgress* progress)
+{
+    if (!LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, why)) return std::nullopt;
+    const std::unique_ptr<Replay> replay = ReplayRecipe(recipeText, why, progress);
+    if (!replay) return std::nullopt;
+    try {
+        return MeasurePlot(replay->figures, setup);
     } catch (const std::invalid_argument& e) {
         why = e.what();
-        return false;
+        return std::nullopt;
     }
-    why.clear();
-    return true;
 }
 
 } // namespace rollograph

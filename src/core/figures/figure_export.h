@@ -1,24 +1,55 @@
 #pragma once
-// A recipe's picture as a vector figure: the recipe replayed on a fresh windowless panel whose
-// plane keeps no pixels, its figures gathered as they are drawn, then written as SVG or PDF
-// with the recipe inside. The desktop program and the twin both save vector pictures so.
+// A figure's picture in any vector format, at the size the page setup gives it, from what
+// stands on a plane or from a recipe replayed on a fresh windowless panel whose plane keeps no
+// pixels; and the plot statistics of either. The desktop program and the twin both save,
+// print and measure through here.
 
+#include "core/figures/page_setup.h"
+#include "core/figures/plane_figures.h"
+#include "core/figures/plot_statistics.h"
 #include "core/recipe/session.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 namespace rollograph {
 
-enum class VectorFormat { Svg, Pdf };
+// SVG and PDF carry every layer (the page setup's hidden ones hidden) and the recipe; HPGL and
+// G-code draw the page setup's layers, the trace alone by default, and carry no recipe.
+enum class VectorFormat { Svg, Pdf, Hpgl, Gcode };
 
-// Reads `recipeText` (core/recipe/recipe.h), replays it and writes the figure it leaves to `out`,
-// with `recipeText` as the figure's recipe. On failure returns false and `why` says what is
-// wrong ("line N: REASON" for a word of the recipe, or the writer's fault); `out` then holds
-// nothing of it. `progress` is told of the replay's frames and may throw to cancel: the
-// exception leaves this function, with nothing written.
-bool ExportFigure(std::string_view recipeText, VectorFormat format, std::ostream& out, std::string& why,
-                  ReplayProgress* progress = nullptr);
+// How a picture came out. On failure nothing was written to the stream and `why` says what is
+// wrong. A picture written may still come with a `warning` for the user, as a PNG's does when
+// its recipe is left out.
+struct ExportResult {
+    bool written = false;
+    std::string why;
+    std::string warning;
+
+    explicit operator bool() const { return written; }
+};
+
+// Writes the figures standing on a plane (the twin's, whose observer saw everything) with
+// `recipe` as the picture's recipe. An empty `recipe` with a non-empty `recipeLeftOut` (why the
+// recipe could not be made) writes the picture without one and warns "the recipe is left out
+// (REASON)". A recipe XML cannot carry (a field text's noncharacter, written raw) is carried as
+// it reads, its words written again with their escapes; one that cannot be read is left out with
+// a warning.
+ExportResult WriteFigure(std::ostream& out, const PlaneFigures& figures, VectorFormat format, const PageSetup& setup,
+                         std::string_view recipe, std::string_view recipeLeftOut = { });
+
+// Reads `recipeText` (core/recipe/recipe.h), replays it and writes the figure it leaves, with
+// `recipeText` as the figure's recipe, as WriteFigure does. A recipe that cannot run fails with
+// "line N: REASON" for its word. `progress` is told of the replay's frames and may throw to
+// cancel: the exception leaves this function, with nothing written.
+ExportResult ExportFigure(std::string_view recipeText, VectorFormat format, const PageSetup& setup, std::ostream& out,
+                          ReplayProgress* progress = nullptr);
+
+// The plot statistics of the figure `recipeText` draws, replayed as ExportFigure replays it.
+// On failure nothing, and `why` says what is wrong.
+std::optional<PlotStatistics> MeasureFigure(std::string_view recipeText, const PageSetup& setup, std::string& why,
+                                            ReplayProgress* progress = nullptr);
 
 } // namespace rollograph

@@ -1,12 +1,16 @@
 #include "core/figures/pdf_picture.h"
 
+#include "core/figures/picture_geometry.h"
 #include "core/figures/picture_text.h"
 #include "core/figures/xml_text.h"
-#include "core/mechanism/figure_format.h"
+
+#include <zlib.h>
 
 #include <array>
 #include <cstdio>
+#include <new>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 
 namespace rollograph {
@@ -23,12 +27,14 @@ enum : int {
     kMetadata,
     kInfo,
     kFirstLayer,
-    kObjectCount = kFirstLayer + 4,
+    kObjectCount = kFirstLayer + kPictureLayerCount,
 };
 
-// A Bezier quarter arc's control points lie this fraction of the radius from its ends.
-constexpr double kKappa = 0.5522847498;
 constexpr std::size_t kPointsPerLine = 8;
+// Curves within a hundredth of a pixel of the true ellipse.
+constexpr double kCurveTolerance = 0.01;
+// Points per millimetre.
+constexpr double kPointsPerMm = 72 / kMmPerInch;
 
 const std::string kTitle = "Rollograph figure";
 const std::string kCreator = std::string("Rollograph ") + ROLLOGRAPH_VERSION;
@@ -43,11 +49,13 @@ std::string RgOperands(TColor c)
 
 std::string Ref(int object) { return std::to_string(object) + " 0 R"; }
 
-std::string LayerRefs()
+// The layers in `set`, as an array of references.
+std::string LayerRefs(LayerSet set)
 {
     std::string refs = "[";
-    for (int i = 0; i < 4; ++i) {
-        if (i) refs += ' ';
+    for (int i = 0; i < kPictureLayerCount; ++i) {
+        if (!Contains(set, static_cast<PictureLayer>(i))) continue;
+        if (refs.size() > 1) refs += ' ';
         refs += Ref(kFirstLayer + i);
     }
     refs += ']';
@@ -80,6 +88,54 @@ std::string XmpPacket(std::string_view recipeXml, bool withRecipe)
     return xmp;
 }
 
+// Deflates everything written to it (zlib's format, PDF's FlateDecode) into `out`.
+class DeflateBuffer final : public std::streambuf {
+public:
+    explicit DeflateBuffer(PictureSink& out) : out_(out)
+    {
+        if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
+    }
+    ~DeflateBuffer() override { deflateEnd(&z_); }
+    DeflateBuffer(const DeflateBuffer&) = delete;
+    DeflateBuffer& operator=(const DeflateBuffer&) = delete;
+
+    // Ends the compressed stream; nothing may be written after.
+    void Finish() { Deflate(nullptr, 0, Z_FINISH); }
+
+protected:
+    std::streamsize xsputn(const char* text, std::streamsize n) override
+    {
+        Deflate(text, static_cast<std::size_t>(n), Z_NO_FLUSH);
+        return n;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        const char byte = traits_type::to_char_type(c);
+        Deflate(&byte, 1, Z_NO_FLUSH);
+        return c;
+    }
+
+private:
+    void Deflate(const char* text, std::size_t n, int flush)
+    {
+        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text));
+        z_.avail_in = static_cast<uInt>(n);
+        int status = Z_OK;
+        do {
+            z_.next_out = chunk_.data();
+            z_.avail_out = static_cast<uInt>(chunk_.size());
+            status = deflate(&z_, flush);
+            out_ << std::string_view(reinterpret_cast<const char*>(chunk_.data()), chunk_.size() - z_.avail_out);
+            out_.Spill();
+        } while (z_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    }
+
+    PictureSink& out_;
+    z_stream z_ { };
+    std::array<Bytef, 1 << 16> chunk_;
+};
+
 class PdfWriter {
 public:
     explicit PdfWriter(std::ostream& out) : sink_(out) { }
@@ -94,11 +150,6 @@ public:
     {
         Begin(object);
         sink_ << body << "\nendobj\n";
-    }
-    void Point(PixelPoint p, const char* op)
-    {
-        sink_.Number(p.x) << " ";
-        sink_.Number(p.y) << " " << op;
     }
     void End(int info)
     {
@@ -119,91 +170,112 @@ private:
     std::array<uint64_t, kObjectCount> offsets_ { };
 };
 
-void Ellipse(PdfWriter& pdf, const PixelWheel& w)
-{
-    const double x = w.centre.x, y = w.centre.y, rx = w.rx, ry = w.ry;
-    const double kx = kKappa * rx, ky = kKappa * ry;
-    pdf.Point({ x + rx, y }, "m\n");
-    pdf.Point({ x + rx, y + ky }, "");
-    pdf.Point({ x + kx, y + ry }, "");
-    pdf.Point({ x, y + ry }, "c\n");
-    pdf.Point({ x - kx, y + ry }, "");
-    pdf.Point({ x - rx, y + ky }, "");
-    pdf.Point({ x - rx, y }, "c\n");
-    pdf.Point({ x - rx, y - ky }, "");
-    pdf.Point({ x - kx, y - ry }, "");
-    pdf.Point({ x, y - ry }, "c\n");
-    pdf.Point({ x + kx, y - ry }, "");
-    pdf.Point({ x + rx, y - ky }, "");
-    pdf.Point({ x + rx, y }, "c h S\n");
-}
+// Strokes as path operators in the content stream.
+class PdfStrokes final : public PathWriter {
+public:
+    explicit PdfStrokes(PictureSink& sink) : sink_(sink) { }
 
-void Content(PdfWriter& pdf, const PlaneFigures& figures, const std::string& w, const std::string& h)
-{
-    PictureSink& sink = pdf.Sink();
-    sink << "1 0 0 -1 0 " << h << " cm\n1 g 0 0 " << w << " " << h << " re f\n1 J 1 j\n";
-    const std::span<const PixelWheel> wheels[] = { figures.Courses(), figures.Wheels1(), figures.Wheels2() };
-    for (int layer = 0; layer < 4; ++layer) {
-        const FigureStyle& style = kFigureStyles[layer];
-        sink << "/OC /oc" << std::to_string(layer + 1) << " BDC\n" << RgOperands(style.colour) << " RG "
-             << std::to_string(style.strokeWidth) << " w\n";
-        if (layer < 3) {
-            for (const PixelWheel& wheel : wheels[layer]) {
-                Ellipse(pdf, wheel);
-                if (layer > 0) {
-                    pdf.Point(wheel.line1From, "m ");
-                    pdf.Point(wheel.line1To, "l\n");
-                    pdf.Point(wheel.line2From, "m ");
-                    pdf.Point(wheel.line2To, "l S\n");
-                }
-                sink.Spill();
-            }
-        } else {
-            for (std::size_t r = 0; r < figures.RunCount(); ++r) {
-                const std::span<const PixelPoint> run = figures.Run(r);
-                pdf.Point(run[0], "m");
-                for (std::size_t i = 1; i < run.size(); ++i) {
-                    sink << (i % kPointsPerLine == 1 ? "\n" : " ");
-                    pdf.Point(run[i], "l");
-                    sink.Spill();
-                }
-                sink << " S\n";
-            }
+    void StartPath(PixelPoint p) override { Point(p, "m"); }
+    void PathPoint(PixelPoint p, std::size_t index) override
+    {
+        sink_ << (index % kPointsPerLine == 0 ? "\n" : " ");
+        Point(p, "l");
+        sink_.Spill();
+    }
+    void EndPath() override { sink_ << " S\n"; }
+    void Ellipse(const EllipseArc& arc, bool whole) override
+    {
+        const int pieces = BezierPieces(arc, kCurveTolerance);
+        Point(arc.At(arc.from), "m");
+        for (int i = 0; i < pieces; ++i) {
+            const CubicBezier c = BezierPiece(arc, i, pieces);
+            sink_ << "\n";
+            Point(c.c1, "");
+            Point(c.c2, "");
+            Point(c.p3, "c");
         }
+        sink_ << (whole ? " h S\n" : " S\n");
+        sink_.Spill();
+    }
+
+private:
+    void Point(PixelPoint p, const char* op)
+    {
+        sink_.Number(p.x) << " ";
+        sink_.Number(p.y) << " " << op;
+    }
+
+    PictureSink& sink_;
+};
+
+void Content(PictureSink& sink, const PlaneFigures& figures, const PageSetup& setup, const PageLayout& page)
+{
+    // The plane's pixel frame, y down, mapped onto the page in points; everything clipped to
+    // the plane's box, as the bitmap is.
+    const double s = page.mmPerPixel * kPointsPerMm;
+    const std::string w = std::to_string(page.planeWidth), h = std::to_string(page.planeHeight);
+    sink.Decimal(s, 6) << " 0 0 ";
+    sink.Decimal(-s, 6) << " ";
+    sink.Decimal(page.figureLeftMm * kPointsPerMm, 4) << " ";
+    sink.Decimal((page.pageHeightMm - page.figureTopMm) * kPointsPerMm, 4) << " cm\n0 0 " << w << " " << h
+                                                                             << " re W n\n";
+    PdfStrokes strokes(sink);
+    for (int i = 0; i < kPictureLayerCount; ++i) {
+        const auto layer = static_cast<PictureLayer>(i);
+        sink << "/OC /oc" << std::to_string(i + 1) << " BDC\n";
+        if (layer == PictureLayer::Background) {
+            sink << "1 g 0 0 " << w << " " << h << " re f\nEMC\n";
+            continue;
+        }
+        const FigureStyle& style = Style(static_cast<FigureKind>(i - 1));
+        sink << RgOperands(style.colour) << " RG ";
+        if (layer == PictureLayer::Trace) {
+            sink.Decimal(setup.penMm / page.mmPerPixel, 4) << " w 1 J 1 j\n";
+        } else {
+            sink << std::to_string(style.strokeWidth) << " w\n";
+        }
+        DrawLayer(figures, layer, strokes);
         sink << "EMC\n";
     }
 }
 
 } // namespace
 
-void WritePdf(std::ostream& out, const PlaneFigures& figures, std::string_view recipe)
+void WritePdf(std::ostream& out, const PlaneFigures& figures, const PageSetup& setup, std::string_view recipe)
 {
-    const int W = figures.Width(), H = figures.Height();
-    if (W <= 0 || H <= 0) throw std::invalid_argument("the plane has no pixels to make a page of");
+    const PageLayout page = LayOutFigures(figures, setup);
     std::string recipeXml;
     AppendXmlEscaped(recipeXml, recipe);
     const std::string xmp = XmpPacket(recipeXml, !recipe.empty());
-    const std::string w = std::to_string(W), h = std::to_string(H);
-    const std::string layers = LayerRefs();
+    const LayerSet shown = setup.layers.value_or(kAllLayers);
 
     PdfWriter pdf(out);
     // The comment's bytes above 127 mark the file as binary for transfer programs.
     pdf.Sink() << "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
     pdf.Object(kCatalog, "<< /Type /Catalog /Pages " + Ref(kPages) + " /Metadata " + Ref(kMetadata)
-                             + "\n/OCProperties << /OCGs " + layers + " /D << /Order " + layers + " /ON "
-                             + layers + " >> >> >>");
+                             + "\n/OCProperties << /OCGs " + LayerRefs(kAllLayers) + " /D << /Order "
+                             + LayerRefs(kAllLayers) + " /ON " + LayerRefs(shown) + " /OFF "
+                             + LayerRefs(kAllLayers & ~shown) + " >> >> >>");
     pdf.Object(kPages, "<< /Type /Pages /Kids [" + Ref(kPage) + "] /Count 1 >>");
     std::string properties;
-    for (int i = 0; i < 4; ++i) properties += " /oc" + std::to_string(i + 1) + " " + Ref(kFirstLayer + i);
-    pdf.Object(kPage, "<< /Type /Page /Parent " + Ref(kPages) + " /MediaBox [0 0 " + w + " " + h
-                          + "]\n/Resources << /Properties <<" + properties + " >> >>\n/Contents "
-                          + Ref(kContents) + " >>");
+    for (int i = 0; i < kPictureLayerCount; ++i) properties += " /oc" + std::to_string(i + 1) + " " + Ref(kFirstLayer + i);
+    pdf.Object(kPage, "<< /Type /Page /Parent " + Ref(kPages) + " /MediaBox [0 0 "
+                          + DecimalText(page.pageWidthMm * kPointsPerMm, 4) + " "
+                          + DecimalText(page.pageHeightMm * kPointsPerMm, 4) + "]\n/Resources << /Properties <<"
+                          + properties + " >> >>\n/Contents " + Ref(kContents) + " >>");
 
     // The content's length is known only once it is written: an object of its own, after it.
     pdf.Begin(kContents);
-    pdf.Sink() << "<< /Length " << Ref(kContentsLength) << " >>\nstream\n";
+    pdf.Sink() << "<< /Length " << Ref(kContentsLength) << " /Filter /FlateDecode >>\nstream\n";
     const uint64_t start = pdf.Sink().Offset();
-    Content(pdf, figures, w, h);
+    {
+        DeflateBuffer deflated(pdf.Sink());
+        std::ostream text(&deflated);
+        PictureSink content(text);
+        Content(content, figures, setup, page);
+        content.Flush();
+        deflated.Finish();
+    }
     const uint64_t length = pdf.Sink().Offset() - start;
     pdf.Sink() << "\nendstream\nendobj\n";
     pdf.Object(kContentsLength, std::to_string(length));
@@ -211,8 +283,8 @@ void WritePdf(std::ostream& out, const PlaneFigures& figures, std::string_view r
     pdf.Object(kMetadata, "<< /Type /Metadata /Subtype /XML /Length " + std::to_string(xmp.size())
                               + " >>\nstream\n" + xmp + "\nendstream");
     pdf.Object(kInfo, "<< /Title (" + kTitle + ") /Creator (" + kCreator + ") /Producer (" + kCreator + ") >>");
-    for (int i = 0; i < 4; ++i) {
-        pdf.Object(kFirstLayer + i, "<< /Type /OCG /Name (" + std::string(kFigureStyles[i].label) + ") >>");
+    for (int i = 0; i < kPictureLayerCount; ++i) {
+        pdf.Object(kFirstLayer + i, "<< /Type /OCG /Name (" + std::string(LayerLabel(static_cast<PictureLayer>(i))) + ") >>");
     }
     pdf.End(kInfo);
 }

@@ -1,11 +1,16 @@
 #pragma once
-// The figure on the plane as a one-page PDF 1.5: the page W x H points for a W x H plane,
-// drawn in the plane's pixel frame (y down), a white background, then one optional content
-// group (a layer) per colour, "Course", "Circle 1", "Circle 2" and "Trace": circles as four
-// cubic Bezier arcs each, lines 2 pt wide, the trace 1 pt with round joins and caps. The XMP
-// metadata stream (uncompressed) holds the title, the creator tool and, when not empty, the
-// recipe as <rollograph:recipe xmlns:rollograph="urn:rollograph:recipe"> in an rdf:Description.
+// The figure on the plane as a one-page PDF 1.5 at its size on paper: the page in points (72
+// per inch), the plane's pixel frame mapped onto it (y down) and clipped to the plane's box. One
+// optional content group (a layer) each, bottom first: "Background" (the plane's white),
+// "Course", "Circle 1", "Circle 2", "Trace"; a layer the page setup hides starts off. Figures
+// are placed and clipped as picture_geometry.h says: circles and their arcs as cubic Bezier
+// curves, lines 2 pixels wide, the trace the page setup's pen with round joins and caps, a long
+// run stroked in parts of at most kMaxPathPoints points. The content stream is compressed
+// (FlateDecode). The XMP metadata stream (uncompressed, for tools that scan for it) holds the
+// title, the creator tool and, when not empty, the recipe as
+// <rollograph:recipe xmlns:rollograph="urn:rollograph:recipe"> in an rdf:Description.
 
+#include "core/figures/page_setup.h"
 #include "core/figures/plane_figures.h"
 
 #include <ostream>
@@ -14,8 +19,8 @@
 namespace rollograph {
 
 // Writes the document to `out`. Throws std::invalid_argument, writing nothing, when `recipe`
-// is not text XML can carry (see IsXmlText) or the plane has no pixels. The stream's own
-// failures are left in its state.
-void WritePdf(std::ostream& out, const PlaneFigures& figures, std::string_view recipe);
+// is not text XML can carry (see IsXmlText), the plane has no pixels or the page setup is not
+// valid (LayOutPage). The stream's own failures are left in its state.
+void WritePdf(std::ostream& out, const PlaneFigures& figures, const PageSetup& setup, std::string_view recipe);
 
 } // namespace rollograph

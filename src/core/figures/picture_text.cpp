@@ -18,6 +18,25 @@ PictureSink& PictureSink::Number(double value)
     return *this;
 }
 
+std::string DecimalText(double value, int decimals)
+{
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    std::string_view digits(text, static_cast<std::size_t>(result.ptr - text));
+    if (digits.find('.') != std::string_view::npos) {
+        while (digits.ends_with('0')) digits.remove_suffix(1);
+        if (digits.ends_with('.')) digits.remove_suffix(1);
+    }
+    if (digits == "-0") digits = "0";
+    return std::string(digits);
+}
+
+PictureSink& PictureSink::Decimal(double value, int decimals)
+{
+    buffer_ += DecimalText(value, decimals);
+    return *this;
+}
+
 void PictureSink::Flush()
 {
     out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));

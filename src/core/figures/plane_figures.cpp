@@ -1,5 +1,7 @@
 #include "core/figures/plane_figures.h"
 
+#include "core/numbers/fp.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -15,7 +17,7 @@ bool SameFigure(const WheelFigure& a, const WheelFigure& b)
 {
     return SamePoint(a.centre, b.centre) && a.radius == b.radius && SamePoint(a.line1From, b.line1From)
            && SamePoint(a.line1To, b.line1To) && SamePoint(a.line2From, b.line2From)
-           && SamePoint(a.line2To, b.line2To);
+           && SamePoint(a.line2To, b.line2To) && a.parts == b.parts;
 }
 
 // Agrees with SameFigure: adding 0.0 makes -0.0 hash as 0.0.
@@ -24,7 +26,7 @@ uint64_t HashFigure(const WheelFigure& f)
     const double values[] = { f.centre.x, f.centre.y, f.radius, f.line1From.x, f.line1From.y,
                               f.line1To.x, f.line1To.y, f.line2From.x, f.line2From.y,
                               f.line2To.x, f.line2To.y };
-    uint64_t h = 0x243F6A8885A308D3u;
+    uint64_t h = 0x243F6A8885A308D3u ^ static_cast<uint64_t>(f.parts);
     for (const double v : values) {
         h = (h ^ std::bit_cast<uint64_t>(v + 0.0)) * 0x9E3779B97F4A7C15u;
         h ^= h >> 29;
@@ -39,7 +41,9 @@ void PlaneFigures::Layer::Draw(const WheelFigure& world, const PixelWheel& pixel
     if (slots_.empty()) Grow();
     std::size_t slot = Find(world);
     if (slots_[slot] != kEmpty) {
-        if (mode == PenMode::Copy) return;
+        uint8_t& drawn = drawn_[slots_[slot]];
+        drawn = static_cast<uint8_t>(mode == PenMode::Copy ? drawn | kCopied : drawn ^ kToggled);
+        if (drawn != 0) return;
         // Not-xor over the same figure takes it away; the last figure fills the gap.
         const uint32_t gap = slots_[slot];
         EraseSlot(slot);
@@ -48,9 +52,11 @@ void PlaneFigures::Layer::Draw(const WheelFigure& world, const PixelWheel& pixel
             slots_[Find(keys_[last])] = gap;
             keys_[gap] = keys_[last];
             pixels_[gap] = pixels_[last];
+            drawn_[gap] = drawn_[last];
         }
         keys_.pop_back();
         pixels_.pop_back();
+        drawn_.pop_back();
         return;
     }
     if ((keys_.size() + 1) * 2 > slots_.size()) {
@@ -60,12 +66,14 @@ void PlaneFigures::Layer::Draw(const WheelFigure& world, const PixelWheel& pixel
     slots_[slot] = static_cast<uint32_t>(keys_.size());
     keys_.push_back(world);
     pixels_.push_back(pixels);
+    drawn_.push_back(mode == PenMode::Copy ? kCopied : kToggled);
 }
 
 void PlaneFigures::Layer::Clear()
 {
     keys_.clear();
     pixels_.clear();
+    drawn_.clear();
     std::fill(slots_.begin(), slots_.end(), kEmpty);
 }
 
@@ -102,18 +110,26 @@ void PlaneFigures::Layer::EraseSlot(std::size_t slot)
 
 PixelPoint PlaneFigures::Map(TPoint3 p) const
 {
-    return { plane_.ScaleX * p.x + plane_.OffsetX, plane_.OffsetY - plane_.ScaleY * p.y };
+    // As ScreenX and ScreenY form them, short of rounding to whole pixels. The plane has just
+    // mapped the point without failing, so the double is finite.
+    return { static_cast<double>(static_cast<Ext>(plane_.ScaleX) * p.x + plane_.OffsetX),
+             static_cast<double>(static_cast<Ext>(plane_.OffsetY) - static_cast<Ext>(plane_.ScaleY) * p.y) };
 }
 
 PixelWheel PlaneFigures::MapWheel(const WheelFigure& wheel, bool lines) const
 {
     PixelWheel w;
     w.centre = Map(wheel.centre);
-    w.rx = std::fabs(plane_.ScaleX * wheel.radius);
-    w.ry = std::fabs(plane_.ScaleY * wheel.radius);
-    if (lines) {
+    w.rx = std::fabs(static_cast<double>(static_cast<Ext>(plane_.ScaleX) * wheel.radius));
+    w.ry = std::fabs(static_cast<double>(static_cast<Ext>(plane_.ScaleY) * wheel.radius));
+    if (!lines) return w;
+    // Only the lines that were drawn: a line that failed may not map at all.
+    w.lines = std::clamp(wheel.parts - 1, 0, 2);
+    if (w.lines >= 1) {
         w.line1From = Map(wheel.line1From);
         w.line1To = Map(wheel.line1To);
+    }
+    if (w.lines >= 2) {
         w.line2From = Map(wheel.line2From);
         w.line2To = Map(wheel.line2To);
     }

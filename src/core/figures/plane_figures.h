@@ -1,12 +1,17 @@
 #pragma once
 // What stands on the plane now, as figures instead of pixels: the circles of the course and of
 // both wheels, and the pen's trace as continuous runs of points. Points are in the plane's
-// pixel frame as doubles (x = ScaleX x + OffsetX, y = OffsetY - ScaleY y, not rounded), under
-// the mapping in force when each figure was drawn.
+// pixel frame as doubles (x = ScaleX x + OffsetX, y = OffsetY - ScaleY y, formed in extended
+// precision and not rounded to whole pixels), under the mapping in force when each figure was
+// drawn. Where the vector pictures put them against the bitmap's pixels is
+// core/figures/picture_geometry.h's business.
 //
 // Circles follow the pen mode as the bitmap does: one drawn in not-xor mode toggles (drawn
-// again with exactly the same data it is gone), one drawn in copy mode is simply there. The
-// trace keeps every segment since the plane was last cleared.
+// again with exactly the same data it is gone), one drawn in copy mode is simply there, and
+// not-xor draws of that same figure leave it standing. Such a draw is an animation's first
+// draw pass over the set-up's wheels: in that frame's wait the wheels stand just there, so a
+// picture taken in it shows them. The trace keeps every segment since the plane was last
+// cleared.
 
 #include "core/mechanism/mechanism.h"
 #include "core/raster/plane.h"
@@ -24,11 +29,14 @@ struct PixelPoint {
 };
 
 // A circle as it stands on the plane, with its two lines (none for the course). The radii are
-// along x and along y; they differ when the plane's scales do.
+// along x and along y; they differ when the plane's scales do. `lines` counts the lines that
+// were drawn (core/mechanism/mechanism.h's WheelFigure::parts less the circle); the others are
+// left at (0, 0).
 struct PixelWheel {
     PixelPoint centre;
     double rx = 0, ry = 0;
     PixelPoint line1From, line1To, line2From, line2To;
+    int lines = 0;
 };
 
 class PlaneFigures final : public DrawingObserver {
@@ -74,8 +82,12 @@ private:
         void Grow();
         void EraseSlot(std::size_t slot);
 
+        // How a standing figure was drawn: in copy mode, and an odd number of times in not-xor.
+        enum : uint8_t { kCopied = 1, kToggled = 2 };
+
         std::vector<WheelFigure> keys_;
         std::vector<PixelWheel> pixels_;
+        std::vector<uint8_t> drawn_;
         std::vector<uint32_t> slots_;  // list positions; size a power of two, at most half full
     };
 

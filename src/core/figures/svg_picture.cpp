@@ -1,11 +1,11 @@
 #include "core/figures/svg_picture.h"
 
+#include "core/figures/picture_geometry.h"
 #include "core/figures/picture_text.h"
 #include "core/figures/xml_text.h"
-#include "core/mechanism/figure_format.h"
 
+#include <cmath>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 
 namespace rollograph {
@@ -14,12 +14,8 @@ namespace {
 
 // Path data gets a line break every few points, so that no line of the file grows huge.
 constexpr std::size_t kPointsPerLine = 8;
-
-void Point(PictureSink& sink, PixelPoint p)
-{
-    sink.Number(p.x) << " ";
-    sink.Number(p.y);
-}
+// Curves within a hundredth of a pixel of the true ellipse.
+constexpr double kCurveTolerance = 0.01;
 
 // "#rrggbb".
 std::string Hex(TColor c)
@@ -29,91 +25,121 @@ std::string Hex(TColor c)
     return text;
 }
 
-void OpenLayer(PictureSink& sink, FigureKind kind, std::string_view style)
-{
-    const FigureStyle& s = Style(kind);
-    sink << "<g id=\"" << s.id << "\" inkscape:groupmode=\"layer\" inkscape:label=\"" << s.label
-         << "\" fill=\"none\" stroke=\"" << Hex(s.colour) << "\" stroke-width=\""
-         << std::to_string(s.strokeWidth) << "\"" << style << ">\n";
-}
+// The page's side rounded down to a ten-thousandth of a millimetre: renderers size their image
+// by rounding up, some in single precision (rsvg), and the plane's 500 pixels at 96 per inch,
+// 132.291666... mm, must not come out as 501.
+double SizeMm(double mm) { return std::floor(mm * 1e4 + 1e-6) / 1e4; }
 
-void Circles(PictureSink& sink, FigureKind kind, std::span<const PixelWheel> wheels, bool lines)
-{
-    OpenLayer(sink, kind, "");
-    for (const PixelWheel& w : wheels) {
-        // The plane's scales differ only when the world window is not square: then an ellipse.
-        if (w.rx == w.ry) {
-            sink << "<circle cx=\"";
-            sink.Number(w.centre.x) << "\" cy=\"";
-            sink.Number(w.centre.y) << "\" r=\"";
-            sink.Number(w.rx) << "\"/>\n";
+class SvgStrokes final : public PathWriter {
+public:
+    explicit SvgStrokes(PictureSink& sink) : sink_(sink) { }
+
+    void StartPath(PixelPoint p) override
+    {
+        sink_ << "<path d=\"M ";
+        Point(p);
+        sink_ << " L";
+    }
+    void PathPoint(PixelPoint p, std::size_t index) override
+    {
+        sink_ << (index % kPointsPerLine == 0 ? "\n" : " ");
+        Point(p);
+        sink_.Spill();
+    }
+    void EndPath() override { sink_ << "\"/>\n"; }
+    void Ellipse(const EllipseArc& arc, bool whole) override
+    {
+        if (whole) {
+            // The plane's scales differ only when the world window is not square: then an ellipse.
+            sink_ << (arc.rx == arc.ry ? "<circle cx=\"" : "<ellipse cx=\"");
+            sink_.Number(arc.centre.x) << "\" cy=\"";
+            sink_.Number(arc.centre.y);
+            if (arc.rx == arc.ry) {
+                sink_ << "\" r=\"";
+                sink_.Number(arc.rx) << "\"/>\n";
+            } else {
+                sink_ << "\" rx=\"";
+                sink_.Number(arc.rx) << "\" ry=\"";
+                sink_.Number(arc.ry) << "\"/>\n";
+            }
         } else {
-            sink << "<ellipse cx=\"";
-            sink.Number(w.centre.x) << "\" cy=\"";
-            sink.Number(w.centre.y) << "\" rx=\"";
-            sink.Number(w.rx) << "\" ry=\"";
-            sink.Number(w.ry) << "\"/>\n";
+            const int pieces = BezierPieces(arc, kCurveTolerance);
+            sink_ << "<path d=\"M ";
+            Point(arc.At(arc.from));
+            for (int i = 0; i < pieces; ++i) {
+                const CubicBezier c = BezierPiece(arc, i, pieces);
+                sink_ << (i % 2 == 0 ? "\nC " : " ");
+                Point(c.c1);
+                sink_ << " ";
+                Point(c.c2);
+                sink_ << " ";
+                Point(c.p3);
+                sink_.Spill();
+            }
+            sink_ << "\"/>\n";
         }
-        if (lines) {
-            sink << "<path d=\"M ";
-            Point(sink, w.line1From);
-            sink << " L ";
-            Point(sink, w.line1To);
-            sink << " M ";
-            Point(sink, w.line2From);
-            sink << " L ";
-            Point(sink, w.line2To);
-            sink << "\"/>\n";
-        }
-        sink.Spill();
+        sink_.Spill();
     }
-    sink << "</g>\n";
-}
 
-void Trace(PictureSink& sink, const PlaneFigures& figures)
-{
-    OpenLayer(sink, FigureKind::Trace, " stroke-linejoin=\"round\" stroke-linecap=\"round\"");
-    for (std::size_t r = 0; r < figures.RunCount(); ++r) {
-        const std::span<const PixelPoint> run = figures.Run(r);
-        sink << "<path d=\"M ";
-        Point(sink, run[0]);
-        sink << " L";
-        for (std::size_t i = 1; i < run.size(); ++i) {
-            sink << (i % kPointsPerLine == 0 ? "\n" : " ");
-            Point(sink, run[i]);
-            sink.Spill();
-        }
-        sink << "\"/>\n";
+private:
+    void Point(PixelPoint p)
+    {
+        sink_.Number(p.x) << " ";
+        sink_.Number(p.y);
     }
-    sink << "</g>\n";
-}
+
+    PictureSink& sink_;
+};
 
 } // namespace
 
-void WriteSvg(std::ostream& out, const PlaneFigures& figures, std::string_view recipe)
+void WriteSvg(std::ostream& out, const PlaneFigures& figures, const PageSetup& setup, std::string_view recipe)
 {
-    const int W = figures.Width(), H = figures.Height();
-    if (W <= 0 || H <= 0) throw std::invalid_argument("the plane has no pixels to make a page of");
+    const PageLayout page = LayOutFigures(figures, setup);
     std::string recipeXml;
     AppendXmlEscaped(recipeXml, recipe);
+    const LayerSet shown = setup.layers.value_or(kAllLayers);
 
     PictureSink sink(out);
-    const std::string w = std::to_string(W), h = std::to_string(H);
+    const double scale = page.mmPerPixel;
+    const int W = page.planeWidth, H = page.planeHeight;
     sink << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
             "<svg xmlns=\"http://www.w3.org/2000/svg\" "
-            "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" width=\""
-         << w << "\" height=\"" << h << "\" viewBox=\"0 0 " << w << " " << h << "\">\n"
-         << "<title>Rollograph figure</title>\n";
+            "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" width=\"";
+    sink.Decimal(SizeMm(page.pageWidthMm), 4) << "mm\" height=\"";
+    sink.Decimal(SizeMm(page.pageHeightMm), 4) << "mm\" viewBox=\"";
+    sink.Decimal(-page.figureLeftMm / scale, 4) << " ";
+    sink.Decimal(-page.figureTopMm / scale, 4) << " ";
+    sink.Decimal(page.pageWidthMm / scale, 4) << " ";
+    sink.Decimal(page.pageHeightMm / scale, 4) << "\">\n<title>Rollograph figure</title>\n";
     if (!recipe.empty()) {
         sink << "<metadata><" << kRecipePrefix << ":" << kRecipeElement << " xmlns:" << kRecipePrefix << "=\""
              << kRecipeNamespace << "\">" << recipeXml << "</" << kRecipePrefix << ":" << kRecipeElement
              << "></metadata>\n";
     }
-    sink << "<rect x=\"0\" y=\"0\" width=\"" << w << "\" height=\"" << h << "\" fill=\"#ffffff\"/>\n";
-    Circles(sink, FigureKind::Course, figures.Courses(), false);
-    Circles(sink, FigureKind::Circle1, figures.Wheels1(), true);
-    Circles(sink, FigureKind::Circle2, figures.Wheels2(), true);
-    Trace(sink, figures);
+    const std::string box = "x=\"0\" y=\"0\" width=\"" + std::to_string(W) + "\" height=\"" + std::to_string(H) + "\"";
+    sink << "<defs><clipPath id=\"plane\"><rect " << box << "/></clipPath></defs>\n";
+
+    SvgStrokes strokes(sink);
+    for (int i = 0; i < kPictureLayerCount; ++i) {
+        const auto layer = static_cast<PictureLayer>(i);
+        sink << "<g id=\"" << LayerId(layer) << "\" inkscape:groupmode=\"layer\" inkscape:label=\"" << LayerLabel(layer)
+             << "\"";
+        if (!Contains(shown, layer)) sink << " style=\"display:none\"";
+        if (layer == PictureLayer::Background) {
+            sink << ">\n<rect " << box << " fill=\"#ffffff\"/>\n</g>\n";
+            continue;
+        }
+        const FigureStyle& style = Style(static_cast<FigureKind>(i - 1));
+        sink << " clip-path=\"url(#plane)\" fill=\"none\" stroke=\"" << Hex(style.colour) << "\" stroke-width=\"";
+        if (layer == PictureLayer::Trace) {
+            sink.Decimal(setup.penMm / scale, 4) << "\" stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
+        } else {
+            sink << std::to_string(style.strokeWidth) << "\">\n";
+        }
+        DrawLayer(figures, layer, strokes);
+        sink << "</g>\n";
+    }
     sink << "</svg>\n";
     sink.Flush();
 }

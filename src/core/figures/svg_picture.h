@@ -1,9 +1,18 @@
 #pragma once
-// The figure on the plane as an SVG picture: the page in the plane's pixel frame (y down), a
-// white background, then one Inkscape layer per colour (ids "course", "circle-1", "circle-2",
-// "trace"), circles as true circles or ellipses, each run of the trace one path. A non-empty
-// recipe goes into <metadata> as <rollograph:recipe xmlns:rollograph="urn:rollograph:recipe">.
+// The figure on the plane as an SVG picture at its size on paper: width and height in
+// millimetres, the viewBox in the plane's pixels (y down) so that the figure's box is
+// [0, W] x [0, H] wherever it sits on the page. One Inkscape layer each, bottom first:
+// "Background" (the plane's white), "Course", "Circle 1", "Circle 2", "Trace" (ids
+// "background", "course", "circle-1", "circle-2", "trace"); a layer the page setup hides is
+// written with display:none. Figures are placed and clipped as picture_geometry.h says, and
+// every layer is clipped to the plane's box: whole circles as <circle> or <ellipse>, cut ones
+// and their arcs as cubic Bezier paths, lines and the trace as paths of at most
+// kMaxPathPoints points each, a longer run going on in the next path from where the last one
+// ended. The circles and their lines are 2 pixels wide, the trace the page setup's pen. A
+// non-empty recipe goes into <metadata> as
+// <rollograph:recipe xmlns:rollograph="urn:rollograph:recipe">.
 
+#include "core/figures/page_setup.h"
 #include "core/figures/plane_figures.h"
 
 #include <ostream>
@@ -11,9 +20,9 @@
 
 namespace rollograph {
 
-// Writes the picture to `out`. Throws std::invalid_argument, writing nothing, when `recipe`
-// is not text XML can carry (see IsXmlText) or the plane has no pixels. The stream's own
-// failures are left in its state.
-void WriteSvg(std::ostream& out, const PlaneFigures& figures, std::string_view recipe);
+// Writes the picture to `out`. Throws std::invalid_argument, writing nothing, when `recipe` is
+// not text XML can carry (see IsXmlText), the plane has no pixels or the page setup is not
+// valid (LayOutPage). The stream's own failures are left in its state.
+void WriteSvg(std::ostream& out, const PlaneFigures& figures, const PageSetup& setup, std::string_view recipe);
 
 } // namespace rollograph

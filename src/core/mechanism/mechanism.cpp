@@ -62,32 +62,51 @@ TPoint3 PenPoint(TPoint3 centre, TPoint3 mark, double penFactor)
 void Mechanism::DrawWheel1(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, uint8_t B)
 {
     const Cross c = TurnMark(centre, mark);
-    DrawWheel1Figure(centre, mark, c, { R, G, B });
-    if (observer_) observer_->Wheel1({ centre, R1, mark, c.opposite, c.quarter, c.threeQuarter }, Draw2D.Pen().Mode());
+    WheelFigure drawn { centre, R1, mark, c.opposite, c.quarter, c.threeQuarter, 0 };
+    try {
+        DrawWheel1Figure(centre, mark, c, { R, G, B }, drawn.parts);
+    } catch (const FpError&) {
+        // What the bitmap shows of the wheel stands in the figures too.
+        if (observer_ && drawn.parts > 0) observer_->Wheel1(drawn, Draw2D.Pen().Mode());
+        throw;
+    }
+    if (observer_) observer_->Wheel1(drawn, Draw2D.Pen().Mode());
 }
 
-void Mechanism::DrawWheel1Figure(TPoint3 centre, TPoint3 mark, const Cross& c, TColor colour)
+void Mechanism::DrawWheel1Figure(TPoint3 centre, TPoint3 mark, const Cross& c, TColor colour, int& parts)
 {
     Draw2D.Circle(centre, R1, colour.R, colour.G, colour.B);
+    ++parts;
     Draw2D.Line(mark, c.opposite, colour.R, colour.G, colour.B);
+    ++parts;
     Draw2D.Line(c.quarter, c.threeQuarter, colour.R, colour.G, colour.B);
+    ++parts;
 }
 
 void Mechanism::DrawWheel2(TPoint3 centre, TPoint3 mark, uint8_t R, uint8_t G, uint8_t B)
 {
     const Cross c = TurnMark(centre, mark);
     const TPoint3 pen = PenPoint(centre, mark, PenFactor);
-    DrawWheel2Figure(centre, pen, c, { R, G, B });
+    WheelFigure drawn { centre, R2, pen, c.opposite, c.quarter, c.threeQuarter, 0 };
+    try {
+        DrawWheel2Figure(centre, pen, c, { R, G, B }, drawn.parts);
+    } catch (const FpError&) {
+        if (observer_ && drawn.parts > 0) observer_->Wheel2(drawn, Draw2D.Pen().Mode());
+        throw;
+    }
     PenCur = pen;
-    if (observer_) observer_->Wheel2({ centre, R2, pen, c.opposite, c.quarter, c.threeQuarter }, Draw2D.Pen().Mode());
+    if (observer_) observer_->Wheel2(drawn, Draw2D.Pen().Mode());
     DrawTraceSegment();
 }
 
-void Mechanism::DrawWheel2Figure(TPoint3 centre, TPoint3 pen, const Cross& c, TColor colour)
+void Mechanism::DrawWheel2Figure(TPoint3 centre, TPoint3 pen, const Cross& c, TColor colour, int& parts)
 {
     Draw2D.Circle(centre, R2, colour.R, colour.G, colour.B);
+    ++parts;
     Draw2D.Line(pen, c.opposite, colour.R, colour.G, colour.B);  // the pen arm
+    ++parts;
     Draw2D.Line(c.quarter, c.threeQuarter, colour.R, colour.G, colour.B);
+    ++parts;
 }
 
 void Mechanism::DrawTraceSegment()
@@ -304,8 +323,9 @@ void Mechanism::Materialise() noexcept
     const PenSettings now = Draw2D.PenState;
     Draw2D.Pen().SetPenWidth(pendingWidth_);
     const TColor wheel1 = kWheel1Colour, wheel2 = kWheel2Colour;
-    DrawWheel1Figure(Centre1, Mark1, TurnMark(Centre1, Mark1), wheel1);
-    DrawWheel2Figure(Centre2, PenCur, TurnMark(Centre2, Mark2), wheel2);
+    int parts = 0;
+    DrawWheel1Figure(Centre1, Mark1, TurnMark(Centre1, Mark1), wheel1, parts);
+    DrawWheel2Figure(Centre2, PenCur, TurnMark(Centre2, Mark2), wheel2, parts);
     Draw2D.PenState = now;
 }
 

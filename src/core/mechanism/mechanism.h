@@ -38,17 +38,19 @@ public:
 
 // One wheel as drawn: its circle and its two lines, in world coordinates. For circle 1 the lines
 // are its two diameters; for circle 2 the first is the pen arm (pen point to the rim point
-// opposite the mark) and the second its other diameter.
+// opposite the mark) and the second its other diameter. `parts` counts what was drawn, in
+// that order: 3 for the whole wheel, fewer when drawing failed part-way (1: the circle alone).
 struct WheelFigure {
     TPoint3 centre;
     double radius = 0;
     TPoint3 line1From, line1To, line2From, line2To;
+    int parts = 3;
 };
 
-// Told of what the mechanism draws on its plane, after each figure has been drawn whole, in
-// world coordinates and with the pen mode it was drawn in. A figure whose drawing failed
-// part-way is not reported. Tells nothing the bitmap does not already show; it lets a
-// picture be described as figures instead of pixels.
+// Told of what the mechanism draws on its plane, in world coordinates and with the pen mode it
+// was drawn in: each figure once drawn, and a wheel whose drawing failed part-way with the
+// parts that stand (then the error goes on). Tells nothing the bitmap does not already show;
+// it lets a picture be described as figures instead of pixels.
 class DrawingObserver {
 public:
     virtual ~DrawingObserver() = default;
@@ -146,9 +148,10 @@ private:
         TPoint3 quarter, opposite, threeQuarter;
     };
     static Cross TurnMark(TPoint3 centre, TPoint3 mark);
-    // The wheels' circles and lines, and the trace segment from PenPrev to PenCur.
-    void DrawWheel1Figure(TPoint3 centre, TPoint3 mark, const Cross& c, TColor colour);
-    void DrawWheel2Figure(TPoint3 centre, TPoint3 pen, const Cross& c, TColor colour);
+    // The wheels' circles and lines, counting in `parts` those drawn whole (a failing one
+    // throws), and the trace segment from PenPrev to PenCur.
+    void DrawWheel1Figure(TPoint3 centre, TPoint3 mark, const Cross& c, TColor colour, int& parts);
+    void DrawWheel2Figure(TPoint3 centre, TPoint3 pen, const Cross& c, TColor colour, int& parts);
     void DrawTraceSegment();
 
     void WaitTick(RollHost& host);

@@ -75,8 +75,24 @@ std::optional<std::string> Unescape(std::string_view text, std::string& why)
             i += 2;
             break;
         }
+        case 'u': {
+            uint32_t cp = 0;
+            int digits = 0;
+            for (; digits < 4 && i + 1 < text.size(); ++digits) {
+                const int d = HexDigit(text[i + 1]);
+                if (d < 0) break;
+                cp = cp * 16 + static_cast<uint32_t>(d);
+                ++i;
+            }
+            if (digits < 4 || (cp >= 0xD800 && cp <= 0xDFFF)) {
+                why = "\\u needs four hex digits of a character that is not a surrogate";
+                return std::nullopt;
+            }
+            AppendUtf8(out, cp);
+            break;
+        }
         default:
-            why = "unknown escape '\\" + std::string(1, text[i]) + "' (known: \\\\ \\n \\r \\t \\xHH)";
+            why = "unknown escape '\\" + std::string(1, text[i]) + "' (known: \\\\ \\n \\r \\t \\xHH \\uHHHH)";
             return std::nullopt;
         }
     }
@@ -165,8 +181,17 @@ std::optional<Command> ParseWord(std::string_view word, TextForm form, std::stri
 void AppendEscaped(std::string& out, std::string_view text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char ch : text) {
+    // U+FFFE and U+FFFF, the two characters of valid UTF-8 that XML cannot carry: a picture
+    // keeps its recipe in XML.
+    static constexpr std::string_view kNoncharacters[] = { "\xEF\xBF\xBE", "\xEF\xBF\xBF" };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
         const auto c = static_cast<unsigned char>(ch);
+        if (c == 0xEF && (text.substr(i, 3) == kNoncharacters[0] || text.substr(i, 3) == kNoncharacters[1])) {
+            out += text[i + 2] == '\xBE' ? "\\uFFFE" : "\\uFFFF";
+            i += 2;
+            continue;
+        }
         switch (c) {
         case '\\': out += "\\\\"; break;
         case '\n': out += "\\n"; break;

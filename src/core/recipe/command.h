@@ -43,7 +43,8 @@ struct Command {
 };
 
 // How a word's text is written: as typed on a command line, or escaped as in a recipe line
-// (backslash as \\, control characters as \n \r \t or \xHH).
+// (backslash as \\, control characters as \n \r \t or \xHH, U+FFFE and U+FFFF, which XML
+// cannot carry, as \uFFFE and \uFFFF; reading takes \uHHHH for any character but a surrogate).
 enum class TextForm { Raw, Escaped };
 
 // Reads one word. On failure returns nothing and says why in `why` (without position).

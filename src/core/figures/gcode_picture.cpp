@@ -1,0 +1,73 @@
+#include "core/figures/gcode_picture.h"
+
+#include "core/figures/picture_geometry.h"
+#include "core/figures/picture_text.h"
+#include "core/figures/plot_paths.h"
+
+#include <string>
+
+namespace rollograph {
+
+namespace {
+
+class GcodePaths final : public PlotPathSink {
+public:
+    GcodePaths(PictureSink& sink, const GcodeProfile& profile) : sink_(sink), profile_(profile) { }
+
+    void Layer(PictureLayer layer) override { sink_ << "; " << LayerLabel(layer) << "\n"; }
+    void Path(std::span<const PlotPoint> path) override
+    {
+        Move(Kind::Travel, path[0]);
+        Lines(profile_.penDown);
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            Move(Kind::Draw, path[i]);
+            sink_.Spill();
+        }
+        Lines(profile_.penUp);
+    }
+    void Lines(const std::vector<std::string>& lines)
+    {
+        for (const std::string& line : lines) sink_ << line << "\n";
+        if (profile_.dwellSeconds > 0) {
+            sink_ << "G4 P";
+            sink_.Decimal(profile_.dwellSeconds, 3) << "\n";
+        }
+    }
+
+private:
+    enum class Kind { None, Travel, Draw };
+
+    void Move(Kind kind, PlotPoint p)
+    {
+        sink_ << (kind == Kind::Travel ? "G0 X" : "G1 X");
+        sink_.Decimal(p.x, 3) << " Y";
+        sink_.Decimal(p.y, 3);
+        if (kind != last_) {
+            sink_ << " F";
+            sink_.Decimal(kind == Kind::Travel ? profile_.travelMmPerMin : profile_.feedMmPerMin, 3);
+            last_ = kind;
+        }
+        sink_ << "\n";
+    }
+
+    PictureSink& sink_;
+    const GcodeProfile& profile_;
+    Kind last_ = Kind::None;
+};
+
+} // namespace
+
+void WriteGcode(std::ostream& out, const PlaneFigures& figures, const PageSetup& setup)
+{
+    const PageLayout page = LayOutFigures(figures, setup);
+    PictureSink sink(out);
+    sink << "; Rollograph figure, " << DescribePage(setup, page) << "\n";
+    for (const std::string& line : setup.gcode.header) sink << line << "\n";
+    GcodePaths paths(sink, setup.gcode);
+    paths.Lines(setup.gcode.penUp);
+    PlotPaths(figures, page, setup.layers.value_or(kTraceLayer), setup.toleranceMm, paths);
+    for (const std::string& line : setup.gcode.footer) sink << line << "\n";
+    sink.Flush();
+}
+
+} // namespace rollograph

@@ -1,0 +1,201 @@
+#include "core/figures/plot_statistics.h"
+
+#include "core/figures/picture_geometry.h"
+#include "core/figures/picture_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace rollograph {
+
+namespace {
+
+// The passes over each square of the page the trace visits: an open-addressing table keyed by
+// the square.
+class PassCounter {
+public:
+    // The passes counted over square `key`, made 0 when it is new.
+    int64_t& Passes(uint64_t key)
+    {
+        if ((used_ + 1) * 2 > slots_.size()) Grow();
+        Slot& s = slots_[Find(key)];
+        if (!s.used) {
+            s = { key, 0, true };
+            ++used_;
+        }
+        return s.passes;
+    }
+    // The square with the most passes, and their count; the lowest key among equals.
+    std::pair<uint64_t, int64_t> Peak() const
+    {
+        std::pair<uint64_t, int64_t> peak { 0, 0 };
+        for (const Slot& s : slots_) {
+            if (s.used && (s.passes > peak.second || (s.passes == peak.second && s.key < peak.first))) peak = { s.key, s.passes };
+        }
+        return peak;
+    }
+
+private:
+    struct Slot {
+        uint64_t key = 0;
+        int64_t passes = 0;
+        bool used = false;
+    };
+
+    std::size_t Find(uint64_t key) const
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 20) & mask;
+        while (slots_[i].used && slots_[i].key != key) i = (i + 1) & mask;
+        return i;
+    }
+    void Grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot { });
+        for (const Slot& s : old) {
+            if (s.used) slots_[Find(s.key)] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// Squares by their column and row, from the page's lower-left corner.
+uint64_t SquareKey(int64_t x, int64_t y)
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y);
+}
+
+class Measure final : public PlotPathSink {
+public:
+    explicit Measure(double penMm) : pen_(penMm) { stats_.penMm = penMm; }
+
+    void Layer(PictureLayer) override { }
+    void Path(std::span<const PlotPoint> path) override
+    {
+        if (stats_.penDowns > 0) stats_.travelMm += Distance(last_, path[0]);
+        ++stats_.penDowns;
+        stats_.points += static_cast<int64_t>(path.size());
+        inSquare_ = false;
+        leftFirst_ = false;
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            stats_.inkMm += Distance(path[i - 1], path[i]);
+            Cross(path[i - 1], path[i]);
+        }
+        // A stroke that ends in the square it began in, having left it, closes a loop there:
+        // its last pass and its first are one.
+        if (leftFirst_ && square_ == first_) --passes_.Passes(first_);
+        last_ = path.back();
+    }
+    PlotStatistics Result() const
+    {
+        PlotStatistics stats = stats_;
+        const auto [key, passes] = passes_.Peak();
+        stats.peakOverdraw = passes;
+        if (passes > 0) {
+            const auto x = static_cast<int32_t>(key >> 32), y = static_cast<int32_t>(key & 0xFFFFFFFFu);
+            stats.peakAt = { (x + 0.5) * pen_, (y + 0.5) * pen_ };
+        }
+        return stats;
+    }
+
+private:
+    static double Distance(PlotPoint a, PlotPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+    // Every square the segment from a to b crosses, walked from a's to b's (Amanatides and
+    // Woo): at each step into whichever neighbour the segment reaches first.
+    void Cross(PlotPoint a, PlotPoint b)
+    {
+        const double ax = a.x / pen_, ay = a.y / pen_, bx = b.x / pen_, by = b.y / pen_;
+        auto x = static_cast<int64_t>(std::floor(ax)), y = static_cast<int64_t>(std::floor(ay));
+        const auto endX = static_cast<int64_t>(std::floor(bx)), endY = static_cast<int64_t>(std::floor(by));
+        const double dx = bx - ax, dy = by - ay;
+        const int64_t stepX = endX > x ? 1 : -1, stepY = endY > y ? 1 : -1;
+        const double inf = HUGE_VAL;
+        double nextX = dx == 0 ? inf : ((stepX > 0 ? x + 1 : x) - ax) / dx;
+        double nextY = dy == 0 ? inf : ((stepY > 0 ? y + 1 : y) - ay) / dy;
+        const double deltaX = dx == 0 ? inf : std::fabs(1 / dx), deltaY = dy == 0 ? inf : std::fabs(1 / dy);
+        int64_t xSteps = std::llabs(endX - x), ySteps = std::llabs(endY - y);
+        Enter(SquareKey(x, y));
+        while (xSteps + ySteps > 0) {
+            // The count of steps, not the t values, decides where the walk ends: it always
+            // ends in b's square.
+            if (ySteps == 0 || (xSteps > 0 && nextX < nextY)) {
+                x += stepX;
+                nextX += deltaX;
+                --xSteps;
+            } else {
+                y += stepY;
+                nextY += deltaY;
+                --ySteps;
+            }
+            Enter(SquareKey(x, y));
+        }
+    }
+    // The pen is in square `key`: a new pass there unless it was there already.
+    void Enter(uint64_t key)
+    {
+        if (inSquare_ && key == square_) return;
+        if (!inSquare_) first_ = key;
+        leftFirst_ = leftFirst_ || inSquare_;
+        ++passes_.Passes(key);
+        square_ = key;
+        inSquare_ = true;
+    }
+
+    double pen_;
+    PlotStatistics stats_;
+    PassCounter passes_;
+    PlotPoint last_;
+    uint64_t square_ = 0, first_ = 0;  // the pen's square now, and the stroke's first
+    bool inSquare_ = false, leftFirst_ = false;
+};
+
+std::string Duration(double seconds)
+{
+    const auto s = static_cast<long long>(std::llround(seconds));
+    char text[64];
+    if (s < 60) {
+        std::snprintf(text, sizeof text, "%lld s", s);
+    } else if (s < 3600) {
+        std::snprintf(text, sizeof text, "%lld min %02lld s", s / 60, s % 60);
+    } else {
+        const long long minutes = (s + 30) / 60;
+        std::snprintf(text, sizeof text, "%lld h %02lld min", minutes / 60, minutes % 60);
+    }
+    return text;
+}
+
+} // namespace
+
+PlotStatistics MeasurePlot(const PlaneFigures& figures, const PageSetup& setup)
+{
+    const PageLayout page = LayOutFigures(figures, setup);
+    Measure measure(setup.penMm);
+    PlotPaths(figures, page, kTraceLayer, setup.toleranceMm, measure);
+    PlotStatistics stats = measure.Result();
+    stats.speedMmPerS = setup.speedMmPerS;
+    stats.seconds = (stats.inkMm + stats.travelMm) / setup.speedMmPerS;
+    return stats;
+}
+
+std::string StatisticsText(const PlotStatistics& stats)
+{
+    std::string text = "ink length: " + DecimalText(stats.inkMm, 1) + " mm\n";
+    text += "pen-up travel: " + DecimalText(stats.travelMm, 1) + " mm\n";
+    text += "pen-downs: " + std::to_string(stats.penDowns) + "\n";
+    text += "points: " + std::to_string(stats.points) + "\n";
+    text += "plotting time: " + Duration(stats.seconds) + " at " + DecimalText(stats.speedMmPerS, 2) + " mm/s\n";
+    text += "peak overdraw: " + std::to_string(stats.peakOverdraw) + (stats.peakOverdraw == 1 ? " pass" : " passes")
+            + " within " + DecimalText(stats.penMm, 3) + " mm";
+    if (stats.peakOverdraw > 0) {
+        text += " (at " + DecimalText(stats.peakAt.x, 1) + ", " + DecimalText(stats.peakAt.y, 1) + " mm)";
+    }
+    text += "\n";
+    return text;
+}
+
+} // namespace rollograph

@@ -1,0 +1,48 @@
+#pragma once
+// What plotting the trace would take, before paper and ink are committed: at the page setup's
+// size and tolerance, the trace's plot paths (plot_paths.h) measured.
+//
+// Peak overdraw: the page is cut into squares one pen width wide; a pass over a square is a
+// stretch of a stroke from entering the square to leaving it, and the peak is the most passes
+// any square sees. Passes sharing a square lie within 0.71 pen widths of its centre, so their
+// ink lies on top of each other there: where the peak is high the paper gets soaked, or the
+// pen digs in. A stroke that ends in the square it began in closes a loop: its last pass and
+// its first count as one, so a circle drawn three times is three passes everywhere. Each
+// segment visits only the squares it crosses, so the cost grows with the trace's length in pen
+// widths, not with the page.
+
+#include "core/figures/page_setup.h"
+#include "core/figures/plane_figures.h"
+#include "core/figures/plot_paths.h"
+
+#include <cstdint>
+#include <string>
+
+namespace rollograph {
+
+struct PlotStatistics {
+    double inkMm = 0;          // length drawn with the pen down
+    double travelMm = 0;       // pen-up moves from each stroke's end to the next one's start
+    int64_t penDowns = 0;      // strokes
+    int64_t points = 0;        // points of all strokes, after simplification
+    double speedMmPerS = 0;    // the page setup's
+    double seconds = 0;        // (ink + travel) / speed
+    int64_t peakOverdraw = 0;  // passes over one square (0 when nothing is drawn)
+    PlotPoint peakAt;          // that square's centre, millimetres from the page's lower-left corner
+    double penMm = 0;          // the squares' side
+};
+
+// The statistics of the trace of `figures` on the page of `setup`. Throws
+// std::invalid_argument when the plane has no pixels or the page setup is not valid.
+PlotStatistics MeasurePlot(const PlaneFigures& figures, const PageSetup& setup);
+
+// One line each, "NAME: VALUE", for the twin and a dialog:
+//   ink length: 1234.5 mm
+//   pen-up travel: 12.3 mm
+//   pen-downs: 3
+//   points: 45678
+//   plotting time: 4 min 07 s at 50 mm/s
+//   peak overdraw: 7 passes within 0.3 mm (at 105.2, 148.5 mm)
+std::string StatisticsText(const PlotStatistics& stats);
+
+} // namespace rollograph
