@@ -123,6 +123,7 @@ void Session::Roll()
         Session& s;
         explicit Frames(Session& session) : s(session)
         {
+            if (s.frameObserver_ && s.waiting_.empty()) s.frameObserver_->AnimationStarting(s);
             s.waiting_.push_back(0);
             if (s.recorder_) s.recorder_->AnimationStarted();
         }
@@ -154,6 +155,7 @@ void Session::Host::FrameDrawn(Mechanism& mechanism, int64_t frame)
                                     mechanism.PenCur.x, mechanism.PenCur.y);
         s.out_->Line(std::string_view(line, static_cast<std::size_t>(n)));
     }
+    if (s.frameObserver_) s.frameObserver_->FrameDrawn(s, frame);
     if (s.progress_ && s.frames_ >= s.progressDue_) {
         s.progressDue_ = s.frames_ + s.progressEvery_;
         s.progress_->Frames(s.frames_);
