@@ -1,0 +1,108 @@
+// One call for every animation format: check, count, plan, then draw and encode.
+
+#include "core/animation/animation_export.h"
+
+#include "core/animation/gif_writer.h"
+#include "core/mechanism/figure_format.h"
+#include "core/recipe/recipe.h"
+
+#include <array>
+#include <optional>
+#include <stdexcept>
+
+namespace rollograph {
+
+namespace {
+
+// Hands frames on, and tells the progress after each: encoding a frame takes far longer than
+// replaying one, so a Cancel is heard between any two.
+class Reporting final : public FrameSink {
+public:
+    Reporting(FrameSink& sink, const Session& session, AnimationProgress* progress)
+        : sink_(sink), session_(session), progress_(progress)
+    {
+    }
+    void Frame(const AnimationFrame& frame) override
+    {
+        sink_.Frame(frame);
+        if (progress_) progress_->Frames(session_.Frames());
+    }
+
+private:
+    FrameSink& sink_;
+    const Session& session_;
+    AnimationProgress* progress_;
+};
+
+// Replays the recipe with pixels and hands the frames `schedule` shows to `sink`.
+void Draw(const Recipe& recipe, const Schedule& schedule, FrameSink& sink, AnimationProgress* progress)
+{
+    Session session;
+    Reporting reporting(sink, session, progress);
+    FrameTap tap(schedule, reporting);
+    session.SetFrameObserver(&tap);
+    session.SetProgress(progress);
+    std::string why;
+    if (!RunRecipe(session, recipe, why)) throw std::logic_error("the recipe ran once and then failed: " + why);
+    tap.Finish(session);
+}
+
+std::array<TColor, kFigureKindCount> Inks()
+{
+    std::array<TColor, kFigureKindCount> inks;
+    for (int i = 0; i < kFigureKindCount; ++i) inks[static_cast<std::size_t>(i)] = kFigureStyles[static_cast<std::size_t>(i)].colour;
+    return inks;
+}
+
+} // namespace
+
+bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const AnimationOptions& options,
+                   std::ostream& out, std::string& why, AnimationProgress* progress)
+{
+    if (options.scale != 1 && options.scale != 2) {
+        why = "the scale must be 1 or 2";
+        return false;
+    }
+    if (const std::optional<std::string> fault = CheckTimingOptions(options.timing)) {
+        why = *fault;
+        return false;
+    }
+    const std::optional<Recipe> recipe = ReadRecipe(recipeText, why);
+    if (!recipe) return false;
+    if (format != AnimationFormat::Gif) {
+        why = "only GIF animations can be saved so far";
+        return false;
+    }
+
+    // Counting without pixels: the frames' number and pace decide which are shown, and a recipe
+    // without any is refused before a byte is written.
+    FrameTap counter;
+    {
+        Session session;
+        session.mechanism().Draw2D.SetRasterising(false);
+        session.SetFrameObserver(&counter);
+        session.SetProgress(progress);
+        if (!RunRecipe(session, *recipe, why)) return false;
+        counter.Finish(session);
+    }
+    if (counter.AnimationFrames() == 0) {
+        why = kNoAnimationFrames;
+        return false;
+    }
+    const Schedule schedule = PlanSchedule(counter.Runs(), options.timing);
+    if (progress) progress->Counted(counter.AnimationFrames());
+
+    try {
+        const std::array<TColor, kFigureKindCount> inks = Inks();
+        GifWriter gif(out, options.scale, schedule.ticksPerSecond, recipeText, inks);
+        Draw(*recipe, schedule, gif, progress);
+        gif.Finish();
+    } catch (const AnimationError& e) {
+        why = e.what();
+        return false;
+    }
+    why.clear();
+    return true;
+}
+
+} // namespace rollograph
