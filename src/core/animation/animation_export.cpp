@@ -3,6 +3,7 @@
 #include "core/animation/animation_export.h"
 
 #include "core/animation/gif_writer.h"
+#include "core/animation/video_writer.h"
 #include "core/mechanism/figure_format.h"
 #include "core/recipe/recipe.h"
 
@@ -69,8 +70,8 @@ bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const An
     }
     const std::optional<Recipe> recipe = ReadRecipe(recipeText, why);
     if (!recipe) return false;
-    if (format != AnimationFormat::Gif) {
-        why = "only GIF animations can be saved so far";
+    if (format == AnimationFormat::Svg) {
+        why = "animated SVG pictures cannot be saved so far";
         return false;
     }
 
@@ -93,10 +94,17 @@ bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const An
     if (progress) progress->Counted(counter.AnimationFrames());
 
     try {
-        const std::array<TColor, kFigureKindCount> inks = Inks();
-        GifWriter gif(out, options.scale, schedule.ticksPerSecond, recipeText, inks);
-        Draw(*recipe, schedule, gif, progress);
-        gif.Finish();
+        if (format == AnimationFormat::Gif) {
+            const std::array<TColor, kFigureKindCount> inks = Inks();
+            GifWriter gif(out, options.scale, schedule.ticksPerSecond, recipeText, inks);
+            Draw(*recipe, schedule, gif, progress);
+            gif.Finish();
+        } else {
+            VideoWriter video(out, format == AnimationFormat::WebM ? VideoFormat::WebM : VideoFormat::Mp4,
+                              options.scale, schedule.ticksPerSecond, recipeText);
+            Draw(*recipe, schedule, video, progress);
+            video.Finish();
+        }
     } catch (const AnimationError& e) {
         why = e.what();
         return false;
