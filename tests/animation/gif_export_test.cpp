@@ -177,7 +177,7 @@ class Refused : public ::testing::TestWithParam<Refusal> { };
 
 TEST_P(Refused, WithAReasonAndNothingWritten)
 {
-    for (const AnimationFormat format : { AnimationFormat::Gif, AnimationFormat::WebM, AnimationFormat::Mp4 }) {
+    for (const AnimationFormat format : { AnimationFormat::Gif, AnimationFormat::WebM, AnimationFormat::Mp4, AnimationFormat::Svg }) {
         std::ostringstream out;
         std::string why;
         EXPECT_FALSE(SaveAnimation(GetParam().recipe, format, GetParam().options, out, why));

@@ -2,8 +2,10 @@
 
 #include "core/animation/animation_export.h"
 
+#include "core/animation/animated_svg.h"
 #include "core/animation/gif_writer.h"
 #include "core/animation/video_writer.h"
+#include "core/figures/plane_figures.h"
 #include "core/mechanism/figure_format.h"
 #include "core/recipe/recipe.h"
 
@@ -55,6 +57,34 @@ std::array<TColor, kFigureKindCount> Inks()
     return inks;
 }
 
+bool SaveSvg(const Recipe& recipe, std::string_view recipeText, const TimingOptions& timing, std::ostream& out,
+             std::string& why, AnimationProgress* progress)
+{
+    // One replay without pixels: the figures and the frames that drew the trace are all it needs.
+    Session session;
+    Mechanism& mechanism = session.mechanism();
+    mechanism.Draw2D.SetRasterising(false);
+    PlaneFigures figures(mechanism.Draw2D);
+    FrameTap tap;
+    TraceTimes times(figures, tap);
+    mechanism.SetDrawingObserver(&times);
+    session.SetFrameObserver(&tap);
+    session.SetProgress(progress);
+    if (!RunRecipe(session, recipe, why)) return false;
+    tap.Finish(session);
+    if (tap.AnimationFrames() == 0) {
+        why = kNoAnimationFrames;
+        return false;
+    }
+    try {
+        WriteAnimatedSvg(out, figures, times.Runs(), PlanSchedule(tap.Runs(), timing), recipeText);
+    } catch (const std::invalid_argument& e) {
+        why = e.what();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const AnimationOptions& options,
@@ -71,8 +101,9 @@ bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const An
     const std::optional<Recipe> recipe = ReadRecipe(recipeText, why);
     if (!recipe) return false;
     if (format == AnimationFormat::Svg) {
-        why = "animated SVG pictures cannot be saved so far";
-        return false;
+        if (!SaveSvg(*recipe, recipeText, options.timing, out, why, progress)) return false;
+        why.clear();
+        return true;
     }
 
     // Counting without pixels: the frames' number and pace decide which are shown, and a recipe

@@ -70,9 +70,10 @@ void Circles(PictureSink& sink, FigureKind kind, std::span<const PixelWheel> whe
     sink << "</g>\n";
 }
 
-void Trace(PictureSink& sink, const PlaneFigures& figures)
+void Trace(PictureSink& sink, const PlaneFigures& figures, const SvgTraceDecoration* decoration)
 {
     OpenLayer(sink, FigureKind::Trace, " stroke-linejoin=\"round\" stroke-linecap=\"round\"");
+    std::string attributes, children;
     for (std::size_t r = 0; r < figures.RunCount(); ++r) {
         const std::span<const PixelPoint> run = figures.Run(r);
         sink << "<path d=\"M ";
@@ -83,14 +84,23 @@ void Trace(PictureSink& sink, const PlaneFigures& figures)
             Point(sink, run[i]);
             sink.Spill();
         }
-        sink << "\"/>\n";
+        sink << "\"";
+        if (decoration) {
+            attributes.clear();
+            children.clear();
+            decoration->Decorate(r, run, attributes, children);
+            sink << attributes;
+        }
+        if (children.empty())
+            sink << "/>\n";
+        else
+            sink << ">" << children << "</path>\n";
     }
     sink << "</g>\n";
 }
 
-} // namespace
-
-void WriteSvg(std::ostream& out, const PlaneFigures& figures, std::string_view recipe)
+void Write(std::ostream& out, const PlaneFigures& figures, std::string_view recipe,
+           const SvgTraceDecoration* decoration)
 {
     const int W = figures.Width(), H = figures.Height();
     if (W <= 0 || H <= 0) throw std::invalid_argument("the plane has no pixels to make a page of");
@@ -113,9 +123,22 @@ void WriteSvg(std::ostream& out, const PlaneFigures& figures, std::string_view r
     Circles(sink, FigureKind::Course, figures.Courses(), false);
     Circles(sink, FigureKind::Circle1, figures.Wheels1(), true);
     Circles(sink, FigureKind::Circle2, figures.Wheels2(), true);
-    Trace(sink, figures);
+    Trace(sink, figures, decoration);
     sink << "</svg>\n";
     sink.Flush();
+}
+
+} // namespace
+
+void WriteSvg(std::ostream& out, const PlaneFigures& figures, std::string_view recipe)
+{
+    Write(out, figures, recipe, nullptr);
+}
+
+void WriteSvg(std::ostream& out, const PlaneFigures& figures, std::string_view recipe,
+              const SvgTraceDecoration& decoration)
+{
+    Write(out, figures, recipe, &decoration);
 }
 
 } // namespace rollograph

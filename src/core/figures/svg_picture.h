@@ -6,14 +6,30 @@
 
 #include "core/figures/plane_figures.h"
 
+#include <cstddef>
 #include <ostream>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace rollograph {
+
+// More for each run of the trace, for a picture that animates it.
+class SvgTraceDecoration {
+public:
+    virtual ~SvgTraceDecoration() = default;
+    // For run `index` with `points`: attributes for its path element, each with a leading space,
+    // and elements to go inside it; either may stay empty.
+    virtual void Decorate(std::size_t index, std::span<const PixelPoint> points, std::string& attributes,
+                          std::string& children) const = 0;
+};
 
 // Writes the picture to `out`. Throws std::invalid_argument, writing nothing, when `recipe`
 // is not text XML can carry (see IsXmlText) or the plane has no pixels. The stream's own
 // failures are left in its state.
 void WriteSvg(std::ostream& out, const PlaneFigures& figures, std::string_view recipe);
+// The same, each run of the trace decorated.
+void WriteSvg(std::ostream& out, const PlaneFigures& figures, std::string_view recipe,
+              const SvgTraceDecoration& decoration);
 
 } // namespace rollograph
