@@ -4,6 +4,7 @@
 
 #include "animation_testing.h"
 
+#include "core/animation/animation_recipe.h"
 #include "core/animation/frame_schedule.h"
 
 #include <gtest/gtest.h>
@@ -151,10 +152,13 @@ TEST(GifScale, TwiceTheSizeShowsEachPixelAsASquare)
     });
 }
 
-TEST(GifFile, ChangesOnlyWhatMoved)
+TEST(GifFile, CarriesItsRecipeAndChangesOnlyWhatMoved)
 {
     const std::string recipe = ShortFigure();
     const std::string bytes = Save(recipe, AnimationFormat::Gif);
+    std::string why;
+    EXPECT_EQ(FindAnimationRecipeText(bytes, why).value_or(why), recipe);
+
     GifPlayer gif(bytes);
     ASSERT_EQ(gif.Fault(), "");
     // The plane's colours and all inverting draws make of them fit one global table.

@@ -3,6 +3,7 @@
 
 #include "animation_testing.h"
 
+#include "core/animation/animation_recipe.h"
 #include "core/animation/gif_writer.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +172,14 @@ TEST(GifWriter, AFailedStreamStopsItAtTheNextFrame)
     gif.Frame({ picture, 0, 0, 1, false });
     out.setstate(std::ios::badbit);
     EXPECT_THROW(gif.Frame({ picture, 1, 1, 1, false }), AnimationError);
+}
+
+TEST(GifWriter, ALongCommentGoesInSubBlocksAndReadsBack)
+{
+    std::string recipe = "rollograph-recipe 1\n# " + std::string(600, 'x') + "\n";
+    const std::string bytes = Gif({ Picture({ "." }) }, {}, recipe);
+    std::string why;
+    EXPECT_EQ(FindAnimationRecipeText(bytes, why).value_or(why), recipe);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "animation_testing.h"
 
+#include "core/animation/animation_recipe.h"
 #include "core/animation/frame_schedule.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,15 @@ TEST_P(VideoExport, DecodedFramesAreCloseToThePlaneAndTheTraceStaysSharp)
     // Within 2 of 255 on average in every frame; the black trace stays dark.
     EXPECT_LT(worst, 2.0);
     EXPECT_LT(static_cast<double>(blurred), 0.01 * static_cast<double>(trace));
+}
+
+TEST_P(VideoExport, TheRecipeReadsBackFromTheFile)
+{
+    const std::string recipe = ShortFigure("0.02");
+    AnimationOptions options;
+    options.scale = GetParam().scale;
+    std::string why;
+    EXPECT_EQ(FindAnimationRecipeText(Save(recipe, GetParam().format, options), why).value_or(why), recipe);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, VideoExport,
