@@ -146,16 +146,16 @@ public:
         const GifImageDesc& d = image.ImageDesc;
         const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif_->SColorMap;
         const int transparent = Control(i).TransparentColor;
+        const GifByteType* index = image.RasterBits;
         for (int y = 0; y < d.Height; ++y) {
-            for (int x = 0; x < d.Width; ++x) {
-                const int index = image.RasterBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(d.Width) + static_cast<std::size_t>(x)];
-                if (index == transparent) continue;
-                if (index >= map->ColorCount) {
-                    ADD_FAILURE() << "frame " << i << " uses index " << index << " of a table of " << map->ColorCount;
+            uint8_t* pixel = canvas_.Row(d.Top + y) + 3 * d.Left;
+            for (int x = 0; x < d.Width; ++x, ++index, pixel += 3) {
+                if (*index == transparent) continue;
+                if (*index >= map->ColorCount) {
+                    ADD_FAILURE() << "frame " << i << " uses index " << int { *index } << " of a table of " << map->ColorCount;
                     return false;
                 }
-                const GifColorType c = map->Colors[index];
-                uint8_t* pixel = canvas_.Row(d.Top + y) + 3 * (d.Left + x);
+                const GifColorType c = map->Colors[*index];
                 pixel[0] = c.Blue;
                 pixel[1] = c.Green;
                 pixel[2] = c.Red;

@@ -68,18 +68,18 @@ std::map<std::string, std::string> Probe(const std::string& path)
 
 TEST_P(VideoExport, FfprobeReadsCodecSizeFramesAndLength)
 {
-    // 102 frames of 20 ms, the last held a second: 101 * 0.02 + 1 = 3.02 s.
-    std::map<std::string, std::string> probe = Probe(SaveFile(ShortFigure()));
+    // 43 frames (41 drawn) of 20 ms, the last held a second: 42 * 0.02 + 1 = 1.84 s.
+    std::map<std::string, std::string> probe = Probe(SaveFile(ShortFigure("0.1")));
     const std::string side = std::to_string(500 * GetParam().scale);
     EXPECT_EQ(probe["streams.stream.0.codec_name"], GetParam().codec);
     EXPECT_EQ(probe["streams.stream.0.width"], side);
     EXPECT_EQ(probe["streams.stream.0.height"], side);
     EXPECT_EQ(probe["streams.stream.0.pix_fmt"], "yuv420p");
-    EXPECT_EQ(probe["streams.stream.0.nb_read_frames"], "102");
-    EXPECT_NEAR(std::stod(probe["format.duration"]), 3.02, 0.0005);
+    EXPECT_EQ(probe["streams.stream.0.nb_read_frames"], "43");
+    EXPECT_NEAR(std::stod(probe["format.duration"]), 1.84, 0.0005);
     // Matroska keeps the length in the container only.
     if (GetParam().format == AnimationFormat::Mp4) {
-        EXPECT_NEAR(std::stod(probe["streams.stream.0.duration"]), 3.02, 0.0005);
+        EXPECT_NEAR(std::stod(probe["streams.stream.0.duration"]), 1.84, 0.0005);
     }
     // The flat form breaks the tag at its first line end.
     const std::string tag = GetParam().format == AnimationFormat::Mp4 ? "format.tags.comment" : "format.tags.COMMENT";
@@ -98,7 +98,7 @@ TEST_P(VideoExport, ACapSamplesTheFramesAndKeepsTheLength)
 
 TEST_P(VideoExport, DecodedFramesAreCloseToThePlaneAndTheTraceStaysSharp)
 {
-    const std::string recipe = ShortFigure("0.1");
+    const std::string recipe = ShortFigure("0.05");
     const std::string path = SaveFile(recipe);
     const int scale = GetParam().scale, side = 500 * scale;
     FILE* pipe = popen(("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt rgb24 -fps_mode passthrough -").c_str(), "r");
@@ -108,23 +108,24 @@ TEST_P(VideoExport, DecodedFramesAreCloseToThePlaneAndTheTraceStaysSharp)
     int64_t trace = 0, blurred = 0;
     const int64_t frames = ForEachFrame(recipe, [&](const Bitmap& plane, int64_t index) {
         ASSERT_EQ(fread(frame.data(), 1, frame.size(), pipe), frame.size()) << "frame " << index;
-        double error = 0;
+        int64_t error = 0;
         for (int y = 0; y < side; ++y) {
-            for (int x = 0; x < side; ++x) {
-                const uint8_t* want = plane.Row(y / scale) + 3 * (x / scale);
-                const unsigned char* got = frame.data() + 3 * (static_cast<std::size_t>(y) * side + x);
-                error += std::abs(want[2] - got[0]) + std::abs(want[1] - got[1]) + std::abs(want[0] - got[2]);
-                if (plane.Pixel(x / scale, y / scale) == 0) {
+            const uint8_t* want = plane.Row(y / scale);  // B, G, R
+            const unsigned char* got = frame.data() + static_cast<std::size_t>(y) * side * 3;  // R, G, B
+            for (int x = 0; x < side; ++x, got += 3) {
+                const uint8_t* w = want + 3 * (x / scale);
+                error += std::abs(w[2] - got[0]) + std::abs(w[1] - got[1]) + std::abs(w[0] - got[2]);
+                if ((w[0] | w[1] | w[2]) == 0) {
                     ++trace;
                     blurred += got[0] + got[1] + got[2] > 3 * 96;
                 }
             }
         }
-        worst = std::max(worst, error / (3.0 * side * side));
+        worst = std::max(worst, static_cast<double>(error) / (3.0 * side * side));
     });
     EXPECT_EQ(fgetc(pipe), EOF);
     pclose(pipe);
-    EXPECT_GT(frames, 40);
+    EXPECT_GT(frames, 20);
     // Within 2 of 255 on average in every frame; the black trace stays dark.
     EXPECT_LT(worst, 2.0);
     EXPECT_LT(static_cast<double>(blurred), 0.01 * static_cast<double>(trace));

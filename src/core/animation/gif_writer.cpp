@@ -39,6 +39,30 @@ std::unique_ptr<ColorMapObject, MapDeleter> MakeMap(std::span<const uint32_t> co
     return std::unique_ptr<ColorMapObject, MapDeleter>(GifMakeMapObject(size, entries.data()));
 }
 
+// The first byte in [from, to) where `a` and `b` differ, or `to`; eight bytes at a time.
+std::size_t FirstDifference(const uint8_t* a, const uint8_t* b, std::size_t from, std::size_t to)
+{
+    for (uint64_t x, y; from + 8 <= to; from += 8) {
+        std::memcpy(&x, a + from, 8);
+        std::memcpy(&y, b + from, 8);
+        if (x != y) break;
+    }
+    while (from < to && a[from] == b[from]) ++from;
+    return from;
+}
+
+// One past the last byte in [from, to) where `a` and `b` differ, or `from`.
+std::size_t AfterLastDifference(const uint8_t* a, const uint8_t* b, std::size_t from, std::size_t to)
+{
+    for (uint64_t x, y; to >= from + 8; to -= 8) {
+        std::memcpy(&x, a + to - 8, 8);
+        std::memcpy(&y, b + to - 8, 8);
+        if (x != y) break;
+    }
+    while (to > from && a[to - 1] == b[to - 1]) --to;
+    return to;
+}
+
 // Hundredths of a second at `ticks`, to the nearest, halves up.
 int64_t Hundredths(int64_t ticks, int64_t ticksPerSecond) { return (200 * ticks + ticksPerSecond) / (2 * ticksPerSecond); }
 
@@ -147,25 +171,20 @@ GifWriter::Rect GifWriter::Changed(const Bitmap& picture) const
 {
     const int height = picture.Height();
     const std::size_t bytes = 3 * static_cast<std::size_t>(picture.Width());
-    int top = 0;
-    while (top < height && std::memcmp(picture.Row(top), previous_.Row(top), bytes) == 0) ++top;
-    if (top == height) return { 0, 0, 1, 1 };
-    int bottom = height - 1;
-    while (std::memcmp(picture.Row(bottom), previous_.Row(bottom), bytes) == 0) --bottom;
-
-    // Bytes [left, right) hold every change; each row is searched only outside them.
+    // Bytes [left, right) of rows top to bottom hold every change; each row that changed is
+    // searched only outside them.
+    int top = height, bottom = -1;
     std::size_t left = bytes, right = 0;
-    for (int y = top; y <= bottom; ++y) {
+    for (int y = 0; y < height; ++y) {
         const uint8_t* now = picture.Row(y);
         const uint8_t* before = previous_.Row(y);
-        std::size_t i = 0;
-        while (i < left && now[i] == before[i]) ++i;
-        if (i == bytes) continue;
-        left = std::min(left, i);
-        std::size_t j = bytes;
-        while (j > right && now[j - 1] == before[j - 1]) --j;
-        right = std::max(right, j);
+        if (std::memcmp(now, before, bytes) == 0) continue;
+        top = std::min(top, y);
+        bottom = y;
+        left = FirstDifference(now, before, 0, left);
+        right = AfterLastDifference(now, before, right, bytes);
     }
+    if (bottom < 0) return { 0, 0, 1, 1 };
     const int x0 = static_cast<int>(left / 3), x1 = static_cast<int>((right + 2) / 3);
     return { x0, top, x1 - x0, bottom - top + 1 };
 }
@@ -181,7 +200,7 @@ void GifWriter::PutFrame(const Bitmap& picture, Rect rect, bool keepUnchanged, i
         const uint8_t* before = previous_.Row(rect.y + y) + 3 * rect.x;
         uint16_t* out = indices_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width);
         for (int x = 0; x < rect.width; ++x, now += 3, before += 3) {
-            if (keepUnchanged && std::memcmp(now, before, 3) == 0) {
+            if (keepUnchanged && now[0] == before[0] && now[1] == before[1] && now[2] == before[2]) {
                 out[x] = kKeep;
                 anyKept = true;
                 continue;
