@@ -205,10 +205,9 @@ void VideoWriter::Start(const Bitmap& picture)
     if (c.format->oformat->flags & AVFMT_GLOBALHEADER) e.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     if (format_ == VideoFormat::Mp4) {
-        // Frames in presentation order: the muxer gives the last sample the duration of the
-        // last packet, which is the held finished picture only when nothing is reordered.
-        e.max_b_frames = 0;
-        av_dict_set(&options, "preset", "medium", 0);
+        // "veryfast" takes half the time of "medium" for a file a third larger, and keeps a
+        // 30-second video of a long figure within seconds on two cores.
+        av_dict_set(&options, "preset", "veryfast", 0);
         av_dict_set(&options, "crf", "20", 0);
         av_dict_set(&options, "profile", "high", 0);
     } else {
@@ -313,6 +312,9 @@ void VideoWriter::Frame(const AnimationFrame& frame)
     const uint8_t* source[1] = { frame.picture.Bits() };
     const int stride[1] = { frame.picture.Stride() };
     sws_scale(c.scaler, source, stride, 0, c.height, c.frame->data, c.frame->linesize);
+    // The muxer gives the last sample the duration of the last packet it is given: a key
+    // frame makes the finished picture come last, after any frame reordered before it.
+    c.frame->pict_type = frame.last ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     c.frame->pts = frame.start;
     c.frame->pkt_duration = frame.ticks;
     c.durations[frame.start] = frame.ticks;

@@ -4,8 +4,11 @@
 //
 // - Size: the pictures' (500 x 500), or `scale` times that with each pixel a square (nearest
 //   neighbour), so that the 1-px trace stays one or two pixels wide and sharp.
-// - Quality: constant quality (CRF 20 for H.264, 24 for VP9), which keeps the 1-px trace crisp;
-//   colours are converted with the BT.709 matrix to limited range and tagged so.
+// - Quality: constant quality, CRF 20 for H.264 and 30 on VP9's own scale (0 to 63): a decoded
+//   frame is within about 1 of 255 of the picture on average and the 1-px trace stays dark and
+//   sharp. Colours are converted with the BT.709 matrix to limited range and tagged so; the
+//   colour planes have half the resolution (yuv420p), so a 2-px coloured line shows a fringe
+//   that the doubled size does not have.
 // - Timing: a variable frame rate. Each frame is one video frame whose presentation time is its
 //   start in the schedule's ticks (the stream's time base), and lasts until the next; the last
 //   one lasts its own ticks. Repeating frames at a fixed rate would encode the 1-second hold
