@@ -21,7 +21,7 @@ namespace {
 // replaying one, so a Cancel is heard between any two.
 class Reporting final : public FrameSink {
 public:
-    Reporting(FrameSink& sink, const Session& session, AnimationProgress* progress)
+    Reporting(FrameSink& sink, const Session& session, ReplayProgress* progress)
         : sink_(sink), session_(session), progress_(progress)
     {
     }
@@ -34,11 +34,11 @@ public:
 private:
     FrameSink& sink_;
     const Session& session_;
-    AnimationProgress* progress_;
+    ReplayProgress* progress_;
 };
 
 // Replays the recipe with pixels and hands the frames `schedule` shows to `sink`.
-void Draw(const Recipe& recipe, const Schedule& schedule, FrameSink& sink, AnimationProgress* progress)
+void Draw(const Recipe& recipe, const Schedule& schedule, FrameSink& sink, ReplayProgress* progress)
 {
     Session session;
     Reporting reporting(sink, session, progress);
@@ -58,7 +58,7 @@ std::array<TColor, kFigureKindCount> Inks()
 }
 
 bool SaveSvg(const Recipe& recipe, std::string_view recipeText, const TimingOptions& timing, std::ostream& out,
-             std::string& why, AnimationProgress* progress)
+             std::string& why, ReplayProgress* progress)
 {
     // One replay without pixels: the figures and the frames that drew the trace are all it needs.
     Session session;
@@ -88,7 +88,7 @@ bool SaveSvg(const Recipe& recipe, std::string_view recipeText, const TimingOpti
 } // namespace
 
 bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const AnimationOptions& options,
-                   std::ostream& out, std::string& why, AnimationProgress* progress)
+                   std::ostream& out, std::string& why, ReplayProgress* progress)
 {
     if (options.scale != 1 && options.scale != 2) {
         why = "the scale must be 1 or 2";
@@ -122,7 +122,7 @@ bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const An
         return false;
     }
     const Schedule schedule = PlanSchedule(counter.Runs(), options.timing);
-    if (progress) progress->Counted(counter.AnimationFrames());
+    if (auto* counting = dynamic_cast<AnimationProgress*>(progress)) counting->Counted(counter.AnimationFrames());
 
     try {
         if (format == AnimationFormat::Gif) {

@@ -26,10 +26,11 @@ struct AnimationOptions {
 // options, "line N: REASON" for a word of the recipe, a recipe that draws no animation frame,
 // or the encoder's fault. Those found before the encoding starts leave `out` untouched; after
 // that, `out` may hold part of a file and is to be discarded. The stream's own failures are
-// left in its state (a GIF stops at its next frame). `progress` may throw to cancel: the
-// exception leaves this function.
+// left in its state (a GIF stops at its next frame). `progress` is told of the frames of both
+// replays, after every frame encoded too, and of the count between them when it is an
+// AnimationProgress; it may throw to cancel: the exception leaves this function.
 bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const AnimationOptions& options,
-                   std::ostream& out, std::string& why, AnimationProgress* progress = nullptr);
+                   std::ostream& out, std::string& why, ReplayProgress* progress = nullptr);
 
 // The phrase `why` gives for a recipe that draws no animation frame.
 inline constexpr std::string_view kNoAnimationFrames = "the recipe draws no animation frame to save";
