@@ -82,7 +82,8 @@ private:
 void WriteAnimatedSvg(std::ostream& out, const PlaneFigures& figures, std::span<const TraceTimes::Run> runs,
                       const Schedule& schedule, std::string_view recipe)
 {
-    WriteSvg(out, figures, recipe, DrawOn(runs, schedule));
+    const DrawOn drawOn(runs, schedule);
+    WriteSvg(out, figures, recipe, &drawOn);
 }
 
 } // namespace rollograph

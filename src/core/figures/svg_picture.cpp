@@ -99,8 +99,10 @@ void Trace(PictureSink& sink, const PlaneFigures& figures, const SvgTraceDecorat
     sink << "</g>\n";
 }
 
-void Write(std::ostream& out, const PlaneFigures& figures, std::string_view recipe,
-           const SvgTraceDecoration* decoration)
+} // namespace
+
+void WriteSvg(std::ostream& out, const PlaneFigures& figures, std::string_view recipe,
+              const SvgTraceDecoration* decoration)
 {
     const int W = figures.Width(), H = figures.Height();
     if (W <= 0 || H <= 0) throw std::invalid_argument("the plane has no pixels to make a page of");
@@ -128,17 +130,9 @@ void Write(std::ostream& out, const PlaneFigures& figures, std::string_view reci
     sink.Flush();
 }
 
-} // namespace
-
 void WriteSvg(std::ostream& out, const PlaneFigures& figures, std::string_view recipe)
 {
-    Write(out, figures, recipe, nullptr);
-}
-
-void WriteSvg(std::ostream& out, const PlaneFigures& figures, std::string_view recipe,
-              const SvgTraceDecoration& decoration)
-{
-    Write(out, figures, recipe, &decoration);
+    WriteSvg(out, figures, recipe, nullptr);
 }
 
 } // namespace rollograph

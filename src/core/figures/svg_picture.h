@@ -28,8 +28,8 @@ public:
 // is not text XML can carry (see IsXmlText) or the plane has no pixels. The stream's own
 // failures are left in its state.
 void WriteSvg(std::ostream& out, const PlaneFigures& figures, std::string_view recipe);
-// The same, each run of the trace decorated.
+// The same, each run of the trace decorated when `decoration` is given.
 void WriteSvg(std::ostream& out, const PlaneFigures& figures, std::string_view recipe,
-              const SvgTraceDecoration& decoration);
+              const SvgTraceDecoration* decoration);
 
 } // namespace rollograph
