@@ -65,22 +65,33 @@ INSTANTIATE_TEST_SUITE_P(Figures, GifFrames, ::testing::ValuesIn(Figures()),
                          [](const ::testing::TestParamInfo<Figure>& info) { return std::string(info.param.name); });
 
 // The frames the encoders are given are the ones the twin pictures: the plane stopped at
-// frame K by "@K:Picture", and the plane before and after the animation.
+// frame K by "@K:Picture" (nested: "@K:@J:Picture"), and the plane before and after.
 TEST(GifFrames, FramesAreThePicturesTheReplayStopsAt)
 {
-    std::vector<Bitmap> frames;
-    ForEachFrame(ShortFigure(), [&](const Bitmap& plane, int64_t) { frames.push_back(plane); });
-    ASSERT_EQ(frames.size(), 102u);
     const auto plane = [](std::string recipeText) {
         std::string why;
         Session session;
         EXPECT_TRUE(RunRecipe(session, *ReadRecipe(recipeText, why), why)) << why;
         return session.mechanism().Draw2D.Image();
     };
-    EXPECT_EQ(frames.front(), plane(RecipeOf({ "EditN=0.25", "Setting" })));
+    const auto frames = [](const std::string& recipe) {
+        std::vector<Bitmap> all;
+        ForEachFrame(recipe, [&](const Bitmap& p, int64_t) { all.push_back(p); });
+        return all;
+    };
+
+    const std::vector<Bitmap> single = frames(ShortFigure());
+    ASSERT_EQ(single.size(), 102u);
+    EXPECT_EQ(single.front(), plane(RecipeOf({ "EditN=0.25", "Setting" })));
     for (const int k : { 1, 2, 50, 100 })
-        EXPECT_EQ(frames[static_cast<std::size_t>(k)], plane(ShortFigure() + "@" + std::to_string(k) + ":Picture\n")) << k;
-    EXPECT_EQ(frames.back(), plane(ShortFigure()));
+        EXPECT_EQ(single[static_cast<std::size_t>(k)], plane(ShortFigure() + "@" + std::to_string(k) + ":Picture\n")) << k;
+    EXPECT_EQ(single.back(), plane(ShortFigure()));
+
+    // The start picture, frames 1 to 10, then the nested animation's frames from index 11.
+    const std::string nested = ShortFigure("0.05") + "@10:Start\n";
+    const std::vector<Bitmap> both = frames(nested);
+    EXPECT_EQ(both[10], plane(ShortFigure("0.05") + "@10:Picture\n"));
+    EXPECT_EQ(both[13], plane(nested + "@10:@3:Picture\n"));
 }
 
 // The delays of the frames of `bytes`, in hundredths.
