@@ -53,7 +53,7 @@ void Draw(const Recipe& recipe, const Schedule& schedule, FrameSink& sink, Repla
 std::array<TColor, kFigureKindCount> Inks()
 {
     std::array<TColor, kFigureKindCount> inks;
-    for (int i = 0; i < kFigureKindCount; ++i) inks[static_cast<std::size_t>(i)] = kFigureStyles[static_cast<std::size_t>(i)].colour;
+    for (std::size_t i = 0; i < inks.size(); ++i) inks[i] = kFigureStyles[i].colour;
     return inks;
 }
 

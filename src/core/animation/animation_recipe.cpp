@@ -99,7 +99,8 @@ void WalkGif(std::string_view bytes, Recipes& recipes)
 {
     const std::string_view signature = bytes.substr(0, 6);
     if (signature.size() < 6) throw kGifTruncated;
-    if (signature != "GIF87a" && signature != "GIF89a") throw Damage { "the GIF file is damaged (its signature is wrong)" };
+    if (signature != "GIF87a" && signature != "GIF89a")
+        throw Damage { "the GIF file is damaged (its signature is wrong)" };
     std::size_t at = Need(bytes, 6, 7);
     at = SkipColourTable(bytes, at, static_cast<unsigned char>(bytes[10]));
     for (;;) {
@@ -131,6 +132,7 @@ void WalkGif(std::string_view bytes, Recipes& recipes)
 // ---- MP4: boxes, each its size and type, then its content ----
 
 constexpr Damage kMp4Truncated { "the MP4 file is truncated" };
+constexpr Damage kMp4PastParent { "the MP4 file is damaged (a box runs past its parent)" };
 
 struct Box {
     std::string_view type;
@@ -143,18 +145,18 @@ void Boxes(std::string_view data, bool atFileEnd, Visit&& visit)
 {
     for (std::size_t at = 0; at < data.size();) {
         const std::size_t left = data.size() - at;
-        if (left < 8) throw atFileEnd ? kMp4Truncated : Damage { "the MP4 file is damaged (a box runs past its parent)" };
+        if (left < 8) throw atFileEnd ? kMp4Truncated : kMp4PastParent;
         uint64_t size = BigEndian(data, at, 4);
         std::size_t header = 8;
         if (size == 1) {
-            if (left < 16) throw atFileEnd ? kMp4Truncated : Damage { "the MP4 file is damaged (a box runs past its parent)" };
+            if (left < 16) throw atFileEnd ? kMp4Truncated : kMp4PastParent;
             size = BigEndian(data, at + 8, 8);
             header = 16;
         } else if (size == 0) {
             size = left;  // to the end of the parent
         }
         if (size < header) throw Damage { "the MP4 file is damaged (a box is shorter than its header)" };
-        if (size > left) throw atFileEnd ? kMp4Truncated : Damage { "the MP4 file is damaged (a box runs past its parent)" };
+        if (size > left) throw atFileEnd ? kMp4Truncated : kMp4PastParent;
         visit(Box { data.substr(at + 4, 4), data.substr(at + header, static_cast<std::size_t>(size) - header) });
         at += static_cast<std::size_t>(size);
     }
@@ -182,7 +184,8 @@ void WalkMp4(std::string_view bytes, Recipes& recipes)
                         Boxes(item.content, false, [&](const Box& data) {
                             // Type indicator (version 0, then 1 for UTF-8 text) and locale.
                             if (data.type != "data") return;
-                            if (data.content.size() < 8) throw Damage { "the MP4 file is damaged (a data box is too short)" };
+                            if (data.content.size() < 8)
+                                throw Damage { "the MP4 file is damaged (a data box is too short)" };
                             if (BigEndian(data.content, 0, 4) != 1) return;
                             Consider(recipes, data.content.substr(8));
                         });
@@ -197,6 +200,7 @@ void WalkMp4(std::string_view bytes, Recipes& recipes)
 
 constexpr Damage kWebmTruncated { "the WebM file is truncated" };
 constexpr Damage kWebmDamaged { "the WebM file is damaged (an element is malformed)" };
+constexpr Damage kWebmPastParent { "the WebM file is damaged (an element runs past its parent)" };
 
 constexpr uint64_t kSegment = 0x18538067, kTags = 0x1254C367, kTag = 0x7373, kSimpleTag = 0x67C8;
 constexpr uint64_t kTagName = 0x45A3, kTagString = 0x4487;
@@ -238,7 +242,7 @@ void Elements(std::string_view data, bool atFileEnd, Visit&& visit)
             if (!(atFileEnd && id == kSegment)) return;
             size = data.size() - at;
         }
-        if (size > data.size() - at) throw atFileEnd ? kWebmTruncated : Damage { "the WebM file is damaged (an element runs past its parent)" };
+        if (size > data.size() - at) throw atFileEnd ? kWebmTruncated : kWebmPastParent;
         visit(Element { id, data.substr(at, static_cast<std::size_t>(size)) });
         at += static_cast<std::size_t>(size);
     }
@@ -259,7 +263,8 @@ void WalkWebm(std::string_view bytes, Recipes& recipes)
 {
     Elements(bytes, true, [&](const Element& top) {
         if (top.id != kSegment) return;
-        Elements(top.content, top.content.data() + top.content.size() == bytes.data() + bytes.size(), [&](const Element& segment) {
+        const bool lastInFile = top.content.data() + top.content.size() == bytes.data() + bytes.size();
+        Elements(top.content, lastInFile, [&](const Element& segment) {
             if (segment.id != kTags) return;
             Elements(segment.content, false, [&](const Element& tags) {
                 if (tags.id != kTag) return;

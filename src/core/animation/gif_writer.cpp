@@ -64,7 +64,10 @@ std::size_t AfterLastDifference(const uint8_t* a, const uint8_t* b, std::size_t 
 }
 
 // Hundredths of a second at `ticks`, to the nearest, halves up.
-int64_t Hundredths(int64_t ticks, int64_t ticksPerSecond) { return (200 * ticks + ticksPerSecond) / (2 * ticksPerSecond); }
+int64_t Hundredths(int64_t ticks, int64_t ticksPerSecond)
+{
+    return (200 * ticks + ticksPerSecond) / (2 * ticksPerSecond);
+}
 
 } // namespace
 
@@ -102,7 +105,8 @@ void GifWriter::Frame(const AnimationFrame& frame)
     }
     if (!out_) Fail("the file cannot be written");
 
-    const int64_t delay = Hundredths(frame.start + frame.ticks, ticksPerSecond_) - Hundredths(frame.start, ticksPerSecond_);
+    const int64_t delay =
+        Hundredths(frame.start + frame.ticks, ticksPerSecond_) - Hundredths(frame.start, ticksPerSecond_);
     if (delay > UINT16_MAX) Fail("a frame lasts longer than a GIF can say");
     if (frame.index == 0) {
         PutFrame(picture, { 0, 0, picture.Width(), picture.Height() }, false, static_cast<int>(delay), frame.index);
@@ -126,16 +130,15 @@ void GifWriter::Open(const Bitmap& picture)
     const int64_t width = int64_t { picture.Width() } * scale_, height = int64_t { picture.Height() } * scale_;
     if (width > UINT16_MAX || height > UINT16_MAX) Fail("the picture is larger than a GIF can be");
 
-    // The global table: the first frame's colours and all that drawing on it can make.
-    std::vector<uint32_t> base;
+    // The global table: the first frame's colours and all that drawing on it can make, with
+    // one entry left free for the transparent index.
     for (int y = 0; y < picture.Height(); ++y) {
         const uint8_t* row = picture.Row(y);
         for (int x = 0; x < picture.Width(); ++x) {
             if (palette_.Add(ColourAt(row + 3 * x)) < 0) Fail("frame 1 has more than 256 colours");
         }
     }
-    base.assign(palette_.Colours().begin(), palette_.Colours().end());
-    // One entry stays free for the transparent index.
+    const std::vector<uint32_t> base(palette_.Colours().begin(), palette_.Colours().end());
     for (const uint32_t colour : ReachableColours(base, inks_, ColourPalette::kMaxColours - 1)) palette_.Add(colour);
     globalColours_ = palette_.Size();
     globalTableSize_ = TableSize(globalColours_ + (globalColours_ < ColourPalette::kMaxColours ? 1 : 0));
@@ -145,7 +148,8 @@ void GifWriter::Open(const Bitmap& picture)
     if (!gif_) Fail(GifErrorString(error));
     EGifSetGifVersion(gif_, true);
     const auto map = MakeMap(palette_.Colours(), globalTableSize_);
-    if (!map || EGifPutScreenDesc(gif_, static_cast<int>(width), static_cast<int>(height), kTableMaxBits, 0, map.get()) == GIF_ERROR)
+    const int screenWidth = static_cast<int>(width), screenHeight = static_cast<int>(height);
+    if (!map || EGifPutScreenDesc(gif_, screenWidth, screenHeight, kTableMaxBits, 0, map.get()) == GIF_ERROR)
         Fail(GifErrorString(gif_->Error));
 
     // Loop forever: the NETSCAPE2.0 application extension, sub-block 1 with a count of 0.
@@ -264,8 +268,9 @@ void GifWriter::PutFrame(const Bitmap& picture, Rect rect, bool keepUnchanged, i
         }
     }
 
+    const std::size_t bytes = 3 * static_cast<std::size_t>(rect.width);
     for (int y = rect.y; y < rect.y + rect.height; ++y)
-        std::memcpy(previous_.Row(y) + 3 * rect.x, picture.Row(y) + 3 * rect.x, 3 * static_cast<std::size_t>(rect.width));
+        std::memcpy(previous_.Row(y) + 3 * rect.x, picture.Row(y) + 3 * rect.x, bytes);
 }
 
 } // namespace rollograph

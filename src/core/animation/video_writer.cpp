@@ -54,7 +54,8 @@ void KeepErrors(void* context, int level, const char* format, va_list args)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
-    std::string what = std::string("the ") + profile.what + " video could not be written: " + doing + " failed (" + text;
+    std::string what = std::string("the ") + profile.what + " video could not be written: " + doing + " failed (";
+    what += text;
     if (!lastLogged.empty()) what += ": " + lastLogged;
     throw AnimationError(what + ")");
 }
@@ -166,7 +167,8 @@ VideoWriter::VideoWriter(std::ostream& out, VideoFormat format, int scale, int64
     std::call_once(logging, [] { av_log_set_callback(KeepErrors); });
     const Profile& profile = ProfileOf(format_);
     if (!avcodec_find_encoder_by_name(profile.encoder))
-        throw AnimationError(std::string("the ") + profile.what + " encoder (" + profile.encoder + ") is not available");
+        throw AnimationError(std::string("the ") + profile.what + " encoder (" + profile.encoder +
+                             ") is not available");
 }
 
 VideoWriter::~VideoWriter() = default;
@@ -232,8 +234,9 @@ void VideoWriter::Start(const Bitmap& picture)
     if (!comment_.empty()) av_dict_set(&c.format->metadata, "comment", comment_.c_str(), 0);
 
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
-    c.format->pb = buffer ? avio_alloc_context(buffer, kIoBufferSize, 1, &c, nullptr, Codec::WritePacket, Codec::SeekWriter)
-                          : nullptr;
+    c.format->pb =
+        buffer ? avio_alloc_context(buffer, kIoBufferSize, 1, &c, nullptr, Codec::WritePacket, Codec::SeekWriter)
+               : nullptr;
     if (!c.format->pb) {
         av_free(buffer);
         Fail(profile, "setting up the output", AVERROR(ENOMEM));
@@ -304,7 +307,8 @@ void VideoWriter::Frame(const AnimationFrame& frame)
     if (!codec_) Start(frame.picture);
     Codec& c = *codec_;
     if (frame.picture.Width() != c.width || frame.picture.Height() != c.height)
-        throw AnimationError(std::string("the ") + profile.what + " video could not be written: the frames differ in size");
+        throw AnimationError(std::string("the ") + profile.what +
+                             " video could not be written: the frames differ in size");
     lastLogged.clear();
 
     int status = av_frame_make_writable(c.frame);
@@ -324,7 +328,8 @@ void VideoWriter::Frame(const AnimationFrame& frame)
 void VideoWriter::Finish()
 {
     const Profile& profile = ProfileOf(format_);
-    if (!codec_) throw AnimationError(std::string("the ") + profile.what + " video could not be written: it has no frame");
+    if (!codec_)
+        throw AnimationError(std::string("the ") + profile.what + " video could not be written: it has no frame");
     Codec& c = *codec_;
     lastLogged.clear();
     Encode(profile, c.format, c.encoder, c.stream, c.packet, nullptr, c.durations);
