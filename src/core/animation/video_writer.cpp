@@ -4,6 +4,7 @@
 #include "core/animation/video_writer.h"
 
 #include "core/animation/memory_file.h"
+#include "core/animation/worker_queue.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,12 +17,15 @@ extern "C" {
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace rollograph {
 
 namespace {
 
 constexpr int kIoBufferSize = 1 << 16;
+// Frames converted and waiting for the encoder: the replay runs this far ahead of it.
+constexpr std::size_t kQueued = 2;
 
 struct Profile {
     const char* encoder;
@@ -89,16 +93,20 @@ struct VideoWriter::Codec {
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
     SwsContext* scaler = nullptr;
-    AVFrame* frame = nullptr;
+    // Converted pictures, used in turn: one being filled, kQueued waiting, one being encoded.
+    std::vector<AVFrame*> frames;
+    std::size_t nextFrame = 0;
     AVPacket* packet = nullptr;
     std::map<int64_t, int64_t> durations;  // ticks of the frames sent, by start, until their packet comes
     int width = 0, height = 0;            // of the pictures
-    bool headerWritten = false;
+    // The encoder and the muxer work on a thread of their own, one frame behind the replay.
+    std::unique_ptr<WorkerQueue> encoding;
 
     ~Codec()
     {
+        encoding.reset();
         av_packet_free(&packet);
-        av_frame_free(&frame);
+        for (AVFrame*& frame : frames) av_frame_free(&frame);
         sws_freeContext(scaler);
         avcodec_free_context(&encoder);
         if (format) {
@@ -249,7 +257,6 @@ void VideoWriter::Start(const Bitmap& picture)
     status = avformat_write_header(c.format, &options);
     av_dict_free(&options);
     if (status < 0) Fail(profile, "writing the container's header", status);
-    c.headerWritten = true;
 
     // Each pixel stays a square when enlarged (nearest neighbour). Accurate rounding keeps the
     // conversion on the path that honours the BT.709 coefficients; the colour planes are worked
@@ -261,18 +268,23 @@ void VideoWriter::Start(const Bitmap& picture)
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     sws_setColorspaceDetails(c.scaler, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
 
-    c.frame = av_frame_alloc();
     c.packet = av_packet_alloc();
-    if (!c.frame || !c.packet) Fail(profile, "setting up the frames", AVERROR(ENOMEM));
-    c.frame->format = AV_PIX_FMT_YUV420P;
-    c.frame->width = width;
-    c.frame->height = height;
-    c.frame->color_range = AVCOL_RANGE_MPEG;
-    c.frame->colorspace = AVCOL_SPC_BT709;
-    c.frame->color_primaries = AVCOL_PRI_BT709;
-    c.frame->color_trc = AVCOL_TRC_BT709;
-    status = av_frame_get_buffer(c.frame, 0);
-    if (status < 0) Fail(profile, "setting up the frames", status);
+    if (!c.packet) Fail(profile, "setting up the frames", AVERROR(ENOMEM));
+    for (std::size_t i = 0; i < kQueued + 2; ++i) {
+        AVFrame* frame = av_frame_alloc();
+        if (!frame) Fail(profile, "setting up the frames", AVERROR(ENOMEM));
+        c.frames.push_back(frame);
+        frame->format = AV_PIX_FMT_YUV420P;
+        frame->width = width;
+        frame->height = height;
+        frame->color_range = AVCOL_RANGE_MPEG;
+        frame->colorspace = AVCOL_SPC_BT709;
+        frame->color_primaries = AVCOL_PRI_BT709;
+        frame->color_trc = AVCOL_TRC_BT709;
+        status = av_frame_get_buffer(frame, 0);
+        if (status < 0) Fail(profile, "setting up the frames", status);
+    }
+    c.encoding = std::make_unique<WorkerQueue>(kQueued);
 }
 
 namespace {
@@ -281,6 +293,8 @@ namespace {
 void Encode(const Profile& profile, AVFormatContext* format, AVCodecContext* encoder, AVStream* stream,
             AVPacket* packet, AVFrame* frame, std::map<int64_t, int64_t>& durations)
 {
+    lastLogged.clear();
+    if (frame) durations[frame->pts] = frame->pkt_duration;
     int status = avcodec_send_frame(encoder, frame);
     if (status < 0) Fail(profile, "encoding a frame", status);
     for (;;) {
@@ -311,18 +325,22 @@ void VideoWriter::Frame(const AnimationFrame& frame)
                              " video could not be written: the frames differ in size");
     lastLogged.clear();
 
-    int status = av_frame_make_writable(c.frame);
+    // The encoder is done with this one: it is taken up again only after the ones queued
+    // behind it, and no more wait than kQueued.
+    AVFrame* converted = c.frames[c.nextFrame++ % c.frames.size()];
+    const int status = av_frame_make_writable(converted);
     if (status < 0) Fail(profile, "encoding a frame", status);
     const uint8_t* source[1] = { frame.picture.Bits() };
     const int stride[1] = { frame.picture.Stride() };
-    sws_scale(c.scaler, source, stride, 0, c.height, c.frame->data, c.frame->linesize);
+    sws_scale(c.scaler, source, stride, 0, c.height, converted->data, converted->linesize);
     // The muxer gives the last sample the duration of the last packet it is given: a key
     // frame makes the finished picture come last, after any frame reordered before it.
-    c.frame->pict_type = frame.last ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    c.frame->pts = frame.start;
-    c.frame->pkt_duration = frame.ticks;
-    c.durations[frame.start] = frame.ticks;
-    Encode(profile, c.format, c.encoder, c.stream, c.packet, c.frame, c.durations);
+    converted->pict_type = frame.last ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    converted->pts = frame.start;
+    converted->pkt_duration = frame.ticks;
+    c.encoding->Submit([&c, &profile, converted] {
+        Encode(profile, c.format, c.encoder, c.stream, c.packet, converted, c.durations);
+    });
 }
 
 void VideoWriter::Finish()
@@ -331,8 +349,11 @@ void VideoWriter::Finish()
     if (!codec_)
         throw AnimationError(std::string("the ") + profile.what + " video could not be written: it has no frame");
     Codec& c = *codec_;
+    c.encoding->Submit([&c, &profile] {
+        Encode(profile, c.format, c.encoder, c.stream, c.packet, nullptr, c.durations);
+    });
+    c.encoding->Finish();
     lastLogged.clear();
-    Encode(profile, c.format, c.encoder, c.stream, c.packet, nullptr, c.durations);
     const int status = av_write_trailer(c.format);
     if (status < 0) Fail(profile, "ending the container", status);
     avio_flush(c.format->pb);

@@ -13,6 +13,9 @@
 //   start in the schedule's ticks (the stream's time base), and lasts until the next; the last
 //   one lasts its own ticks. Repeating frames at a fixed rate would encode the 1-second hold
 //   and every slow frame many times over, for nothing: players show each frame for its time.
+// - Work: each frame is converted on the caller's thread and encoded and muxed on a thread of
+//   the writer's own, so that the replay draws the next frames while the encoder works; at
+//   most two converted frames wait for it.
 // - Memory: the frames are encoded as they come; the encoded file is assembled in memory, since
 //   both containers go back to fill in their index, and streamed out whole at Finish().
 
