@@ -147,6 +147,28 @@ INSTANTIATE_TEST_SUITE_P(Formats, VideoExport,
                                            Video { AnimationFormat::Mp4, "mp4", "h264", 2 }),
                          Name);
 
+// A Cancel while frames wait for the encoder's thread: the save ends at once, the thread with it.
+TEST(VideoCancel, ACancelThrownFromTheProgressLeavesTheSave)
+{
+    struct Cancel { };
+    struct Progress final : AnimationProgress {
+        bool counted = false;
+        int reports = 0;
+        void Counted(int64_t) override { counted = true; }
+        void Frames(int64_t) override
+        {
+            if (counted && ++reports == 10) throw Cancel {};
+        }
+    };
+    for (const AnimationFormat format : { AnimationFormat::WebM, AnimationFormat::Mp4 }) {
+        Progress progress;
+        std::ostringstream out;
+        std::string why;
+        EXPECT_THROW(SaveAnimation(ShortFigure(), format, {}, out, why, &progress), Cancel);
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
 TEST(Mp4File, TheIndexComesBeforeTheFrames)
 {
     const std::string bytes = Save(ShortFigure("0.02"), AnimationFormat::Mp4);
