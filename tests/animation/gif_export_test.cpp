@@ -223,6 +223,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 "the length must be a number of seconds from 0 (no limit) to 10000000" }),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
+TEST(AnimationFormat, ComesFromTheFileNamesExtensionInAnyCase)
+{
+    const std::pair<const char*, std::optional<AnimationFormat>> cases[] = {
+        { "figure.gif", AnimationFormat::Gif }, { "/tmp/a.b/Figure.WebM", AnimationFormat::WebM },
+        { "x.MP4", AnimationFormat::Mp4 },      { "drawn.svg", AnimationFormat::Svg },
+        { "figure.png", std::nullopt },         { "gif", std::nullopt },
+        { "figure.gif.txt", std::nullopt },     { "", std::nullopt },
+    };
+    for (const auto& [name, format] : cases) {
+        EXPECT_EQ(AnimationFormatForName(name), format) << name;
+        if (format) {
+            EXPECT_EQ(AnimationFormatForName("f" + std::string(AnimationExtension(*format))), format);
+        }
+    }
+}
+
 TEST(GifProgress, ACancelThrownFromTheProgressLeavesTheSave)
 {
     struct Cancel { };

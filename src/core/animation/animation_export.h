@@ -7,6 +7,7 @@
 #include "core/animation/animation_frames.h"
 #include "core/animation/frame_schedule.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ struct AnimationOptions {
 // AnimationProgress; it may throw to cancel: the exception leaves this function.
 bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const AnimationOptions& options,
                    std::ostream& out, std::string& why, ReplayProgress* progress = nullptr);
+
+// The format a file's name asks for by its extension, ".gif", ".webm", ".mp4" or ".svg" in any
+// case; nothing for any other name.
+std::optional<AnimationFormat> AnimationFormatForName(std::string_view fileName);
+// The extension of the format's files, with its dot: ".gif", ".webm", ".mp4", ".svg".
+std::string_view AnimationExtension(AnimationFormat format);
 
 // The phrase `why` gives for a recipe that draws no animation frame.
 inline constexpr std::string_view kNoAnimationFrames = "the recipe draws no animation frame to save";
