@@ -1,7 +1,8 @@
 // Runs the benchmarks and, after the usual table, prints the ratios between the runs that are
-// meant to be read side by side, with the figure each should reach. Times are the process's CPU
-// time per iteration (QPainter's worker threads included): the median of the repetitions when
-// --benchmark_repetitions is given.
+// meant to be read side by side, with the figure each should reach, and the limits that runs
+// timed by the wall clock should stay under. Times are the process's CPU time per iteration
+// (QPainter's worker threads included), or the wall-clock time for runs that use real time: the
+// median of the repetitions when --benchmark_repetitions is given.
 
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,10 @@ public:
             if (run.error_occurred) continue;
             std::string key = run.run_name.function_name;
             if (!run.run_name.args.empty()) key += "/" + run.run_name.args;
-            const double ns = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+            const bool wall = run.run_name.time_type.find("real_time") != std::string::npos;
+            if (wall) key += "/real_time";
+            const double time = wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+            const double ns = time / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median") medians_[key] = ns;
             } else {
@@ -56,6 +60,10 @@ public:
         Ratio(out, "FillPlane: ours/memset", "fill/ours", "fill/memset", "<=", 2);
         Ratio(out, "400,001-frame replay: full/unseen", "Replay/turns:1000/unseen:0", "Replay/turns:1000/unseen:1",
               ">=", 10);
+        out << "Limits (wall-clock time per iteration):\n";
+        Limit(out, "default figure (400 frames) to GIF", "animation/default_400_frames/gif/real_time", 1);
+        Limit(out, "400,001 frames to 30 s of WebM", "animation/400k_frames_to_30s/webm/real_time", 20);
+        Limit(out, "400,001 frames to 30 s of MP4", "animation/400k_frames_to_30s/mp4/real_time", 20);
         out.flush();
     }
 
@@ -100,6 +108,16 @@ private:
             out << line;
         }
         out << '\n';
+    }
+
+    void Limit(std::ostream& out, const char* label, const std::string& key, double seconds) const
+    {
+        double ns = 0;
+        if (!Time(key, ns)) return;
+        char line[256];
+        std::snprintf(line, sizeof line, "  %-44s = %8.2f s   limit %g s: %s\n", label, ns / 1e9, seconds,
+                      ns / 1e9 < seconds ? "met" : "MISSED");
+        out << line;
     }
 
     std::map<std::string, double> medians_;

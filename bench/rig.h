@@ -1,6 +1,7 @@
 #pragma once
-// Shared set-up of the benchmarks: a mechanism set up the way the control panel does it, and
-// the figures of the default animation reduced to pixels, for drawing them with QPainter.
+// Shared set-up of the benchmarks: a mechanism set up the way the control panel does it, the
+// figures of the default animation reduced to pixels, for drawing them with QPainter, and a
+// stream that only counts what is written to it.
 
 #include "core/mechanism/mechanism.h"
 #include "core/mechanism/panel_logic.h"
@@ -8,10 +9,29 @@
 #include "core/raster/transforms.h"
 
 #include <cstdint>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 namespace rollograph::bench {
+
+// Counts the bytes written to it and keeps none.
+class CountingBuffer final : public std::streambuf {
+public:
+    std::streamsize bytes = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize n) override
+    {
+        bytes += n;
+        return n;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) ++bytes;
+        return traits_type::not_eof(c);
+    }
+};
 
 // The geometries the frame benchmarks run.
 enum class Geometry {

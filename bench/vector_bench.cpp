@@ -11,12 +11,12 @@
 #include "core/figures/plane_figures.h"
 #include "core/figures/plot_statistics.h"
 #include "core/figures/svg_picture.h"
+#include "rig.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <ostream>
-#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -24,24 +24,6 @@ namespace rollograph::bench {
 namespace {
 
 constexpr const char* kRecipe = "rollograph-recipe 1\nEditN=1000\nSetting\nStart\n";
-
-// Counts the bytes written to it and keeps none.
-class CountingBuffer final : public std::streambuf {
-public:
-    std::streamsize bytes = 0;
-
-protected:
-    std::streamsize xsputn(const char*, std::streamsize n) override
-    {
-        bytes += n;
-        return n;
-    }
-    int_type overflow(int_type c) override
-    {
-        if (!traits_type::eq_int_type(c, traits_type::eof())) ++bytes;
-        return traits_type::not_eof(c);
-    }
-};
 
 struct Replay {
     Mechanism m;

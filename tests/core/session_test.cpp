@@ -1,5 +1,5 @@
 // The windowless panel: where nested words run, the words whose frames never come, a picture
-// inside a wait, and the progress hook that can stop a long replay.
+// inside a wait, the progress hook that can stop a long replay, and the frame observer.
 
 #include "core/recipe/session.h"
 #include "panel_testing.h"
@@ -94,6 +94,31 @@ TEST(Session, ProgressIsToldEverySoManyFramesAndCanCancel)
     s.SetProgress(&cancel, 100);
     EXPECT_THROW(s.Run(Words({ "Setting", "Start" })), std::runtime_error);
     EXPECT_EQ(cancel.seen, (std::vector<int64_t> { 100, 200, 300 }));
+}
+
+// Notes what it is told: "start" for an animation starting, "K" for frame K drawn, with the
+// slider and whether the plane has been filled (the set-up's) since the last note.
+class Notes : public FrameObserver {
+public:
+    void AnimationStarting(const Session& s) override { notes.push_back("start " + Of(s)); }
+    void FrameDrawn(const Session& s, int64_t frame) override { notes.push_back(std::to_string(frame) + " " + Of(s)); }
+    std::vector<std::string> notes;
+
+private:
+    static std::string Of(const Session& s) { return std::to_string(s.Slider()) + (s.Frames() > 0 ? "" : " before"); }
+};
+
+TEST(Session, FrameObserverSeesTopLevelStartsAndEveryFrameBeforeItsWait)
+{
+    Session s;
+    Notes notes;
+    s.SetFrameObserver(&notes);
+    // The slider set in frame 2's wait is the one frame 3 sees; the nested animation is not
+    // announced, its frames are; a start that fails before its first frame is announced.
+    ASSERT_FALSE(s.Run(Words({ "EditN=0.01", "Setting", "Start", "@2:TrackBar1=3", "@3:Start",
+                               "EditV1=0", "Setting", "Start" })));
+    EXPECT_EQ(notes.notes, (std::vector<std::string> { "start 1 before", "1 1", "2 1", "3 3", "1 3", "2 3", "3 3", "4 3", "5 3",
+                                                        "start 3" }));
 }
 
 } // namespace

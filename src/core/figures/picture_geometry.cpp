@@ -65,6 +65,7 @@ void Trace(const PlaneFigures& figures, const PixelBox& box, StrokeSink& sink)
         for (std::size_t i = 1; i < run.size(); ++i) {
             const PixelPoint b = Offset(run[i], kHalf, kHalf);
             const bool bInside = box.Contains(b);
+            sink.Segment(r, i);
             if (aInside && bInside) {
                 // The usual case, without a division.
                 if (!open) sink.Begin(a);

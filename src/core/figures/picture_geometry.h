@@ -41,6 +41,13 @@ public:
     virtual void End() = 0;
     // An arc of an ellipse, or when `whole` the whole ellipse (the arc from 0 to 2 pi).
     virtual void Ellipse(const EllipseArc& arc, bool whole) = 0;
+    // The trace only, before the Begin or To that draws (what is inside the box of) the segment
+    // ending at point `point` (>= 1) of run `run` of the figures' trace.
+    virtual void Segment(std::size_t run, std::size_t point)
+    {
+        (void)run;
+        (void)point;
+    }
 };
 
 // A stroke sink that writes each polyline as paths of at most kMaxPathPoints points, a longer

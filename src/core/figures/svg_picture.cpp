@@ -34,19 +34,47 @@ class SvgStrokes final : public PathWriter {
 public:
     explicit SvgStrokes(PictureSink& sink) : sink_(sink) { }
 
+    // Decorates the paths from now on (the trace's); null for none.
+    void SetDecoration(const SvgTraceDecoration* decoration) { decoration_ = decoration; }
+
+    void Segment(std::size_t run, std::size_t point) override
+    {
+        run_ = run;
+        point_ = point;
+    }
     void StartPath(PixelPoint p) override
     {
         sink_ << "<path d=\"M ";
         Point(p);
         sink_ << " L";
+        drawn_ = {};
+        drawn_.last = p;
     }
     void PathPoint(PixelPoint p, std::size_t index) override
     {
         sink_ << (index % kPointsPerLine == 0 ? "\n" : " ");
         Point(p);
         sink_.Spill();
+        if (drawn_.segments++ == 0) drawn_.first = point_;
+        drawn_.length += std::hypot(p.x - drawn_.last.x, p.y - drawn_.last.y);
+        drawn_.last = p;
     }
-    void EndPath() override { sink_ << "\"/>\n"; }
+    void EndPath() override
+    {
+        sink_ << "\"";
+        if (!decoration_) {
+            sink_ << "/>\n";
+            return;
+        }
+        attributes_.clear();
+        children_.clear();
+        decoration_->Decorate(run_, drawn_.first, point_, drawn_.length, attributes_, children_);
+        sink_ << attributes_;
+        if (children_.empty())
+            sink_ << "/>\n";
+        else
+            sink_ << ">" << children_ << "</path>\n";
+    }
     void Ellipse(const EllipseArc& arc, bool whole) override
     {
         if (whole) {
@@ -89,11 +117,21 @@ private:
     }
 
     PictureSink& sink_;
+    const SvgTraceDecoration* decoration_ = nullptr;
+    std::size_t run_ = 0, point_ = 0;  // the trace's segment being drawn
+    // The path being written: its segments, the first of them, its length and its last point.
+    struct {
+        std::size_t segments = 0, first = 0;
+        double length = 0;
+        PixelPoint last;
+    } drawn_;
+    std::string attributes_, children_;
 };
 
 } // namespace
 
-void WriteSvg(std::ostream& out, const PlaneFigures& figures, const PageSetup& setup, std::string_view recipe)
+void WriteSvg(std::ostream& out, const PlaneFigures& figures, const PageSetup& setup, std::string_view recipe,
+              const SvgTraceDecoration* decoration)
 {
     const PageLayout page = LayOutFigures(figures, setup);
     std::string recipeXml;
@@ -137,6 +175,7 @@ void WriteSvg(std::ostream& out, const PlaneFigures& figures, const PageSetup& s
         } else {
             sink << std::to_string(style.strokeWidth) << "\">\n";
         }
+        strokes.SetDecoration(layer == PictureLayer::Trace ? decoration : nullptr);
         DrawLayer(figures, layer, strokes);
         sink << "</g>\n";
     }

@@ -15,14 +15,32 @@
 #include "core/figures/page_setup.h"
 #include "core/figures/plane_figures.h"
 
+#include <cstddef>
+#include <cstddef>
 #include <ostream>
+#include <string>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace rollograph {
 
+// More for each path element of the trace, for a picture that animates it.
+class SvgTraceDecoration {
+public:
+    virtual ~SvgTraceDecoration() = default;
+    // For a path element `length` pixels long that draws the segments ending at points `first`
+    // to `last` of run `run` of the figures' trace (as clipped and split): attributes for the
+    // element, each with a leading space, and elements to go inside it; either may stay empty.
+    virtual void Decorate(std::size_t run, std::size_t first, std::size_t last, double length,
+                          std::string& attributes, std::string& children) const = 0;
+};
+
 // Writes the picture to `out`. Throws std::invalid_argument, writing nothing, when `recipe` is
 // not text XML can carry (see IsXmlText), the plane has no pixels or the page setup is not
 // valid (LayOutPage). The stream's own failures are left in its state.
-void WriteSvg(std::ostream& out, const PlaneFigures& figures, const PageSetup& setup, std::string_view recipe);
+// Each path element of the trace is decorated when `decoration` is given.
+void WriteSvg(std::ostream& out, const PlaneFigures& figures, const PageSetup& setup, std::string_view recipe,
+              const SvgTraceDecoration* decoration = nullptr);
 
 } // namespace rollograph

@@ -86,6 +86,7 @@ void Session::RunHandler(const Command& word)
         return;
     }
     case Command::Kind::Start: {
+        if (frameObserver_ && panel_.Waits().empty()) frameObserver_->AnimationStarting(*this);
         const int64_t drawn = panel_.Start();
         if (!out_) return;
         char line[96];
@@ -118,6 +119,12 @@ void Session::FrameDrawn(Panel& panel, int64_t frame)
         const int n = std::snprintf(line, sizeof line, "frame %lld %.17g %.17g", static_cast<long long>(frame), pen.x,
                                     pen.y);
         out_->Line(std::string_view(line, static_cast<std::size_t>(n)));
+    }
+    if (frameObserver_) {
+        // The observer looks at the plane: the frame's wheels, left pending by an unseen
+        // replay, go on it now, and its erase pass takes them off again.
+        panel.mechanism().Materialise();
+        frameObserver_->FrameDrawn(*this, frame);
     }
     if (progress_ && Frames() >= progressDue_) {
         progressDue_ = Frames() + progressEvery_;

@@ -35,6 +35,23 @@ public:
     virtual void Frames(int64_t framesSoFar) = 0;
 };
 
+class Session;
+
+// Told of the plane as the animations show it, for recording them frame by frame. Not owned.
+// May throw, as ReplayProgress may: the exception leaves Run, and the session is to be discarded.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    // An animation started at the top level, not inside another's wait, is about to draw its
+    // first frame: the plane shows what stood before its Start. It may still fail before that
+    // frame (a division by zero in its steps).
+    virtual void AnimationStarting(const Session& session) = 0;
+    // After the draw pass of every frame of every animation, nested ones included, before any
+    // word runs in that frame's wait, with the frame's circles on the plane. `frame` counts
+    // from 1 within its animation.
+    virtual void FrameDrawn(const Session& session, int64_t frame) = 0;
+};
+
 // A word that cannot run where it stands: an @-path naming a frame that never comes.
 struct RunError {
     std::size_t index = 0;  // of the word in the words given to Run
@@ -68,6 +85,8 @@ public:
     }
     // Every `everyFrames` frames (>= 1) tells `progress`; null for none. Not owned.
     void SetProgress(ReplayProgress* progress, int64_t everyFrames = 4096);
+    // Told of the animations' frames; null for none. Not owned.
+    void SetFrameObserver(FrameObserver* observer) { frameObserver_ = observer; }
 
     // The panel the words run on. Nothing shows its plane during the waits (Panel::SetUnseen),
     // unless the session is told otherwise.
@@ -100,6 +119,7 @@ private:
     ReplayProgress* progress_ = nullptr;
     int64_t progressEvery_ = 4096;
     int64_t progressDue_ = 4096;
+    FrameObserver* frameObserver_ = nullptr;
 };
 
 // Runs the recipe's words in `session`. A word that cannot run where it stands stops the run;

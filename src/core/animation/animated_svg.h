@@ -1,0 +1,52 @@
+#pragma once
+// The figure as an SVG whose trace draws itself: the picture the static SVG writer makes of the
+// plane at the end (course, the circles where they stand at the end, the trace), with each path
+// of the trace revealed along its length by a SMIL animation of its stroke-dashoffset, from the
+// frame that drew its first segment to the end of the frame that drew its last, timed as the
+// schedule times the frames. The whole repeats, as the GIF loops. A viewer without animation
+// (or rsvg-convert) shows the finished picture: the animation's values are not the attributes'.
+
+#include "core/animation/animation_frames.h"
+#include "core/animation/frame_schedule.h"
+#include "core/figures/plane_figures.h"
+
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace rollograph {
+
+// Told of the figures as the plane draws them: passes them on to `figures` and notes, for
+// each point of the trace, the frame of `frames` that drew the segment ending there.
+class TraceTimes final : public DrawingObserver {
+public:
+    // Frame indices, as the frame tap numbers them, one for each point of a run of the trace
+    // (the first point's is its segment's, as the second point's).
+    using Run = std::vector<int64_t>;
+
+    // Both must outlive this.
+    TraceTimes(PlaneFigures& figures, const FrameTap& frames) : figures_(figures), frames_(frames) { }
+
+    void Cleared() override;
+    void Course(TPoint3 centre, double radius, PenMode mode) override { figures_.Course(centre, radius, mode); }
+    void Wheel1(const WheelFigure& wheel, PenMode mode) override { figures_.Wheel1(wheel, mode); }
+    void Wheel2(const WheelFigure& wheel, PenMode mode) override { figures_.Wheel2(wheel, mode); }
+    void TraceSegment(TPoint3 from, TPoint3 to, PenMode mode) override;
+
+    // One for each run of the figures' trace, in order.
+    std::span<const Run> Runs() const { return runs_; }
+
+private:
+    PlaneFigures& figures_;
+    const FrameTap& frames_;
+    std::vector<Run> runs_;
+};
+
+// Writes the animated picture. `runs` from the TraceTimes that `figures` were gathered through;
+// `schedule` from the same frames. Throws std::invalid_argument as WriteSvg does.
+void WriteAnimatedSvg(std::ostream& out, const PlaneFigures& figures, std::span<const TraceTimes::Run> runs,
+                      const Schedule& schedule, std::string_view recipe);
+
+} // namespace rollograph
