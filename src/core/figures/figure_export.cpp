@@ -12,6 +12,14 @@
 
 namespace rollograph {
 
+void WriteFigure(std::ostream& out, VectorFormat format, const PlaneFigures& figures, std::string_view recipe)
+{
+    if (format == VectorFormat::Svg)
+        WriteSvg(out, figures, recipe);
+    else
+        WritePdf(out, figures, recipe);
+}
+
 bool ExportFigure(std::string_view recipeText, VectorFormat format, std::ostream& out, std::string& why,
                   ReplayProgress* progress)
 {
@@ -30,10 +38,7 @@ bool ExportFigure(std::string_view recipeText, VectorFormat format, std::ostream
     // Straight into `out`: the points are held once, by the figures. A writer refuses before
     // it writes anything, so a refusal still leaves `out` untouched.
     try {
-        if (format == VectorFormat::Svg)
-            WriteSvg(out, figures, recipeText);
-        else
-            WritePdf(out, figures, recipeText);
+        WriteFigure(out, format, figures, recipeText);
     } catch (const std::invalid_argument& e) {
         why = e.what();
         return false;

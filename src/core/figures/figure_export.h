@@ -11,7 +11,13 @@
 
 namespace rollograph {
 
+class PlaneFigures;
+
 enum class VectorFormat { Svg, Pdf };
+
+// Writes `figures` to `out` as a `format` picture with `recipe` inside (svg_picture.h,
+// pdf_picture.h); throws as those writers do.
+void WriteFigure(std::ostream& out, VectorFormat format, const PlaneFigures& figures, std::string_view recipe);
 
 // Reads `recipeText` (core/recipe/recipe.h), replays it and writes the figure it leaves to `out`,
 // with `recipeText` as the figure's recipe. On failure returns false and `why` says what is
