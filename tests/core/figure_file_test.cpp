@@ -23,10 +23,10 @@ constexpr std::string_view kRecipe = "rollograph-recipe 1\nEditR0=8\n@37:Start\n
 const std::string kSignature = "\x89PNG\r\n\x1A\n";
 const std::string kTruncated = "the PNG file is truncated";
 const std::string kPngDamaged = "the recipe in the PNG file is damaged";
-const std::string kXmlDamaged = "the recipe in the file is damaged";
 const std::string kTooLong = "the recipe is too long";
 const std::string kNotUtf8 = "the recipe is not valid UTF-8";
 const std::string kNotFigure = "not a figure file: neither a PNG, an SVG, a PDF nor a recipe";
+const std::string kTwoInPng = "the PNG file holds more than one Rollograph recipe";
 
 // ---- Building PNG files ----
 
@@ -86,26 +86,45 @@ std::string IText(std::string_view utf8, bool compressed)
 
 // ---- Building SVG and PDF texts ----
 
-std::string Svg(std::string_view content)
+constexpr std::string_view kSvgOpen = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"500\" height=\"500\">";
+constexpr std::string_view kRecipeOpen = "<rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipe\">";
+constexpr std::string_view kRecipeClose = "</rollograph:recipe>";
+
+// An SVG document whose root holds `inside`.
+std::string SvgWith(std::string_view inside)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"500\" height=\"500\">\n<metadata>"
-           "<rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipe\">"
-        + std::string(content) + "</rollograph:recipe></metadata>\n</svg>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + std::string(kSvgOpen) + std::string(inside) + "</svg>\n";
 }
 
-std::string Pdf(std::string_view content)
+// The recipe element around `content`.
+std::string Recipe(std::string_view content) { return std::string(kRecipeOpen) + std::string(content) + std::string(kRecipeClose); }
+
+// An SVG as the program writes it, with `content` as its recipe element's content.
+std::string Svg(std::string_view content) { return SvgWith("\n<metadata>" + Recipe(content) + "</metadata>\n"); }
+
+// An XMP packet whose rdf:Description holds `inside`.
+std::string Xmp(std::string_view inside)
 {
-    return "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Metadata /Subtype /XML /Length 400 >>\nstream\n"
-           "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+    return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
            "<rdf:Description rdf:about=\"\">"
-           "<rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipe\">"
-        + std::string(content)
-        + "</rollograph:recipe></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>\n"
-          "endstream\nendobj\n2 0 obj\n<< /Filter /FlateDecode /Length 3 >>\nstream\nx\x9C\x03\nendstream\n"
-          "%%EOF\n";
+        + std::string(inside) + "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
 }
+
+// A PDF-like file holding the given metadata streams (its objects, in order).
+std::string PdfWith(const std::vector<std::string>& streams)
+{
+    std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    int object = 1;
+    for (const std::string& stream : streams) {
+        pdf += std::to_string(object++) + " 0 obj\n<< /Type /Metadata /Subtype /XML /Length "
+            + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream\nendobj\n";
+    }
+    return pdf + "9 0 obj\n<< /Filter /FlateDecode /Length 3 >>\nstream\nx\x9C\x03\nendstream\n%%EOF\n";
+}
+
+// A PDF with one XMP packet whose recipe element holds `content`.
+std::string Pdf(std::string_view content) { return PdfWith({ Xmp(Recipe(content)) }); }
 
 // ---- The table ----
 
@@ -149,9 +168,6 @@ std::vector<FigureCase> PngCases()
         Finds("InternationalText", Png({ IText(wide, false) }), wide),
         Finds("InternationalTextCompressed", Png({ IText(wide, true) }), wide),
         Finds("EmptyText", Png({ Text("") }), ""),
-        Finds("FirstRecipeChunkWins", Png({ Text("rollograph-recipe 1\n"), ZText(kRecipe) }), "rollograph-recipe 1\n"),
-        Finds("DamagedLaterRecipeIgnored", Png({ Text(kRecipe), Chunk("zTXt", Key() + "\0garbage"s) }),
-              std::string(kRecipe)),
         Finds("NearMissKeywordsSkipped",
               Png({ Text("x", "rollograph-recipe2"), Text("x", "Rollograph-recipe"), Text("x", "rollograph-recip"),
                     Text("x", "Software"), Chunk("tEXt", "rollograph-recipe"), IText(kRecipe, false) }),
@@ -181,6 +197,14 @@ std::vector<FigureCase> PngCases()
         Refuses("HeaderNotFirst", kSignature + Text(kRecipe) + kHeader + kEnd,
                 "the PNG file is damaged (it does not start with a header chunk)"),
         Refuses("NoRecipe", Png({ Text("x", "Software") }), "the PNG file holds no Rollograph recipe"),
+        Refuses("TwoRecipeChunks", Png({ Text("rollograph-recipe 1\n"), ZText(kRecipe) }), kTwoInPng),
+        Refuses("TwoRecipesTheSecondDamaged", Png({ Text(kRecipe), Chunk("zTXt", Key() + "\0garbage"s) }), kTwoInPng),
+        Refuses("TwoRecipesApart", kSignature + kHeader + IText(kRecipe, true) + kPixels + Text(kRecipe) + kEnd,
+                kTwoInPng),
+        Refuses("CompressedStreamWithTrailingBytes", Png({ Chunk("zTXt", Key() + '\0' + Compress(kRecipe) + "more") }),
+                kPngDamaged),
+        Refuses("InternationalStreamWithTrailingBytes",
+                Png({ Chunk("iTXt", Key() + "\1\0\0\0"s + Compress(kRecipe) + Compress("Start\n")) }), kPngDamaged),
         Refuses("OnlyNearMisses", Png({ Text(kRecipe, "rollograph-recipe2"), Text(kRecipe, "Rollograph-recipe") }),
                 "the PNG file holds no Rollograph recipe"),
         Refuses("RecipeAfterTheEnd", Png({}) + Text(kRecipe), "the PNG file holds no Rollograph recipe"),
@@ -211,6 +235,21 @@ std::vector<FigureCase> PngCases()
 std::vector<FigureCase> XmlCases()
 {
     const std::string svgNone = "the SVG file holds no Rollograph recipe";
+    const std::string pdfNone = "the PDF file holds no Rollograph recipe";
+    const std::string svgTwo = "the SVG file holds more than one Rollograph recipe";
+    const std::string pdfTwo = "the PDF file's metadata holds more than one Rollograph recipe";
+    const std::string svgMisplaced = "the SVG file holds a Rollograph recipe outside the picture's metadata";
+    const std::string declares = "the SVG file declares entities or other markup of its own";
+    const std::string markup = "the recipe in the SVG file holds markup, not only text";
+    const auto svgMalformed = [](int line, const char* fault) {
+        return "the SVG file is not well-formed XML (line " + std::to_string(line) + ": " + fault + ")";
+    };
+    const std::string doctype =
+        "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">";
+    const std::string laughs = "<!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                               "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>";
+    std::string deep;
+    for (int k = 0; k < 300; ++k) deep += "<g>";
     return {
         Finds("SvgPlain", Svg(kRecipe), std::string(kRecipe)),
         Finds("SvgNamedEntities", Svg("EditP=&amp;&lt;&gt;&quot;&apos;>"), "EditP=&<>\"'>"),
@@ -219,44 +258,96 @@ std::vector<FigureCase> XmlCases()
         Finds("SvgCdataLiteral", Svg("a<![CDATA[&amp; </rollograph:recipe> <b>]]>z"), "a&amp; </rollograph:recipe> <b>z"),
         Finds("SvgCommentSkipped", Svg("a<!-- </rollograph:recipe> -->b"), "ab"),
         Finds("SvgLineEndsNormalised", Svg("a\r\nb\rc\n<![CDATA[d\r\ne]]>"), "a\nb\nc\nd\ne"),
-        Finds("SvgWithoutDeclaration", "\xEF\xBB\xBF  \n<svg><rollograph:recipe>x</rollograph:recipe></svg>", "x"),
-        Finds("SvgAfterOtherText", "junk first <svg><rollograph:recipe>x</rollograph:recipe></svg>", "x"),
-        Finds("XmlWithoutSvg", "<?xml version=\"1.0\"?><a><rollograph:recipe>x</rollograph:recipe></a>", "x"),
-        Finds("SvgQuotedGreaterThan",
-              "<svg><rollograph:recipe a=\"x>y\" b='>' xmlns:rollograph=\"urn:rollograph:recipe\">x</rollograph:recipe>",
+        Finds("SvgByteOrderMark", "\xEF\xBB\xBF" + Svg("x"), "x"),
+        Finds("SvgWithoutDeclaration", "  \n" + Svg("x").substr(Svg("x").find("<svg")), "x"),
+        Finds("SvgOtherPrefix", SvgWith("<metadata><r:recipe xmlns:r=\"urn:rollograph:recipe\">x</r:recipe></metadata>"),
               "x"),
-        Finds("SvgEndTagWithSpace", "<svg><rollograph:recipe\n>x</rollograph:recipe \n>", "x"),
-        Finds("SvgEmptyElement", "<svg><rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipe\"/></svg>", ""),
+        Finds("SvgDefaultNamespace", SvgWith("<metadata><recipe xmlns=\"urn:rollograph:recipe\">x</recipe></metadata>"),
+              "x"),
+        Finds("SvgPrefixDeclaredOnTheRoot",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:rg=\"urn:rollograph:recipe\"><metadata>"
+              "<rg:recipe>x</rg:recipe></metadata></svg>",
+              "x"),
+        Finds("SvgPrefixedSvg",
+              "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:metadata>" + Recipe("x") + "</s:metadata></s:svg>", "x"),
+        Finds("SvgRecipeAttributesIgnored",
+              SvgWith("<metadata><rollograph:recipe a=\"x>y\" b='>' xmlns:rollograph=\"urn:rollograph:recipe\">x"
+                      "</rollograph:recipe \n></metadata>"),
+              "x"),
+        Finds("SvgEmptyElement",
+              SvgWith("<metadata><rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipe\"/></metadata>"), ""),
         Finds("SvgNearMissNamesSkipped",
-              "<svg><rollograph:recipes>no</rollograph:recipes><rollograph:recipe>yes</rollograph:recipe></svg>", "yes"),
-        Finds("SvgFirstElementWins", "<svg><rollograph:recipe>1</rollograph:recipe><rollograph:recipe>2</rollograph:recipe>",
-              "1"),
+              SvgWith("<metadata><rollograph:recipes xmlns:rollograph=\"urn:rollograph:recipe\">no</rollograph:recipes>"
+                      "<o:recipe xmlns:o=\"urn:rollograph:recipes\">no</o:recipe>" + Recipe("yes") + "</metadata>"),
+              "yes"),
+        Finds("SvgExternalDoctypeNotRead", "<?xml version=\"1.0\"?>\n" + doctype + Svg("x").substr(Svg("x").find("<svg")),
+              "x"),
         Finds("PdfXmp", Pdf(kRecipe), std::string(kRecipe)),
         Finds("PdfXmpEscaped", Pdf("EditP=a&amp;b&#x9;c"), "EditP=a&b\tc"),
+        Finds("PdfXmpOtherPrefix", PdfWith({ Xmp("<r:recipe xmlns:r=\"urn:rollograph:recipe\">x</r:recipe>") }), "x"),
+        Finds("PdfRdfWithoutXmpmeta",
+              PdfWith({ "<?xpacket begin=\"\"?><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                        "<rdf:Description>" + Recipe("x") + "</rdf:Description></rdf:RDF><?xpacket end=\"r\"?>" }),
+              "x"),
+        Finds("PdfOtherPacketWithoutRecipe", PdfWith({ Xmp(""), Xmp(Recipe("x")), Xmp("<dc:a xmlns:dc=\"urn:dc\"/>") }),
+              "x"),
 
-        Refuses("SvgNoRecipe", "<?xml version=\"1.0\"?><svg><metadata/></svg>", svgNone),
-        Refuses("SvgOnlyNearMiss", "<svg><rollograph:recipes>x</rollograph:recipes><Rollograph:recipe>x</svg>",
+        Refuses("SvgNoRecipe", SvgWith("<metadata/>"), svgNone),
+        Refuses("SvgRecipeInComment", SvgWith("<metadata><!-- " + Recipe("x") + " --></metadata>"), svgNone),
+        Refuses("SvgRecipeInAttribute",
+                SvgWith("<metadata title=\"&lt;rollograph:recipe xmlns:rollograph='urn:rollograph:recipe'&gt;x\"/>"),
                 svgNone),
-        Refuses("PdfNoRecipe", "%PDF-1.7\n1 0 obj\n<< >>\nendobj\n%%EOF\n", "the PDF file holds no Rollograph recipe"),
-        Refuses("SvgUnterminatedElement", Svg(kRecipe).substr(0, Svg(kRecipe).find("</rollograph")), kXmlDamaged),
-        Refuses("SvgUnterminatedStartTag", "<svg><rollograph:recipe xmlns:rollograph=\"urn:rol", kXmlDamaged),
-        Refuses("SvgNameAtTheEnd", "<svg><rollograph:recipe", kXmlDamaged),
-        Refuses("SvgUnterminatedEndTag", "<svg><rollograph:recipe>x</rollograph:recipe", kXmlDamaged),
-        Refuses("SvgUnterminatedCdata", Svg("<![CDATA[x"), kXmlDamaged),
-        Refuses("SvgUnterminatedComment", Svg("<!-- x"), kXmlDamaged),
-        Refuses("SvgChildElement", Svg("a<b>c</b>"), kXmlDamaged),
-        Refuses("SvgUnknownEntity", Svg("&nbsp;"), kXmlDamaged),
-        Refuses("SvgBareAmpersand", "<svg><rollograph:recipe>a & b</rollograph:recipe>", kXmlDamaged),
-        Refuses("SvgAmpersandWithoutSemicolon", "<svg><rollograph:recipe>a &amp", kXmlDamaged),
-        Refuses("SvgReferenceNoDigits", Svg("&#;"), kXmlDamaged),
-        Refuses("SvgHexReferenceNoDigits", Svg("&#x;"), kXmlDamaged),
-        Refuses("SvgReferenceBadDigit", Svg("&#12a;"), kXmlDamaged),
-        Refuses("SvgReferenceCapitalX", Svg("&#X41;"), kXmlDamaged),
-        Refuses("SvgReferenceNul", Svg("&#0;"), kXmlDamaged),
-        Refuses("SvgReferenceSurrogate", Svg("&#xD800;"), kXmlDamaged),
-        Refuses("SvgReferenceBeyondUnicode", Svg("&#x110000;"), kXmlDamaged),
-        Refuses("SvgReferenceHuge", Svg("&#99999999999999999999999;"), kXmlDamaged),
-        Refuses("SvgNotUtf8", Svg("EditP=\xE9t\xE9"), kNotUtf8),
+        Refuses("SvgRecipeInProcessingInstruction", SvgWith("<metadata><?note " + Recipe("x") + "?></metadata>"), svgNone),
+        Refuses("SvgRecipeInCdata", SvgWith("<metadata><![CDATA[" + Recipe("x") + "]]></metadata>"), svgNone),
+        Refuses("SvgWrongNamespace",
+                SvgWith("<metadata><rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipes\">x</rollograph:recipe>"
+                        "</metadata>"),
+                svgNone),
+        Refuses("SvgUndeclaredPrefix", SvgWith("<metadata><rollograph:recipe>x</rollograph:recipe></metadata>"),
+                svgMalformed(2, "unbound prefix")),
+        Refuses("SvgRecipeOutsideMetadata", SvgWith(Recipe("x")), svgMisplaced),
+        Refuses("SvgRecipeInNestedMetadata", SvgWith("<g><metadata>" + Recipe("x") + "</metadata></g>"), svgMisplaced),
+        Refuses("SvgRecipeInForeignMetadata",
+                SvgWith("<o:metadata xmlns:o=\"urn:other\">" + Recipe("x") + "</o:metadata>"), svgMisplaced),
+        Refuses("SvgRecipeInsideRecipe", Svg(Recipe("x")), markup),
+        Refuses("SvgTwoRecipes", SvgWith("<metadata>" + Recipe("1") + Recipe("2") + "</metadata>"), svgTwo),
+        Refuses("SvgTwoMetadata", SvgWith("<metadata>" + Recipe("1") + "</metadata><metadata>" + Recipe("1") + "</metadata>"),
+                svgTwo),
+        Refuses("SvgRecipeAfterTheEnd", Svg("x") + Recipe("x"), svgMalformed(5, "junk after document element")),
+        Refuses("SvgEntityDeclared",
+                "<!DOCTYPE svg [<!ENTITY r \"rollograph-recipe 1\">]>" + Svg("&r;").substr(Svg("&r;").find("<svg")),
+                declares),
+        Refuses("SvgBillionLaughs", laughs + Svg("&c;").substr(Svg("&c;").find("<svg")), declares),
+        Refuses("SvgExternalEntity",
+                "<!DOCTYPE svg [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>" + Svg("&x;").substr(Svg("&x;").find("<svg")),
+                declares),
+        Refuses("SvgAttributeDefaultsDeclared",
+                "<!DOCTYPE svg [<!ATTLIST metadata xmlns:rollograph CDATA \"urn:rollograph:recipe\">]>"
+                    + Svg("x").substr(Svg("x").find("<svg")),
+                declares),
+        Refuses("SvgUndefinedEntityBesideExternalDoctype",
+                "<?xml version=\"1.0\"?>\n" + doctype + Svg("&nbsp;").substr(Svg("&nbsp;").find("<svg")),
+                "the SVG file refers to an entity that is not defined"),
+        Refuses("SvgUnknownEntity", Svg("&nbsp;"), svgMalformed(3, "undefined entity")),
+        Refuses("SvgChildElement", Svg("a<b>c</b>"), markup),
+        Refuses("SvgProcessingInstructionInRecipe", Svg("a<?b c?>"), markup),
+        Refuses("XmlWithoutSvg", "<?xml version=\"1.0\"?><a><metadata>" + Recipe("x") + "</metadata></a>",
+                "the file is XML, but not an SVG picture"),
+        Refuses("SvgWithoutItsNamespace", "<svg><metadata>" + Recipe("x") + "</metadata></svg>",
+                "the file is XML, but not an SVG picture"),
+        Refuses("SvgAfterOtherText", "junk first " + Svg("x"), kNotFigure),
+        Refuses("SvgUnterminatedElement", Svg(kRecipe).substr(0, Svg(kRecipe).find("</rollograph")),
+                svgMalformed(6, "no element found")),
+        Refuses("SvgCutInAStartTag", SvgWith("").substr(0, 60), svgMalformed(2, "unclosed token")),
+        Refuses("SvgMismatchedTag", SvgWith("<metadata>" + Recipe("x") + "</metadta>"), svgMalformed(2, "mismatched tag")),
+        Refuses("SvgUnterminatedCdata", Svg("<![CDATA[x"), svgMalformed(5, "unclosed CDATA section")),
+        Refuses("SvgBareAmpersand", Svg("a & b"), svgMalformed(3, "not well-formed (invalid token)")),
+        Refuses("SvgReferenceNul", Svg("&#0;"), svgMalformed(3, "reference to invalid character number")),
+        Refuses("SvgReferenceSurrogate", Svg("&#xD800;"), svgMalformed(3, "reference to invalid character number")),
+        Refuses("SvgReferenceBeyondUnicode", Svg("&#x110000;"), svgMalformed(3, "reference to invalid character number")),
+        Refuses("SvgNotUtf8", Svg("EditP=\xE9t\xE9"), svgMalformed(3, "not well-formed (invalid token)")),
+        Refuses("SvgBinaryJunk", Svg("x") + "\0\x01" + Recipe("y"), svgMalformed(5, "junk after document element")),
+        Refuses("SvgNestedTooDeep", SvgWith(deep), "the SVG file nests its elements more than 256 deep"),
         Refuses("SvgTooLong", Svg(std::string(kMaxRecipeTextBytes + 1, 'a')), kTooLong),
         Refuses("SvgReferencesTooLong", Svg([] {
                     std::string many;
@@ -265,6 +356,18 @@ std::vector<FigureCase> XmlCases()
                 }()),
                 kTooLong),
         Refuses("SvgCdataTooLong", Svg("<![CDATA[" + std::string(kMaxRecipeTextBytes + 1, 'a') + "]]>"), kTooLong),
+        Refuses("PdfNoRecipe", "%PDF-1.7\n1 0 obj\n<< >>\nendobj\n%%EOF\n", pdfNone),
+        Refuses("PdfRecipeOutsideAPacket", "%PDF-1.4\n" + Recipe("x") + "\n%%EOF\n", pdfNone),
+        Refuses("PdfPacketWithoutRecipe", PdfWith({ Xmp("") }), pdfNone),
+        Refuses("PdfRecipeOutsideTheDescription",
+                PdfWith({ "<?xpacket begin=\"\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">" + Recipe("x")
+                          + "</x:xmpmeta><?xpacket end=\"w\"?>" }),
+                "the PDF file holds a Rollograph recipe outside the XMP description"),
+        Refuses("PdfTwoRecipesInOnePacket", PdfWith({ Xmp(Recipe("1") + Recipe("1")) }), pdfTwo),
+        Refuses("PdfIncrementalUpdate", PdfWith({ Xmp(Recipe("1")), Xmp(Recipe("2")) }), pdfTwo),
+        Refuses("PdfPacketCutShort", PdfWith({ Xmp(Recipe("x")).substr(0, 120) }), "the PDF file's metadata is cut short"),
+        Refuses("PdfPacketNotWellFormed", PdfWith({ Xmp(Recipe("a & b")) }),
+                "the PDF file's metadata is not well-formed XML (line 1: not well-formed (invalid token))"),
     };
 }
 
@@ -295,7 +398,7 @@ std::vector<FigureCase> OtherCases()
         Refuses("Gif", "GIF89a\x01\x00\x01\x00", kNotFigure),
         Refuses("Jpeg", "\xFF\xD8\xFF\xE0\x00\x10JFIF", kNotFigure),
         Refuses("ShortPngLookalike", "\x89PN", kNotFigure),
-        Refuses("PdfNotAtTheStart", " %PDF-1.4 <rollograph:recipe>x</rollograph:recipe>", kNotFigure),
+        Refuses("PdfNotAtTheStart", " %PDF-1.4 " + Xmp(Recipe("x")), kNotFigure),
         Refuses("Nul", "\0"s, kNotFigure),
     };
 }
