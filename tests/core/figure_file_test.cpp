@@ -4,6 +4,8 @@
 
 #include "core/figures/figure_file.h"
 
+#include "support/crafted_figures.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -18,113 +20,15 @@ namespace rollograph {
 namespace {
 
 using namespace std::string_literals;
+using namespace crafted;
 
 constexpr std::string_view kRecipe = "rollograph-recipe 1\nEditR0=8\n@37:Start\n";
-const std::string kSignature = "\x89PNG\r\n\x1A\n";
 const std::string kTruncated = "the PNG file is truncated";
 const std::string kPngDamaged = "the recipe in the PNG file is damaged";
 const std::string kTooLong = "the recipe is too long";
 const std::string kNotUtf8 = "the recipe is not valid UTF-8";
 const std::string kNotFigure = "not a figure file: neither a PNG, an SVG, a PDF nor a recipe";
 const std::string kTwoInPng = "the PNG file holds more than one Rollograph recipe";
-
-// ---- Building PNG files ----
-
-std::string Be32(std::uint32_t v)
-{
-    return { static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v) };
-}
-
-std::uint32_t Crc(std::string_view typeAndData)
-{
-    return static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()), static_cast<uInt>(typeAndData.size())));
-}
-
-std::string Chunk(std::string_view type, std::string_view data)
-{
-    const std::string body = std::string(type) + std::string(data);
-    return Be32(static_cast<std::uint32_t>(data.size())) + body + Be32(Crc(body));
-}
-
-std::string Compress(std::string_view text)
-{
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-             static_cast<uLong>(text.size()));
-    out.resize(size);
-    return out;
-}
-
-const std::string kHeader = Chunk("IHDR", Be32(1) + Be32(1) + "\x08\x00\x00\x00\x00"s);
-const std::string kPixels = Chunk("IDAT", Compress("\0\0"s));
-const std::string kEnd = Chunk("IEND", "");
-
-// A one-pixel grey PNG with the given chunks between its pixels and its end.
-std::string Png(const std::vector<std::string>& chunks)
-{
-    std::string png = kSignature + kHeader + kPixels;
-    for (const std::string& chunk : chunks) png += chunk;
-    return png + kEnd;
-}
-
-std::string Key(std::string_view keyword = "rollograph-recipe") { return std::string(keyword) + '\0'; }
-
-std::string Text(std::string_view latin1, std::string_view keyword = "rollograph-recipe")
-{
-    return Chunk("tEXt", Key(keyword) + std::string(latin1));
-}
-
-std::string ZText(std::string_view latin1) { return Chunk("zTXt", Key() + '\0' + Compress(latin1)); }
-
-std::string IText(std::string_view utf8, bool compressed)
-{
-    const std::string text = compressed ? Compress(utf8) : std::string(utf8);
-    return Chunk("iTXt", Key() + (compressed ? '\1' : '\0') + '\0' + "de\0"s + "Rezept\0"s + text);
-}
-
-// ---- Building SVG and PDF texts ----
-
-constexpr std::string_view kSvgOpen = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"500\" height=\"500\">";
-constexpr std::string_view kRecipeOpen = "<rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipe\">";
-constexpr std::string_view kRecipeClose = "</rollograph:recipe>";
-
-// An SVG document whose root holds `inside`.
-std::string SvgWith(std::string_view inside)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + std::string(kSvgOpen) + std::string(inside) + "</svg>\n";
-}
-
-// The recipe element around `content`.
-std::string Recipe(std::string_view content) { return std::string(kRecipeOpen) + std::string(content) + std::string(kRecipeClose); }
-
-// An SVG as the program writes it, with `content` as its recipe element's content.
-std::string Svg(std::string_view content) { return SvgWith("\n<metadata>" + Recipe(content) + "</metadata>\n"); }
-
-// An XMP packet whose rdf:Description holds `inside`.
-std::string Xmp(std::string_view inside)
-{
-    return "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
-           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
-           "<rdf:Description rdf:about=\"\">"
-        + std::string(inside) + "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
-}
-
-// A PDF-like file holding the given metadata streams (its objects, in order).
-std::string PdfWith(const std::vector<std::string>& streams)
-{
-    std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
-    int object = 1;
-    for (const std::string& stream : streams) {
-        pdf += std::to_string(object++) + " 0 obj\n<< /Type /Metadata /Subtype /XML /Length "
-            + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream\nendobj\n";
-    }
-    return pdf + "9 0 obj\n<< /Filter /FlateDecode /Length 3 >>\nstream\nx\x9C\x03\nendstream\n%%EOF\n";
-}
-
-// A PDF with one XMP packet whose recipe element holds `content`.
-std::string Pdf(std::string_view content) { return PdfWith({ Xmp(Recipe(content)) }); }
 
 // ---- The table ----
 
@@ -269,7 +173,7 @@ std::vector<FigureCase> XmlCases()
               "<rg:recipe>x</rg:recipe></metadata></svg>",
               "x"),
         Finds("SvgPrefixedSvg",
-              "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:metadata>" + Recipe("x") + "</s:metadata></s:svg>", "x"),
+              "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:metadata>" + RecipeElement("x") + "</s:metadata></s:svg>", "x"),
         Finds("SvgRecipeAttributesIgnored",
               SvgWith("<metadata><rollograph:recipe a=\"x>y\" b='>' xmlns:rollograph=\"urn:rollograph:recipe\">x"
                       "</rollograph:recipe \n></metadata>"),
@@ -278,7 +182,7 @@ std::vector<FigureCase> XmlCases()
               SvgWith("<metadata><rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipe\"/></metadata>"), ""),
         Finds("SvgNearMissNamesSkipped",
               SvgWith("<metadata><rollograph:recipes xmlns:rollograph=\"urn:rollograph:recipe\">no</rollograph:recipes>"
-                      "<o:recipe xmlns:o=\"urn:rollograph:recipes\">no</o:recipe>" + Recipe("yes") + "</metadata>"),
+                      "<o:recipe xmlns:o=\"urn:rollograph:recipes\">no</o:recipe>" + RecipeElement("yes") + "</metadata>"),
               "yes"),
         Finds("SvgExternalDoctypeNotRead", "<?xml version=\"1.0\"?>\n" + doctype + Svg("x").substr(Svg("x").find("<svg")),
               "x"),
@@ -287,33 +191,33 @@ std::vector<FigureCase> XmlCases()
         Finds("PdfXmpOtherPrefix", PdfWith({ Xmp("<r:recipe xmlns:r=\"urn:rollograph:recipe\">x</r:recipe>") }), "x"),
         Finds("PdfRdfWithoutXmpmeta",
               PdfWith({ "<?xpacket begin=\"\"?><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
-                        "<rdf:Description>" + Recipe("x") + "</rdf:Description></rdf:RDF><?xpacket end=\"r\"?>" }),
+                        "<rdf:Description>" + RecipeElement("x") + "</rdf:Description></rdf:RDF><?xpacket end=\"r\"?>" }),
               "x"),
-        Finds("PdfOtherPacketWithoutRecipe", PdfWith({ Xmp(""), Xmp(Recipe("x")), Xmp("<dc:a xmlns:dc=\"urn:dc\"/>") }),
+        Finds("PdfOtherPacketWithoutRecipe", PdfWith({ Xmp(""), Xmp(RecipeElement("x")), Xmp("<dc:a xmlns:dc=\"urn:dc\"/>") }),
               "x"),
 
         Refuses("SvgNoRecipe", SvgWith("<metadata/>"), svgNone),
-        Refuses("SvgRecipeInComment", SvgWith("<metadata><!-- " + Recipe("x") + " --></metadata>"), svgNone),
+        Refuses("SvgRecipeInComment", SvgWith("<metadata><!-- " + RecipeElement("x") + " --></metadata>"), svgNone),
         Refuses("SvgRecipeInAttribute",
                 SvgWith("<metadata title=\"&lt;rollograph:recipe xmlns:rollograph='urn:rollograph:recipe'&gt;x\"/>"),
                 svgNone),
-        Refuses("SvgRecipeInProcessingInstruction", SvgWith("<metadata><?note " + Recipe("x") + "?></metadata>"), svgNone),
-        Refuses("SvgRecipeInCdata", SvgWith("<metadata><![CDATA[" + Recipe("x") + "]]></metadata>"), svgNone),
+        Refuses("SvgRecipeInProcessingInstruction", SvgWith("<metadata><?note " + RecipeElement("x") + "?></metadata>"), svgNone),
+        Refuses("SvgRecipeInCdata", SvgWith("<metadata><![CDATA[" + RecipeElement("x") + "]]></metadata>"), svgNone),
         Refuses("SvgWrongNamespace",
                 SvgWith("<metadata><rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipes\">x</rollograph:recipe>"
                         "</metadata>"),
                 svgNone),
         Refuses("SvgUndeclaredPrefix", SvgWith("<metadata><rollograph:recipe>x</rollograph:recipe></metadata>"),
                 svgMalformed(2, "unbound prefix")),
-        Refuses("SvgRecipeOutsideMetadata", SvgWith(Recipe("x")), svgMisplaced),
-        Refuses("SvgRecipeInNestedMetadata", SvgWith("<g><metadata>" + Recipe("x") + "</metadata></g>"), svgMisplaced),
+        Refuses("SvgRecipeOutsideMetadata", SvgWith(RecipeElement("x")), svgMisplaced),
+        Refuses("SvgRecipeInNestedMetadata", SvgWith("<g><metadata>" + RecipeElement("x") + "</metadata></g>"), svgMisplaced),
         Refuses("SvgRecipeInForeignMetadata",
-                SvgWith("<o:metadata xmlns:o=\"urn:other\">" + Recipe("x") + "</o:metadata>"), svgMisplaced),
-        Refuses("SvgRecipeInsideRecipe", Svg(Recipe("x")), markup),
-        Refuses("SvgTwoRecipes", SvgWith("<metadata>" + Recipe("1") + Recipe("2") + "</metadata>"), svgTwo),
-        Refuses("SvgTwoMetadata", SvgWith("<metadata>" + Recipe("1") + "</metadata><metadata>" + Recipe("1") + "</metadata>"),
+                SvgWith("<o:metadata xmlns:o=\"urn:other\">" + RecipeElement("x") + "</o:metadata>"), svgMisplaced),
+        Refuses("SvgRecipeInsideRecipe", Svg(RecipeElement("x")), markup),
+        Refuses("SvgTwoRecipes", SvgWith("<metadata>" + RecipeElement("1") + RecipeElement("2") + "</metadata>"), svgTwo),
+        Refuses("SvgTwoMetadata", SvgWith("<metadata>" + RecipeElement("1") + "</metadata><metadata>" + RecipeElement("1") + "</metadata>"),
                 svgTwo),
-        Refuses("SvgRecipeAfterTheEnd", Svg("x") + Recipe("x"), svgMalformed(5, "junk after document element")),
+        Refuses("SvgRecipeAfterTheEnd", Svg("x") + RecipeElement("x"), svgMalformed(5, "junk after document element")),
         Refuses("SvgEntityDeclared",
                 "<!DOCTYPE svg [<!ENTITY r \"rollograph-recipe 1\">]>" + Svg("&r;").substr(Svg("&r;").find("<svg")),
                 declares),
@@ -331,22 +235,22 @@ std::vector<FigureCase> XmlCases()
         Refuses("SvgUnknownEntity", Svg("&nbsp;"), svgMalformed(3, "undefined entity")),
         Refuses("SvgChildElement", Svg("a<b>c</b>"), markup),
         Refuses("SvgProcessingInstructionInRecipe", Svg("a<?b c?>"), markup),
-        Refuses("XmlWithoutSvg", "<?xml version=\"1.0\"?><a><metadata>" + Recipe("x") + "</metadata></a>",
+        Refuses("XmlWithoutSvg", "<?xml version=\"1.0\"?><a><metadata>" + RecipeElement("x") + "</metadata></a>",
                 "the file is XML, but not an SVG picture"),
-        Refuses("SvgWithoutItsNamespace", "<svg><metadata>" + Recipe("x") + "</metadata></svg>",
+        Refuses("SvgWithoutItsNamespace", "<svg><metadata>" + RecipeElement("x") + "</metadata></svg>",
                 "the file is XML, but not an SVG picture"),
         Refuses("SvgAfterOtherText", "junk first " + Svg("x"), kNotFigure),
         Refuses("SvgUnterminatedElement", Svg(kRecipe).substr(0, Svg(kRecipe).find("</rollograph")),
                 svgMalformed(6, "no element found")),
         Refuses("SvgCutInAStartTag", SvgWith("").substr(0, 60), svgMalformed(2, "unclosed token")),
-        Refuses("SvgMismatchedTag", SvgWith("<metadata>" + Recipe("x") + "</metadta>"), svgMalformed(2, "mismatched tag")),
+        Refuses("SvgMismatchedTag", SvgWith("<metadata>" + RecipeElement("x") + "</metadta>"), svgMalformed(2, "mismatched tag")),
         Refuses("SvgUnterminatedCdata", Svg("<![CDATA[x"), svgMalformed(5, "unclosed CDATA section")),
         Refuses("SvgBareAmpersand", Svg("a & b"), svgMalformed(3, "not well-formed (invalid token)")),
         Refuses("SvgReferenceNul", Svg("&#0;"), svgMalformed(3, "reference to invalid character number")),
         Refuses("SvgReferenceSurrogate", Svg("&#xD800;"), svgMalformed(3, "reference to invalid character number")),
         Refuses("SvgReferenceBeyondUnicode", Svg("&#x110000;"), svgMalformed(3, "reference to invalid character number")),
         Refuses("SvgNotUtf8", Svg("EditP=\xE9t\xE9"), svgMalformed(3, "not well-formed (invalid token)")),
-        Refuses("SvgBinaryJunk", Svg("x") + "\0\x01" + Recipe("y"), svgMalformed(5, "junk after document element")),
+        Refuses("SvgBinaryJunk", Svg("x") + "\0\x01" + RecipeElement("y"), svgMalformed(5, "junk after document element")),
         Refuses("SvgNestedTooDeep", SvgWith(deep), "the SVG file nests its elements more than 256 deep"),
         Refuses("SvgTooLong", Svg(std::string(kMaxRecipeTextBytes + 1, 'a')), kTooLong),
         Refuses("SvgReferencesTooLong", Svg([] {
@@ -357,16 +261,16 @@ std::vector<FigureCase> XmlCases()
                 kTooLong),
         Refuses("SvgCdataTooLong", Svg("<![CDATA[" + std::string(kMaxRecipeTextBytes + 1, 'a') + "]]>"), kTooLong),
         Refuses("PdfNoRecipe", "%PDF-1.7\n1 0 obj\n<< >>\nendobj\n%%EOF\n", pdfNone),
-        Refuses("PdfRecipeOutsideAPacket", "%PDF-1.4\n" + Recipe("x") + "\n%%EOF\n", pdfNone),
+        Refuses("PdfRecipeOutsideAPacket", "%PDF-1.4\n" + RecipeElement("x") + "\n%%EOF\n", pdfNone),
         Refuses("PdfPacketWithoutRecipe", PdfWith({ Xmp("") }), pdfNone),
         Refuses("PdfRecipeOutsideTheDescription",
-                PdfWith({ "<?xpacket begin=\"\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">" + Recipe("x")
+                PdfWith({ "<?xpacket begin=\"\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">" + RecipeElement("x")
                           + "</x:xmpmeta><?xpacket end=\"w\"?>" }),
                 "the PDF file holds a Rollograph recipe outside the XMP description"),
-        Refuses("PdfTwoRecipesInOnePacket", PdfWith({ Xmp(Recipe("1") + Recipe("1")) }), pdfTwo),
-        Refuses("PdfIncrementalUpdate", PdfWith({ Xmp(Recipe("1")), Xmp(Recipe("2")) }), pdfTwo),
-        Refuses("PdfPacketCutShort", PdfWith({ Xmp(Recipe("x")).substr(0, 120) }), "the PDF file's metadata is cut short"),
-        Refuses("PdfPacketNotWellFormed", PdfWith({ Xmp(Recipe("a & b")) }),
+        Refuses("PdfTwoRecipesInOnePacket", PdfWith({ Xmp(RecipeElement("1") + RecipeElement("1")) }), pdfTwo),
+        Refuses("PdfIncrementalUpdate", PdfWith({ Xmp(RecipeElement("1")), Xmp(RecipeElement("2")) }), pdfTwo),
+        Refuses("PdfPacketCutShort", PdfWith({ Xmp(RecipeElement("x")).substr(0, 120) }), "the PDF file's metadata is cut short"),
+        Refuses("PdfPacketNotWellFormed", PdfWith({ Xmp(RecipeElement("a & b")) }),
                 "the PDF file's metadata is not well-formed XML (line 1: not well-formed (invalid token))"),
     };
 }
@@ -398,7 +302,7 @@ std::vector<FigureCase> OtherCases()
         Refuses("Gif", "GIF89a\x01\x00\x01\x00", kNotFigure),
         Refuses("Jpeg", "\xFF\xD8\xFF\xE0\x00\x10JFIF", kNotFigure),
         Refuses("ShortPngLookalike", "\x89PN", kNotFigure),
-        Refuses("PdfNotAtTheStart", " %PDF-1.4 " + Xmp(Recipe("x")), kNotFigure),
+        Refuses("PdfNotAtTheStart", " %PDF-1.4 " + Xmp(RecipeElement("x")), kNotFigure),
         Refuses("Nul", "\0"s, kNotFigure),
     };
 }

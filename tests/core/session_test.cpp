@@ -3,6 +3,8 @@
 
 #include "core/recipe/session.h"
 
+#include "support/words.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -19,17 +21,7 @@ public:
     std::vector<std::string> lines;
 };
 
-std::vector<Command> Words(const std::vector<std::string>& words)
-{
-    std::vector<Command> out;
-    for (const std::string& w : words) {
-        std::string why;
-        std::optional<Command> c = ParseCommand(w, TextForm::Raw, why);
-        EXPECT_TRUE(c) << w << ": " << why;
-        if (c) out.push_back(std::move(*c));
-    }
-    return out;
-}
+using support::Words;
 
 TEST(Session, NestedWordsRunInTheWaitsTheyName)
 {
@@ -103,6 +95,46 @@ TEST(Session, ProgressIsToldEverySoManyFramesAndCanCancel)
     s.SetProgress(&cancel, 100);
     EXPECT_THROW(s.Run(Words({ "Setting", "Start" })), std::runtime_error);
     EXPECT_EQ(cancel.seen, (std::vector<int64_t> { 100, 200, 300 }));
+}
+
+// Words that draw no frame still reach the progress, nested ones too, so a replay of a recipe
+// made only of set-ups can be cancelled between any two of them.
+class WordWatch : public ReplayProgress {
+public:
+    void Frames(int64_t) override { }
+    void Word() override
+    {
+        if (++words == cancelAt) throw std::runtime_error("cancelled");
+    }
+    void AnimationStarts(const Mechanism&, int64_t framesSoFar, int64_t wordsUntilFrame) override
+    {
+        starts.push_back({ framesSoFar, wordsUntilFrame });
+    }
+    int words = 0, cancelAt = 0;
+    std::vector<std::pair<int64_t, int64_t>> starts;
+};
+
+TEST(Session, ProgressIsToldOfEveryWordAndCanCancelBetweenThem)
+{
+    Session s;
+    WordWatch watch;
+    watch.cancelAt = 5;
+    s.SetProgress(&watch);
+    EXPECT_THROW(s.Run(Words({ "Setting", "Setting", "Setting", "Setting", "Setting", "Setting" })), std::runtime_error);
+    EXPECT_EQ(watch.words, 5);
+}
+
+// Each animation's start tells how far into it the words still to run reach: the outer one
+// waits for @9, the nested one (41 frames) for @9:@3, the last for none.
+TEST(Session, AnimationStartsTellTheLastFrameAWordWaitsFor)
+{
+    Session s;
+    WordWatch watch;
+    s.SetProgress(&watch);
+    ASSERT_FALSE(s.Run(Words({ "EditN=0.1", "Setting", "Start", "@2:SetSmysl1", "@9:Start", "@9:@2:SetSmysl2",
+                               "@9:@3:SetSmysl1", "Start" })));
+    EXPECT_EQ(watch.starts, (std::vector<std::pair<int64_t, int64_t>> { { 0, 9 }, { 9, 3 }, { 9 + 41, 0 } }));
+    EXPECT_EQ(watch.words, 8);
 }
 
 } // namespace

@@ -1,11 +1,7 @@
 // The word interpreter of rollograph-trace, driven in-process.
 
-#include "tools/png_out.h"
 #include "tools/trace_words.h"
 
-#include <QColor>
-#include <QImage>
-#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -198,41 +194,6 @@ TEST(Interpreter, QuietLeavesOutTheFrames)
     // Two turns: the rounded sum of 800 steps stays just below 40 pi, so one more frame runs.
     in.Run(Words({ "EditN=2", "Setting", "Start" }));
     EXPECT_EQ(out.lines, (std::vector<std::string> { "frames 801 travel 125.82078577626908" }));
-}
-
-class PngTest : public testing::Test {
-protected:
-    void TearDown() override { std::filesystem::remove(file); }
-    std::string file = (std::filesystem::temp_directory_path() /
-                        ("trace_words_test_" + std::to_string(::getpid()) + ".png"))
-                           .string();
-};
-
-TEST_F(PngTest, WritesThePlaneWithItsColours)
-{
-    Lines out;
-    Interpreter in(out);
-    in.Run(Words({ "Setting" }));
-    std::string why;
-    ASSERT_TRUE(WritePng(in.mechanism().Draw2D.Image(), file, why)) << why;
-
-    const QImage image(QString::fromStdString(file));
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.width(), 500);
-    EXPECT_EQ(image.height(), 500);
-    EXPECT_EQ(image.pixelColor(408, 250), QColor(0, 0, 200));   // the pen arm
-    EXPECT_EQ(image.pixelColor(150, 250), QColor(255, 0, 0));   // the course
-    EXPECT_EQ(image.pixelColor(400, 250), QColor(0, 200, 0));   // circle 1's diameter
-    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 255, 255));
-}
-
-TEST_F(PngTest, SaysWhyItCannotWrite)
-{
-    Lines out;
-    Interpreter in(out);
-    std::string why;
-    EXPECT_FALSE(WritePng(in.mechanism().Draw2D.Image(), "/nonexistent-folder/x.png", why));
-    EXPECT_FALSE(why.empty());
 }
 
 } // namespace

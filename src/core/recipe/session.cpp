@@ -65,6 +65,7 @@ std::optional<RunError> Session::Run(std::span<const Command> words)
 
 void Session::Execute(const Command& word)
 {
+    if (progress_) progress_->Word();
     switch (word.kind) {
     case Command::Kind::SetText:
     case Command::Kind::TrackBar:
@@ -116,8 +117,22 @@ void Session::RunHandler(const Command& word)
     }
 }
 
+int64_t Session::WordsUntilFrame() const
+{
+    // The words that run in this animation's waits come next, in order of their frames.
+    const std::size_t depth = waiting_.size();
+    int64_t last = 0;
+    for (std::size_t i = next_; i < words_.size(); ++i) {
+        const std::vector<int64_t>& path = words_[i].path;
+        if (path.size() <= depth || !std::equal(waiting_.begin(), waiting_.end(), path.begin())) break;
+        last = std::max(last, path[depth]);
+    }
+    return last;
+}
+
 void Session::Roll()
 {
+    if (progress_) progress_->AnimationStarts(mechanism_, frames_, WordsUntilFrame());
     // The waits of this animation are on the stack while it runs, however it ends.
     struct Frames {
         Session& s;
