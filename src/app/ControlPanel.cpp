@@ -346,10 +346,10 @@ void TControl_Panel::Roll()
 
 void TControl_Panel::Exit()
 {
-    // Straight out, also from inside an animation's wait: nothing may return into it. A save
-    // running beside is stopped first (within a few milliseconds), so that no temporary file
-    // of it is left beside the picture it was to replace.
-    delete rollograph::app::PictureBeingSaved();
+    // Straight out, also from inside an animation's wait: nothing may return into it. A save or
+    // an opening running beside is stopped first (within half a second however long its step),
+    // so that no temporary file of it is left beside the picture it was to replace.
+    rollograph::app::ReplayTask::StopAllForExit();
     if (Draw2D) Draw2D->hide();
     std::fflush(nullptr);
     std::_Exit(0);
@@ -432,20 +432,14 @@ void TControl_Panel::OpenFigure(QWidget* owner)
 void TControl_Panel::OpenFigureFile(const QString& path, QWidget* owner)
 {
     RunHandler([&] {
-        if (OpeningFigure()) return;
         namespace app = rollograph::app;
         const QPointer<QWidget> over(owner ? owner : this);
+        if (app::RefusedWhileOpening(over)) return;
         const auto warn = [over, path](const QString& why) {
             app::Warn(over, app::OpenFigureTitle(), app::OpenFailure(path, why));
         };
-        QString why;
-        std::optional<rollograph::Recipe> recipe = app::ReadFigureFile(path, why);
-        if (!recipe) {
-            warn(why);
-            return;
-        }
         opening_ = app::ReplayFigure(
-            std::move(*recipe), path, app::DialogParent(over),
+            path, app::DialogParent(over),
             [this, path](rollograph::Session& session, const rollograph::Recipe& replayed) {
                 TakeOver(session, replayed);
                 app::RememberPictureFolder(path);

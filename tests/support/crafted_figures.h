@@ -117,4 +117,18 @@ inline std::string PdfWith(const std::vector<std::string>& streams)
 // A PDF with one XMP packet whose recipe element holds `content`.
 inline std::string Pdf(std::string_view content) { return PdfWith({ Xmp(RecipeElement(content)) }); }
 
+// ---- Recipes ----
+
+// A sound recipe that draws no frame and yet takes long: ten fields of 64 KiB that every one
+// of its `setUps` set-ups reads again (some 40 s for 41,000 of them, in 1 MiB).
+inline std::string SlowWordsRecipe(int setUps = 41000)
+{
+    std::string recipe = "rollograph-recipe 1\n";
+    for (const char* field : { "EditX1", "EditX2", "EditY1", "EditR0", "EditR1", "EditR2", "EditP", "EditN", "EditV1",
+                               "EditV2" })
+        recipe += std::string(field) + "=1." + std::string(65533, '2') + "\n";
+    for (int k = 0; k < setUps; ++k) recipe += "Setting\n";
+    return recipe;
+}
+
 } // namespace rollograph::crafted
