@@ -3,6 +3,8 @@
 
 #include "core/recipe/command.h"
 
+#include "support/param_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case { "EditP=\\x8F", kEsc, "\\x", nullptr }, Case { "EditP=\\x4", kEsc, "\\x", nullptr },
         Case { "EditP=a\tb", kEsc, "control character", nullptr },
         Case { "EditP=\xC3", kRaw, "UTF-8", nullptr }, Case { "EditP=\xED\xA0\x80", kRaw, "UTF-8", nullptr },
-        Case { "EditP=\xC0\xAF", kEsc, "UTF-8", nullptr }));
+        Case { "EditP=\xC0\xAF", kEsc, "UTF-8", nullptr }),
+    // The case's place, then its word: words repeat in other forms.
+    [](const auto& info) {
+        return std::to_string(info.index) + (info.param.form == kRaw ? "_Raw_" : "_Escaped_") + support::Identifier(info.param.word);
+    });
 
 TEST(Command, NestingStopsAt32)
 {

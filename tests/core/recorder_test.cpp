@@ -238,7 +238,8 @@ TEST_P(RandomSession, EveryPictureReplaysAndContinuesAlike)
     EXPECT_GT(panel.pictures, 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, testing::Range<uint64_t>(1, 41));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, testing::Range<uint64_t>(1, 41),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 struct Gallery {
     const char* name;

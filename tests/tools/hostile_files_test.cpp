@@ -39,13 +39,19 @@ std::string Program()
 // Makes the hostile thing in `folder` and returns its path.
 using Maker = std::function<std::string(const fs::path& folder)>;
 
-Maker File(std::string name, std::string bytes)
+// A file of `bytes`, made when the test runs: some take a while to build.
+Maker File(std::string name, std::function<std::string()> bytes)
 {
     return [name = std::move(name), bytes = std::move(bytes)](const fs::path& folder) {
         const fs::path path = folder / name;
-        std::ofstream(path, std::ios::binary) << bytes;
+        std::ofstream(path, std::ios::binary) << bytes();
         return path.string();
     };
+}
+
+Maker File(std::string name, std::string bytes)
+{
+    return File(std::move(name), [bytes = std::move(bytes)] { return bytes; });
 }
 
 struct HostileCase {
@@ -205,7 +211,7 @@ std::vector<HostileCase> Cases()
         { "PngTwoChunks", File("two.png", Png({ Text(recipe), IText(recipe, true) })), 2, "more than one Rollograph recipe" },
         { "PngStreamWithTrailingBytes", File("trailing.png", Png({ Chunk("zTXt", Key() + '\0' + Compress(recipe) + "x") })),
           2, "the recipe in the PNG file is damaged" },
-        { "PngZlibBomb", File("bomb.png", Png({ ZText(std::string(64u << 20, 'a')) })), 2, "the recipe is too long" },
+        { "PngZlibBomb", File("bomb.png", [] { return Png({ ZText(std::string(64u << 20, 'a')) }); }), 2, "the recipe is too long" },
     };
 }
 

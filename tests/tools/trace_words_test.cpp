@@ -3,6 +3,8 @@
 #include "tools/trace_words.h"
 
 
+#include "support/param_names.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -52,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                     WordCase { "Picture", false, Word::Kind::Picture, "@K:Picture" },
                     WordCase { "EditQ=1", false, Word::Kind::SetText, "EditQ" },
                     WordCase { "setting", false, Word::Kind::Setting, "setting" },
-                    WordCase { "", false, Word::Kind::Setting, "unknown word" }));
+                    WordCase { "", false, Word::Kind::Setting, "unknown word" }),
+    // The case's place, then its word: words repeat with other expectations.
+    [](const auto& info) { return std::to_string(info.index) + "_" + support::Identifier(info.param.arg); });
 
 TEST(ParseWord, KeepsTheTextAsTyped)
 {
