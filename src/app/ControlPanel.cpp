@@ -291,6 +291,8 @@ TControl_Panel::TControl_Panel(QWidget* parent) : QWidget(parent)
 
 TControl_Panel::~TControl_Panel()
 {
+    // QWidget's destructor moves the focus on, and the panel's own part is gone by then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // A figure still being opened is dropped before anything it could be handed to goes.
     delete opening_;
     delete plane_;

@@ -109,12 +109,14 @@ Options:
   -h, --help           display this help and exit
       --version        output version information and exit
 
-Files: --from reads only a regular file (a FIFO, a device or a folder is refused at
-once) of at most 64 MiB, whose recipe is at most 1 MiB. Every output file is
-written whole or not at all: it goes to a temporary file beside the target,
-which takes the target's name only once complete, so a full disk or a file-size
-limit leaves the file that was there untouched. While the run takes long and
-standard error is a terminal, its progress is shown there.
+Files:
+--from reads only a regular file (a FIFO, a socket, a device or a folder is
+refused at once) of at most 64 MiB, whose recipe is at most 1 MiB; a file with
+more than one recipe is refused. Every output file is written whole or not at
+all: it goes to a temporary file beside the target, which takes the target's
+name only once complete, so a full disk or a file-size limit leaves the file
+that was there untouched. While a run takes long and standard error is a
+terminal, its progress is shown there.
 
 Exit status:
   0   every word ran (errors of the mechanism included)

@@ -230,7 +230,8 @@ TEST(Program, ClosingThePlaneEndsTheProgramOnceTheAnimationHasEnded)
 
 TEST(Program, ClosingThePlaneDuringASaveEndsTheProgramOnceTheFileIsWritten)
 {
-    const apptest::ChildRun run = RunChild("close-plane-during-save");
+    // A replay of some 400,000 frames, slow under the sanitizers: the timeout is only for a hang.
+    const apptest::ChildRun run = RunChild("close-plane-during-save", 180000);
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output.toStdString(), "saving after close: 1\nevent loop ended\nfile written: 1\n");

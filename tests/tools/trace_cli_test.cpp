@@ -144,14 +144,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "StaticText12 1.Circ In\ncloses 7/2 turns 1540 frames\n",
                   "" },
         CliCase { "ClosingCannotTell", { "--closing", "EditR1=0" }, 0, "cannot tell: the radius of circle 1 is zero\n", "" },
-        CliCase { "SvgWithoutFile", { "Setting", "--svg" }, 2, "", "--svg" }),
+        CliCase { "SvgWithoutFile", { "Setting", "--svg" }, 2, "", "--svg" },
+        CliCase { "WithinTheFrameBudget", { "--max-frames=400", "--quiet", "Setting", "Start" }, 0,
+                  "frames 400 travel 62.831853071796168\n", "" },
+        CliCase { "BeyondTheFrameBudgetAtTheStart", { "--max-frames", "399", "--quiet", "Setting", "Start" }, 3, "",
+                  "the run would draw more than 399 animation frames" },
+        CliCase { "BeyondTheFrameBudgetCounted",
+                  { "--max-frames", "100", "--quiet", "EditN=1e12", "Setting", "Start", "@50:SetSmysl1" }, 3,
+                  "StaticText18  -\n", "the run would draw more than 100 animation frames" },
+        CliCase { "FrameBudgetOutOfRange", { "--max-frames", "0", "Setting" }, 2, "", "--max-frames takes" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
 {
     const Result r = Run({ "--help" });
     EXPECT_EQ(r.status, 0);
-    for (const char* s : { "Usage: rollograph-trace [OPTION]... [WORD]...", "Options:", "--closing", "@K:Picture", "SetY2", "Start" }) {
+    for (const char* s : { "Usage: rollograph-trace [OPTION]... [WORD]...", "Options:", "--closing", "@K:Picture", "SetY2",
+                           "Start", "--max-frames N", "default 50000000", "  3   the run would pass the frame budget" }) {
         EXPECT_NE(r.out.find(s), std::string::npos) << s;
     }
 }
