@@ -11,9 +11,9 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
