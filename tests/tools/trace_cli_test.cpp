@@ -179,6 +179,26 @@ TEST_F(TraceCli, PngHoldsThePlane)
     EXPECT_EQ(image.pixelColor(250, 250), QColor(255, 255, 255));
 }
 
+// A full disk, here a file-size limit: the write fails with the system's reason and exit status
+// 1, and the picture that was there stays whole, with nothing beside it.
+TEST_F(TraceCli, AFileSizeLimitKeepsTheOldPictureAndSaysWhy)
+{
+    const std::string png = (dir_ / "plane.png").string();
+    ASSERT_EQ(Run({ "--png", png }).status, 0);  // a white plane: a small file
+    const std::string old = ReadFile(png);
+    const rollograph::support::ProgramRun run = rollograph::support::RunProgram(
+        "/bin/sh", { "-c", "ulimit -f 4 && exec \"$0\" \"$@\"", program_, "--quiet", "--png", png, "Setting", "Start" },
+        dir_);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "rollograph-trace: cannot write the PNG file '" + png + "': file too large\n");
+    EXPECT_EQ(ReadFile(png), old);
+    std::size_t temporary = 0;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        temporary += entry.path().filename().string().starts_with(".plane") ? 1 : 0;
+    EXPECT_EQ(temporary, 0u);
+}
+
 TEST_F(TraceCli, UnwritablePngFailsNamingTheFile)
 {
     const std::string png = (dir_ / "no-such-folder" / "plane.png").string();
