@@ -52,7 +52,7 @@ void Check(std::string_view bytes)
         if (text->size() > rollograph::kMaxRecipeTextBytes) Fault("recipe text over the cap", *text);
         if (!IsUtf8(*text)) Fault("recipe text is not valid UTF-8", *text);
         if (!why.empty()) Fault("reason given with a text", why);
-    } else if (why.empty() || why.size() > 100 || why.back() == '.') {
+    } else if (why.empty() || why.size() > 160 || why.back() == '.' || why.find('\n') != std::string::npos) {
         Fault("missing or malformed reason", why);
     }
 }

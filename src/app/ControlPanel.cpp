@@ -308,6 +308,8 @@ TControl_Panel::TControl_Panel(QWidget* parent)
 
 TControl_Panel::~TControl_Panel()
 {
+    // QWidget's destructor moves the focus on, and the panel's own part is gone by then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // A figure still being opened is dropped before anything it could be handed to goes.
     delete opening_;
     // The figure as it stands is kept at the end, written before the program goes; a run in
@@ -399,10 +401,10 @@ void TControl_Panel::Roll()
 
 void TControl_Panel::Exit()
 {
-    // Straight out, also from inside an animation's wait: nothing may return into it. A save
-    // running beside is stopped first (within a few milliseconds), so that no temporary file
-    // of it is left beside the picture it was to replace.
-    delete rollograph::app::PictureBeingSaved();
+    // Straight out, also from inside an animation's wait: nothing may return into it. A save or
+    // an opening running beside is stopped first (within half a second however long its step),
+    // so that no temporary file of it is left beside the picture it was to replace.
+    rollograph::app::ReplayTask::StopAllForExit();
     if (Draw2D) Draw2D->hide();
     // The figure as it stands, an animation stopped where it is, is kept before the end.
     const std::string recipe = RecipeText();
@@ -501,20 +503,14 @@ void TControl_Panel::ReopenLastFigure(QWidget* owner)
 void TControl_Panel::OpenFigureStep(const QString& path, QWidget* owner, const QString& stepName, bool remember)
 {
     RunHandler([&] {
-        if (OpeningFigure()) return;
         namespace app = rollograph::app;
         const QPointer<QWidget> over(owner ? owner : this);
+        if (app::RefusedWhileOpening(over)) return;
         const auto warn = [over, path](const QString& why) {
             app::Warn(over, app::OpenFigureTitle(), app::OpenFailure(path, why));
         };
-        QString why;
-        std::optional<rollograph::Recipe> recipe = app::ReadFigureFile(path, why);
-        if (!recipe) {
-            warn(why);
-            return;
-        }
         opening_ = app::ReplayFigure(
-            std::move(*recipe), path, app::DialogParent(over),
+            path, app::DialogParent(over),
             [this, path, stepName, remember](rollograph::Session& session, const rollograph::Recipe& replayed) {
                 RunHandler([&] {
                     CommitEdits();

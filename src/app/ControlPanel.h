@@ -157,7 +157,7 @@ public slots:
     // `owner` (by default this panel); once it has finished, takes its picture, field texts,
     // captions and slider over (ending any animation) and continues recording from its words.
     // Any fault is a warning over `owner` naming the file, and changes nothing. While one
-    // figure is being opened, another is not started.
+    // figure is being opened, another is refused with a warning.
     void OpenFigureFile(const QString& path, QWidget* owner = nullptr);
     // Puts the number of turns that closes the figure into "No. of Turn", when there is one.
     void UseClosingTurns();

@@ -1,6 +1,9 @@
 #include "app/error_report.h"
 
+#include "core/recipe/quote.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -25,6 +28,8 @@ ErrorReporter& Reporter()
 void ShowStandardBox(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    // An exception's text may quote a file; it is never taken for markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -53,6 +58,18 @@ QString CurrentApplicationTitle()
 QString WithFullStop(const QString& message)
 {
     return message.endsWith(QLatin1Char('.')) ? message : message + QLatin1Char('.');
+}
+
+QString Quoted(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return QString::fromStdString(Quote(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+}
+
+QString QuotedPath(const QString& path)
+{
+    const QByteArray utf8 = QDir::toNativeSeparators(path).toUtf8();
+    return QString::fromStdString(QuotePath(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
 }
 
 void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }

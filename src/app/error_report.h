@@ -1,7 +1,7 @@
 #pragma once
 // The error box. Every handler that runs from an event reports what escaped it here; the box
-// shows the message, ended with a full stop, under the application's title, with a stop icon
-// and an OK button. The reporter is replaceable, so that tests can collect the reports instead
+// shows the message as plain text, ended with a full stop, under the application's title, with
+// a stop icon and an OK button. The reporter is replaceable, so that tests can collect the reports instead
 // of blocking on a modal box.
 
 #include <QString>
@@ -22,6 +22,12 @@ QString CurrentApplicationTitle();
 
 // The message with a full stop added unless it ends in one already.
 QString WithFullStop(const QString& message);
+
+// Outside text and file names as a message quotes them (core/recipe/quote.h): escaped, cut
+// short; a path with its folder separators as the system writes them, its middle left out
+// when it is long.
+QString Quoted(const QString& text);
+QString QuotedPath(const QString& path);
 
 // Shows (title, text) to the user. An empty function restores the standard box.
 using ErrorReporter = std::function<void(const QString& title, const QString& text)>;

@@ -1,6 +1,7 @@
 // rollograph: animates a two-stage rolling-circle mechanism and draws the trace of its pen.
 #include "app/application.h"
 #include "app/error_report.h"
+#include "app/io/atomic_file.h"
 
 #include <QApplication>
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(rollograph::app::NoDisplayMessage()));
         return 1;
     }
+    // A file-size limit (ulimit -f) then fails a save with its reason instead of ending the program.
+    rollograph::io::IgnoreFileSizeSignal();
     // Error boxes are titled after the program file's name.
     rollograph::app::SetProgramFile(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""));
     rollograph::app::UseDevicePixels();

@@ -2,15 +2,16 @@
 
 #include "app/dialog_parent.h"
 #include "app/error_report.h"
-#include "core/figures/figure_file.h"
+#include "app/file_icons.h"
+#include "app/io/picture_files.h"
 
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 #include <memory>
@@ -29,6 +30,13 @@ OpenFileAsker& Asker()
     return asker;
 }
 
+// The figure being opened.
+QPointer<ReplayTask>& Opening()
+{
+    static QPointer<ReplayTask> task;
+    return task;
+}
+
 // The standard asker: one open dialog at a time; asking again while it is open brings it up.
 void AskWithDialog(QWidget* parent, const QString& caption, const QString& filter, SaveAnswer answer)
 {
@@ -39,6 +47,7 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& filte
         return;
     }
     auto* dialog = new QFileDialog(parent, caption, PictureFolder(), filter);
+    dialog->setIconProvider(FileIcons());
     open = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -82,49 +91,28 @@ QString TakeFigureDrop(QDropEvent* event)
     return path;
 }
 
-std::optional<Recipe> ReadFigureFile(const QString& path, QString& why)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-        return std::nullopt;
-    }
-    // One byte past the limit tells a file that is too large, whatever its size claims.
-    const QByteArray bytes = file.read(qint64(kMaxFigureFileBytes) + 1);
-    if (file.error() != QFileDevice::NoError) {
-        why = file.errorString();
-        return std::nullopt;
-    }
-    if (std::size_t(bytes.size()) > kMaxFigureFileBytes) {
-        why = QStringLiteral("the file is larger than %1 MiB").arg(kMaxFigureFileBytes >> 20);
-        return std::nullopt;
-    }
-    std::string reason;
-    std::optional<Recipe> recipe =
-        ReadFigureRecipe(std::string_view(bytes.constData(), std::size_t(bytes.size())), reason);
-    if (!recipe) why = QString::fromStdString(reason);
-    return recipe;
-}
-
 QString OpenFailure(const QString& path, const QString& why)
 {
-    return WithFullStop(QStringLiteral("Could not open \"%1\": %2").arg(QDir::toNativeSeparators(path), why));
+    return WithFullStop(QStringLiteral("Could not open \"%1\": %2").arg(QuotedPath(path), why));
 }
 
-ReplayTask* ReplayFigure(Recipe recipe, const QString& path, QWidget* parent, FigureDone done, FigureFailed failed)
+ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, FigureFailed failed)
 {
     // The worker fills the state; the task hands it over once the thread has ended.
     struct State {
-        Recipe recipe;
+        std::string file;
+        std::optional<Recipe> recipe;
         Session session;
         bool ran = false;
         std::string why;
     };
     auto state = std::make_shared<State>();
-    state->recipe = std::move(recipe);
+    state->file = QFile::encodeName(path).toStdString();
     const auto job = [state](ReplayProgress& progress) {
+        state->recipe = io::ReadFigureFile(state->file, state->why);
+        if (!state->recipe) return;
         state->session.SetProgress(&progress, kReportEveryFrames);
-        state->ran = RunRecipe(state->session, state->recipe, state->why);
+        state->ran = RunRecipe(state->session, *state->recipe, state->why);
     };
     const auto ended = [state, done = std::move(done), failed = std::move(failed)](bool cancelled,
                                                                                    const QString& fault) {
@@ -135,11 +123,22 @@ ReplayTask* ReplayFigure(Recipe recipe, const QString& path, QWidget* parent, Fi
         } else if (!state->ran) {
             failed(QString::fromStdString(state->why));
         } else {
-            done(state->session, state->recipe);
+            done(state->session, *state->recipe);
         }
     };
-    const QString doing = QStringLiteral("Opening \"%1\"\u2026").arg(QFileInfo(path).fileName());
-    return new ReplayTask(job, OpenFigureTitle(), doing, parent, ended);
+    const QString doing = QStringLiteral("Opening \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
+    Opening() = new ReplayTask(job, OpenFigureTitle(), doing, parent, ended);
+    Opening()->SetFile(path);
+    return Opening();
+}
+
+bool RefusedWhileOpening(QWidget* parent)
+{
+    if (!Opening() || !Opening()->Running()) return false;
+    Warn(parent, OpenFigureTitle(),
+         QStringLiteral("\"%1\" is still being opened. Open again once it is done.")
+             .arg(QuotedPath(QFileInfo(Opening()->File()).fileName())));
+    return true;
 }
 
 } // namespace rollograph::app

@@ -1,8 +1,10 @@
 #pragma once
 // "Open Figure": a figure file the program saved (PNG, SVG, PDF) or a plain recipe, read back
-// and replayed into a windowless session on a worker thread, with progress and Cancel. The
-// live panel is untouched until the replay has finished; then the caller takes the session's
-// state over. The file dialog and the warnings go through replaceable functions, as saving's do.
+// and replayed into a windowless session on a worker thread, with progress and Cancel; the file
+// is read and checked on that thread too (app/io/picture_files.h), so that a slow or hostile
+// file never holds the windows. The live panel is untouched until the replay has finished; then
+// the caller takes the session's state over. The file dialog and the warnings go through
+// replaceable functions, as saving's do.
 
 #include "app/picture.h"
 #include "app/replay_task.h"
@@ -43,19 +45,21 @@ QString DroppedFigurePath(const QMimeData* data);
 void AcceptFigureDrag(QDragEnterEvent* event);
 QString TakeFigureDrop(QDropEvent* event);
 
-// Reads the recipe in the figure file at `path` (at most kMaxFigureFileBytes). On failure
-// nothing, and `why` says what is wrong, to follow the file's name in a message.
-std::optional<Recipe> ReadFigureFile(const QString& path, QString& why);
-
-// `Could not open "PATH": WHY.`
+// `Could not open "PATH": WHY.`, the path quoted (app/error_report.h).
 QString OpenFailure(const QString& path, const QString& why);
 
-// Replays `recipe` in a fresh session as a task on a worker thread, its progress and Cancel
-// over `parent`, which owns the task. Once the replay has ended without fault, `done` runs on
-// the task's thread with the session and the recipe; a fault (a word whose frame never comes)
-// goes to `failed` with its reason ("line N: ..."); a cancelled replay calls neither.
+// Reads the recipe in the figure file at `path` and replays it in a fresh session, both as a
+// task on a worker thread, its progress and Cancel over `parent`, which owns the task. Once the
+// replay has ended without fault, `done` runs on the task's thread with the session and the
+// recipe; a fault (a file that cannot be read or holds no valid recipe, a word whose frame
+// never comes) goes to `failed` with its reason ("line N: ..."); a cancelled replay calls
+// neither.
 using FigureDone = std::function<void(Session& session, const Recipe& recipe)>;
 using FigureFailed = std::function<void(const QString& why)>;
-ReplayTask* ReplayFigure(Recipe recipe, const QString& path, QWidget* parent, FigureDone done, FigureFailed failed);
+ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, FigureFailed failed);
+
+// While a figure is being opened, another opening is refused with a warning over `parent`
+// saying which file is still being opened; whether it was.
+bool RefusedWhileOpening(QWidget* parent);
 
 } // namespace rollograph::app

@@ -3,26 +3,26 @@
 #include "app/application.h"
 #include "app/dialog_parent.h"
 #include "app/error_report.h"
+#include "app/file_icons.h"
+#include "app/io/atomic_file.h"
+#include "app/io/picture_files.h"
 #include "app/replay_task.h"
 #include "core/figures/figure_export.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
-#include <ostream>
-#include <streambuf>
 #include <string>
 #include <utility>
 
@@ -48,17 +48,11 @@ QString& LastFolder()
     return folder;
 }
 
-// The SVG or PDF save under way, and the file it goes to.
+// The SVG or PDF save under way.
 QPointer<ReplayTask>& Exporting()
 {
     static QPointer<ReplayTask> task;
     return task;
-}
-
-QString& ExportingPath()
-{
-    static QString path;
-    return path;
 }
 
 QString WritePngSnapshot(const PictureSnapshot& snapshot, const QString& path, ReplayProgress*)
@@ -78,27 +72,8 @@ struct CountingProgress final : ReplayProgress {
     int64_t frames = 0;
 };
 
-// A standard output stream onto a Qt device: the picture's text goes to its file as the writer
-// makes it, so the points are never held a second time as text.
-class DeviceBuffer final : public std::streambuf {
-public:
-    explicit DeviceBuffer(QIODevice& device) : device_(device) { }
-
-protected:
-    std::streamsize xsputn(const char* text, std::streamsize n) override
-    {
-        return device_.write(text, n) == n ? n : 0;
-    }
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        const char byte = traits_type::to_char_type(c);
-        return device_.write(&byte, 1) == 1 ? c : traits_type::eof();
-    }
-
-private:
-    QIODevice& device_;
-};
+// A path as the file system takes it.
+std::string FileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QString WriteVector(const PictureSnapshot& snapshot, const QString& path, VectorFormat format,
                     ReplayProgress* progress)
@@ -107,19 +82,25 @@ QString WriteVector(const PictureSnapshot& snapshot, const QString& path, Vector
     if (snapshot.recipe.empty()) return QStringLiteral("the picture has no recipe to draw it from");
     std::optional<CountingProgress> counting;
     if (progress) counting.emplace(*progress);
-    // The file takes the name only once it is complete; until then, and on any failure or a
-    // cancelled replay, the QSaveFile removes what it wrote.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    DeviceBuffer buffer(file);
-    std::ostream out(&buffer);
-    const ExportResult result = ExportFigure(snapshot.recipe, format, PageSetup(), out, counting ? &*counting : nullptr);
-    if (!result) return QString::fromStdString(result.why);
-    if (!out || !file.flush()) return file.errorString();
-    // The last moment to cancel: an exception here leaves the file at `path` as it was.
-    if (counting) progress->Frames(counting->frames);
-    if (!file.commit()) return file.errorString();
-    return QString();
+    // The file takes the name only once it is complete; on any failure, a cancelled replay or
+    // a Cancel while the text is written, the temporary file goes and `path` stays as it was.
+    std::string why;
+    const bool written = io::WriteFileAtomically(
+        FileName(path),
+        [&](io::AtomicFile& file, std::string& reason) {
+            if (counting) file.SetBlockHook([&] { progress->Frames(counting->frames); });
+            const ExportResult result =
+                ExportFigure(snapshot.recipe, format, PageSetup(), file.Stream(), counting ? &*counting : nullptr);
+            if (!result) {
+                reason = result.why;
+                return false;
+            }
+            // The last moment to cancel: an exception here leaves the file at `path` as it was.
+            if (counting) progress->Frames(counting->frames);
+            return true;
+        },
+        why);
+    return written ? QString() : QString::fromStdString(why);
 }
 
 const PictureFormat* FormatForFilter(const QString& filter)
@@ -145,8 +126,9 @@ public:
         }
         auto* question = new QMessageBox(QMessageBox::Warning, windowTitle(),
                                          QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                             .arg(file.fileName()),
+                                             .arg(Quoted(file.fileName())),
                                          QMessageBox::Yes | QMessageBox::No, this);
+        question->setTextFormat(Qt::PlainText);
         question->setDefaultButton(QMessageBox::No);
         question->setAttribute(Qt::WA_DeleteOnClose);
         connect(question, &QMessageBox::finished, this, [this](int button) {
@@ -170,6 +152,7 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& propo
         return;
     }
     auto* dialog = new SaveDialog(parent, caption, proposed, filter);
+    dialog->setIconProvider(FileIcons());
     open = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -193,7 +176,7 @@ void Saved(const QString& path, const QString& reason, QWidget* parent)
         return;
     }
     const QString text = WithFullStop(QStringLiteral("Could not save the picture to \"%1\": %2")
-                                          .arg(QDir::toNativeSeparators(path), reason));
+                                          .arg(QuotedPath(path), reason));
     Warn(parent, SavePictureTitle(), text);
 }
 
@@ -203,7 +186,7 @@ bool RefusedWhileExporting(QWidget* parent)
     if (!PictureBeingSaved()) return false;
     Warn(parent, SavePictureTitle(),
          QStringLiteral("\"%1\" is still being saved. Save again once it is done.")
-             .arg(QFileInfo(ExportingPath()).fileName()));
+             .arg(QuotedPath(QFileInfo(PictureBeingSaved()->File()).fileName())));
     return true;
 }
 
@@ -233,9 +216,9 @@ void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snap
             Saved(path, fault.isEmpty() ? outcome->reason : fault, owner);
         });
     };
-    const QString doing = QStringLiteral("Saving \"%1\"\u2026").arg(QFileInfo(path).fileName());
+    const QString doing = QStringLiteral("Saving \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
     Exporting() = new ReplayTask(job, SavePictureTitle(), doing, DialogParent(parent), ended);
-    ExportingPath() = path;
+    Exporting()->SetFile(path);
 }
 
 void SaveSnapshot(const PictureSnapshot& snapshot, const QString& path, QWidget* parent)
@@ -308,24 +291,10 @@ void RememberPictureFolder(const QString& path) { LastFolder() = QFileInfo(path)
 
 QString WritePng(const QImage& image, const QString& path, const std::string& recipe)
 {
-    // The new picture goes to a temporary file beside the old one and takes its name only when
-    // complete; a file left uncommitted is removed with the QSaveFile.
-    if (image.isNull()) return QStringLiteral("The picture is empty");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    QImageWriter writer(&file, "png");
-    // The text goes on the image, not through QImageWriter::setText, which collapses every run
-    // of white space (the recipe's line ends among them) into one blank.
-    QImage tagged = image;
-    if (!recipe.empty()) tagged.setText(QString::fromLatin1(kRecipeKeyword.data(), qsizetype(kRecipeKeyword.size())), QString::fromStdString(recipe));
-    if (!writer.write(tagged)) {
-        // A failing device says why; the writer's own message then only says "Unknown error".
-        return file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-    }
-    // The last buffered bytes go out here, where a failure is seen: commit() flushes them while
-    // closing and would take the name over a file cut short (a full disk, a size limit).
-    if (!file.flush()) return file.errorString();
-    if (!file.commit()) return file.errorString();
+    const QImage pixels = image.format() == QImage::Format_BGR888 ? image : image.convertToFormat(QImage::Format_BGR888);
+    const BgrRows rows { pixels.constBits(), pixels.width(), pixels.height(), int(pixels.bytesPerLine()) };
+    std::string why;
+    if (!io::WritePngFile(FileName(path), rows, recipe, why)) return QString::fromStdString(why);
     return QString();
 }
 
@@ -352,6 +321,8 @@ void Warn(QWidget* parent, const QString& title, const QString& text)
         return;
     }
     auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, over);
+    // Warnings quote file names and contents: never taken for markup or links.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

@@ -1,12 +1,18 @@
 #include "app/replay_task.h"
 
+#include "app/io/atomic_file.h"
+
+#include <QDeadlineTimer>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace rollograph::app {
 namespace {
@@ -17,6 +23,13 @@ constexpr int kProgressUpdateMs = 100;
 
 // Thrown out of the job's progress report when Cancel was asked.
 struct Cancelled { };
+
+// The tasks whose jobs have not ended; used on the UI thread only.
+std::vector<ReplayTask*>& Live()
+{
+    static std::vector<ReplayTask*> tasks;
+    return tasks;
+}
 
 } // namespace
 
@@ -31,6 +44,10 @@ struct ReplayTask::Shared final : ReplayProgress {
     void Frames(int64_t framesSoFar) override
     {
         frames.store(framesSoFar, std::memory_order_relaxed);
+        Word();
+    }
+    void Word() override
+    {
         if (cancel.load(std::memory_order_relaxed)) throw Cancelled { };
     }
 
@@ -52,7 +69,14 @@ ReplayTask::ReplayTask(Job job, const QString& title, const QString& doing, QWid
 {
     shared_->job = std::move(job);
 
-    progress_ = new QProgressDialog(doing_, QStringLiteral("Cancel"), 0, 0, parent);
+    progress_ = new QProgressDialog(parent);
+    // The label names a file: plain text, never taken for markup.
+    auto* label = new QLabel(progress_);
+    label->setTextFormat(Qt::PlainText);
+    progress_->setLabel(label);
+    progress_->setLabelText(doing_);
+    progress_->setCancelButtonText(QStringLiteral("Cancel"));
+    progress_->setRange(0, 0);
     progress_->setWindowTitle(title);
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
@@ -65,15 +89,26 @@ ReplayTask::ReplayTask(Job job, const QString& title, const QString& doing, QWid
 
     thread_ = QThread::create([shared = shared_] { shared->Run(); });
     connect(thread_, &QThread::finished, this, &ReplayTask::Finish, Qt::QueuedConnection);
+    Live().push_back(this);
     thread_->start();
 }
 
 ReplayTask::~ReplayTask()
 {
+    std::erase(Live(), this);
     shared_->cancel = true;
     thread_->wait();
     delete thread_;
     delete progress_;
+}
+
+void ReplayTask::StopAllForExit(int waitMs)
+{
+    for (ReplayTask* task : Live()) task->shared_->cancel = true;
+    // A job stops at its next frame, word or block; one stuck in a slow read is left behind.
+    const QDeadlineTimer deadline(waitMs);
+    for (ReplayTask* task : Live()) task->thread_->wait(deadline);
+    io::AbandonTemporaryFiles();
 }
 
 void ReplayTask::Cancel() { shared_->cancel = true; }
@@ -87,6 +122,7 @@ void ReplayTask::ShowProgress()
 
 void ReplayTask::Finish()
 {
+    std::erase(Live(), this);
     finished_ = true;
     ticker_->stop();
     thread_->wait();

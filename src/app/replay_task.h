@@ -2,7 +2,9 @@
 // A replay that may run long (a recipe can ask for millions of frames), run on a worker thread
 // while the windows and any animation go on: a progress dialog over a window shows the frames
 // replayed once the job has taken half a second, and its Cancel ends the job at its next
-// progress report. Opening a figure and saving a vector picture both run their replays so.
+// progress report, which comes between any two frames or words of the replay and any two blocks
+// of a file being written. Opening a figure (its file read on the worker too) and saving a
+// vector picture both run so.
 
 #include "core/recipe/session.h"
 
@@ -43,8 +45,16 @@ public:
     void Cancel();
     // Frames replayed so far, as last reported.
     int64_t Frames() const;
+    // The file the job reads or writes, as its owner names it for the messages.
+    void SetFile(const QString& file) { file_ = file; }
+    const QString& File() const { return file_; }
     // Until the job has ended and `ended` been called. The object deletes itself after that.
     bool Running() const { return !finished_; }
+
+    // For "Exit", which ends the process at once: cancels every task, gives their threads at
+    // most `waitMs` in all to stop, and removes the temporary files of any write still under
+    // way, so that nothing is left beside the files they were to replace. Calls no `ended`.
+    static void StopAllForExit(int waitMs = 500);
 
 private:
     struct Shared;
@@ -56,6 +66,7 @@ private:
     QPointer<QProgressDialog> progress_;
     QTimer* ticker_ = nullptr;
     QString doing_;
+    QString file_;
     Ended ended_;
     bool finished_ = false;
 };

@@ -1,6 +1,9 @@
 #include "tools/trace_words.h"
 
+#include "core/recipe/quote.h"
+
 #include <array>
+#include <charconv>
 
 namespace rollograph::trace {
 
@@ -101,8 +104,26 @@ Options:
                        frames" (TURNS a whole number or a fraction such as 7/2, K
                        the animation's frames), "does not close within 100000
                        turns", or "cannot tell: REASON"
+      --max-frames N   the frame budget: the run stops with an error, writing no
+                       file, rather than draw more than N animation frames in all,
+                       those of the --from replay included; an animation whose end
+                       lies beyond the budget is refused as it starts unless a
+                       word is to run in one of its waits. N is 1 to 10^12;
+                       default 50000000. With --svg or --pdf every frame's pen
+                       point is held until the pictures are written: 16 bytes a
+                       frame, so at most 800 MB at the default budget (twice that
+                       for a moment while the list grows)
   -h, --help           display this help and exit
       --version        output version information and exit
+
+Files:
+--from reads only a regular file (a FIFO, a socket, a device or a folder is
+refused at once) of at most 64 MiB, whose recipe is at most 1 MiB; a file with
+more than one recipe is refused. Every output file is written whole or not at
+all: it goes to a temporary file beside the target, which takes the target's
+name only once complete, so a full disk or a file-size limit leaves the file
+that was there untouched. While a run takes long and standard error is a
+terminal, its progress is shown there.
 
 Exit status:
   0   every word ran (errors of the mechanism included)
@@ -110,6 +131,8 @@ Exit status:
   2   an unknown word or option, or a --from file that cannot be read or holds no
       valid recipe: nothing ran; or a word whose frame never comes: the run
       stopped there
+  3   the run would pass the frame budget (--max-frames): it stopped, and no
+      file was written
 
 Examples:
   rollograph-trace --quiet --png trace.png Setting Start
@@ -163,6 +186,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
             cl.closing = true;
             continue;
         }
+        if (arg == "--max-frames" || arg.starts_with("--max-frames=")) {
+            std::string_view value;
+            if (arg.size() > 12)
+                value = arg.substr(13);
+            else if (i + 1 < args.size())
+                value = args[++i];
+            int64_t n = 0;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n < 1 ||
+                n > kMaxFrameBudget) {
+                why = "--max-frames takes a number of frames from 1 to 1000000000000";
+                return std::nullopt;
+            }
+            cl.maxFrames = n;
+            continue;
+        }
         const FileOption* option = nullptr;
         std::optional<std::string_view> value;
         for (const FileOption& o : kFileOptions) {
@@ -181,7 +220,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
             }
             cl.*(option->target) = std::string(*value);
         } else if (arg.starts_with("-") && arg.size() > 1 && arg.find('=') == std::string_view::npos) {
-            why = "unknown option '" + std::string(arg) + "'";
+            why = "unknown option '" + Quote(arg) + "'";
             return std::nullopt;
         } else {
             std::optional<Word> w = ParseWord(arg, why);

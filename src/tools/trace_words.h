@@ -4,6 +4,7 @@
 // its windows.
 
 #include "core/recipe/command.h"
+#include "core/recipe/frame_budget.h"
 #include "core/recipe/session.h"
 
 #include <optional>
@@ -31,6 +32,7 @@ struct CommandLine {
     std::optional<std::string> svg;     // the figure as a vector picture, with its recipe
     std::optional<std::string> pdf;
     bool closing = false;               // print after how many turns the figure closes
+    int64_t maxFrames = kDefaultFrameBudget;  // the frame budget of the whole run, --from included
     std::vector<Word> words;
     std::vector<int> positions;  // of each word among the arguments, from 1
 };

@@ -356,7 +356,7 @@ TEST_F(FigureTest, OpeningAFaultyFileWarnsNamingItAndChangesNothing)
         QByteArray bytes;  // null: no file
         const char* fault;
     } rows[] = {
-        { "missing.png", QByteArray(), "No such file" },
+        { "missing.png", QByteArray(), "no such file" },
         { "plain.png", ReadFile(InFolder(QStringLiteral("plain.png"))), "the PNG file holds no Rollograph recipe" },
         { "notes.txt", "shopping list\n", "not a figure file" },
         { "empty.txt", "", "the file is empty" },
@@ -396,6 +396,7 @@ TEST_F(FigureTest, OpeningAFaultyFileWarnsNamingItAndChangesNothing)
     }
     warned.clear();
     panel->OpenFigureFile(huge);
+    ASSERT_TRUE(OpeningEnds());
     ASSERT_EQ(warned.size(), 1u);
     EXPECT_TRUE(warned[0].text.contains(QStringLiteral("larger than 64 MiB"))) << qPrintable(warned[0].text);
     ExpectSame(SeenOn(panel), before, "huge");
@@ -447,13 +448,16 @@ TEST_F(FigureTest, CancelLeavesEverythingAsItWas)
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 5000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress->labelText().contains(QStringLiteral("frames replayed")); }, 5000));
     EXPECT_GT(panel->OpeningFigure()->Frames(), 0);
-    // Another figure is not started meanwhile.
-    panel->OpenFigureFile(path);
+    // Another figure is not started meanwhile: a warning says which one is still being opened.
+    panel->OpenFigureFile(InFolder(QStringLiteral("other.png")));
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_EQ(warned[0].title, QStringLiteral("Open Figure"));
+    EXPECT_EQ(warned[0].text, QStringLiteral("\"long.txt\" is still being opened. Open again once it is done."));
     QPushButton* cancel = progress->findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
     cancel->click();
     ASSERT_TRUE(OpeningEnds());
-    EXPECT_TRUE(warned.empty());
+    EXPECT_EQ(warned.size(), 1u);
     ExpectSame(SeenOn(panel), before, "after Cancel");
     EXPECT_EQ(panel->RecipeText(), recipe);
     EXPECT_EQ(panel->findChild<QProgressDialog*>(), nullptr);

@@ -3,6 +3,7 @@
 // save while an animation waits.
 #include "app_test_support.h"
 
+#include "app/error_report.h"
 #include "app/picture.h"
 
 #include <QBuffer>
@@ -208,12 +209,11 @@ TEST_F(PictureTest, SaveToAPathThatCannotBeWrittenSaysWhichFileAndWhy)
         const char* reason;
         bool emptyPlane;
     } rows[] = {
-        { "in a missing folder", InFolder(QStringLiteral("missing/p.png")), "No such file or directory", false },
-        { "inside a plain file", InFolder(QStringLiteral("plain/p.png")), "Not a directory", false },
-        { "a folder", InFolder(QStringLiteral("folder")), "directory", false },
-        // Fails only when the finished file takes its name.
-        { "a name too long", InFolder(QString(300, QLatin1Char('n')) + QStringLiteral(".png")), "File name too long", false },
-        { "an empty plane over a good file", InFolder(QStringLiteral("good.png")), "The picture is empty", true },
+        { "in a missing folder", InFolder(QStringLiteral("missing/p.png")), "no such file or directory", false },
+        { "inside a plain file", InFolder(QStringLiteral("plain/p.png")), "not a directory", false },
+        { "a folder", InFolder(QStringLiteral("folder")), "it is a folder", false },
+        { "a name too long", InFolder(QString(300, QLatin1Char('n')) + QStringLiteral(".png")), "file name too long", false },
+        { "an empty plane over a good file", InFolder(QStringLiteral("good.png")), "the picture is empty", true },
     };
     panel->Button2->click();
     for (const auto& row : rows) {
@@ -229,7 +229,9 @@ TEST_F(PictureTest, SaveToAPathThatCannotBeWrittenSaysWhichFileAndWhy)
         ASSERT_EQ(warned.size(), 1u);
         EXPECT_EQ(warned[0].parent, Draw2D);
         EXPECT_EQ(warned[0].title, QStringLiteral("Save Picture"));
-        EXPECT_TRUE(warned[0].text.contains(QStringLiteral("\"") + row.path + QStringLiteral("\""))) << warned[0].text.toStdString();
+        // The path as messages quote it: a long one loses its middle.
+        EXPECT_TRUE(warned[0].text.contains(QStringLiteral("\"") + app::QuotedPath(row.path) + QStringLiteral("\"")))
+            << warned[0].text.toStdString();
         EXPECT_TRUE(warned[0].text.contains(QString::fromLatin1(row.reason))) << warned[0].text.toStdString();
         EXPECT_TRUE(warned[0].text.endsWith(QLatin1Char('.')));
         EXPECT_EQ(panel->State.Draw2D.Image(), before);
@@ -284,7 +286,7 @@ TEST(PictureFile, AWriteFailingPartwayLeavesTheFileSavedBefore)
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
-    EXPECT_EQ(run.output, QStringLiteral("warned: Save Picture: Could not save the picture to \"%1\": File too large.\n"
+    EXPECT_EQ(run.output, QStringLiteral("warned: Save Picture: Could not save the picture to \"%1\": file too large.\n"
                                          "bitmap untouched: 1\n").arg(path));
     // The old picture is whole, and no piece of the new one is left beside it.
     QFile file(path);
@@ -302,7 +304,8 @@ TEST_F(PictureTest, TheStandardWarningIsAWarningBoxOverTheWindowThatWaitsForNoth
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Save Picture"));
-    EXPECT_EQ(box->text(), QStringLiteral("Could not save the picture to \"%1\": No such file or directory.").arg(answer));
+    EXPECT_EQ(box->text(), QStringLiteral("Could not save the picture to \"%1\": no such file or directory.").arg(answer));
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
     EXPECT_EQ(box->parentWidget(), Draw2D);
     const QPointer<QMessageBox> open(box);

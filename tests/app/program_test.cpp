@@ -7,6 +7,8 @@
 #include "app/error_report.h"
 #include "app/picture.h"
 
+#include "support/crafted_figures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,21 +122,39 @@ const bool registered = [] {
         QFile::remove(path);
         return code;
     });
-    // Exit pressed while a long SVG save runs, in a folder of its own that it names.
-    apptest::RegisterScenario("exit-during-save", [] {
-        static const QString folder = QDir::temp().filePath(QStringLiteral("rollograph-exit-during-save-%1")
+    // Exit pressed while a long job runs, in a folder of its own that it names: the job named in
+    // ROLLOGRAPH_EXIT_DURING, an SVG save of many frames, or the save or the opening of a recipe
+    // of long words without frames.
+    apptest::RegisterScenario("exit-during-job", [] {
+        static const QString folder = QDir::temp().filePath(QStringLiteral("rollograph-exit-during-job-%1")
                                                                 .arg(QCoreApplication::applicationPid()));
         QDir().mkpath(folder);
         std::printf("%s\n", qPrintable(folder));
         std::fflush(stdout);
+        static const QString job = qEnvironmentVariable("ROLLOGRAPH_EXIT_DURING");
+        static const std::string recipe = job == QStringLiteral("frames-save")
+                                              ? "rollograph-recipe 1\nEditN=1000\nSetting\nStart\n"
+                                              : rollograph::crafted::SlowWordsRecipe();
         rollograph::app::SetSaveFileAsker([](QWidget*, const QString&, const QString&, const QString&,
                                              const rollograph::app::SaveAnswer& reply) {
             reply(QDir(folder).filePath(QStringLiteral("figure.svg")));
         });
         QTimer::singleShot(0, [] {
-            rollograph::app::SavePicture(Control_Panel, rollograph::app::PictureSnapshot {
-                                                            QImage(), "rollograph-recipe 1\nEditN=1000\nSetting\nStart\n" });
-            QTimer::singleShot(100, [] { Control_Panel->Button1->click(); });
+            if (job == QStringLiteral("words-open")) {
+                const QString path = QDir::temp().filePath(QStringLiteral("rollograph-exit-during-open-%1.txt")
+                                                               .arg(QCoreApplication::applicationPid()));
+                QFile file(path);
+                if (!file.open(QIODevice::WriteOnly)) std::_Exit(3);
+                file.write(recipe.data(), qint64(recipe.size()));
+                file.close();
+                Control_Panel->OpenFigureFile(path);
+            } else {
+                rollograph::app::SavePicture(Control_Panel, rollograph::app::PictureSnapshot { QImage(), recipe });
+            }
+            QTimer::singleShot(300, [] {
+                Say("pressing Exit");
+                Control_Panel->Button1->click();
+            });
         });
         return RunAndSay();
     });
@@ -210,22 +230,35 @@ TEST(Program, ClosingThePlaneEndsTheProgramOnceTheAnimationHasEnded)
 
 TEST(Program, ClosingThePlaneDuringASaveEndsTheProgramOnceTheFileIsWritten)
 {
-    const apptest::ChildRun run = RunChild("close-plane-during-save");
+    // A replay of some 400,000 frames, slow under the sanitizers: the timeout is only for a hang.
+    const apptest::ChildRun run = RunChild("close-plane-during-save", 180000);
     ASSERT_TRUE(run.finished) << run.output.toStdString();
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.output.toStdString(), "saving after close: 1\nevent loop ended\nfile written: 1\n");
 }
 
-TEST(Program, ExitDuringASaveEndsAtOnceAndLeavesNoFileBehind)
+// However long a step of the job takes (a frame, a word of 64 KiB fields, a block of the file),
+// Exit ends the process within a moment, and no temporary file of a save is left.
+TEST(Program, ExitDuringASaveOrAnOpeningEndsAtOnceAndLeavesNoFileBehind)
 {
-    const apptest::ChildRun run = RunChild("exit-during-save");
-    ASSERT_TRUE(run.finished) << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0);
-    const QString folder = run.output.section(QLatin1Char('\n'), 0, 0);
-    ASSERT_TRUE(folder.contains(QStringLiteral("rollograph-exit-during-save"))) << run.output.toStdString();
-    EXPECT_FALSE(run.output.contains(QStringLiteral("event loop ended")));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
-    QDir(folder).removeRecursively();
+    for (const char* job : { "frames-save", "words-save", "words-open" }) {
+        SCOPED_TRACE(job);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("ROLLOGRAPH_EXIT_DURING"), QString::fromLatin1(job));
+        const apptest::ChildRun run = RunChild("exit-during-job", 20000, environment);
+        ASSERT_TRUE(run.finished) << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, 0);
+        const QString folder = run.output.section(QLatin1Char('\n'), 0, 0);
+        ASSERT_TRUE(folder.contains(QStringLiteral("rollograph-exit-during-job"))) << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains(QStringLiteral("pressing Exit"))) << run.output.toStdString();
+        EXPECT_FALSE(run.output.contains(QStringLiteral("event loop ended")));
+        EXPECT_LT(run.milliseconds, 5000);  // the job alone would take half a minute or more
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QDir(folder).removeRecursively();
+    }
+    QDir temp = QDir::temp();
+    for (const QString& left : temp.entryList({ QStringLiteral("rollograph-exit-during-open-*.txt") }, QDir::Files))
+        temp.remove(left);
 }
 
 TEST(Program, ClosingThePanelOnlyHidesIt)
@@ -280,7 +313,7 @@ TEST(ErrorBox, TheStandardBoxHasAStopIconAnOkButtonAndTheTitle)
     rollograph::app::SetErrorReporter({ });
     rollograph::app::SetProgramFile(QStringLiteral("/usr/bin/rollograph"));
     QString title, text;
-    bool critical = false, okOnly = false;
+    bool critical = false, okOnly = false, plain = false;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
@@ -288,6 +321,7 @@ TEST(ErrorBox, TheStandardBoxHasAStopIconAnOkButtonAndTheTitle)
         text = box->text();
         critical = box->icon() == QMessageBox::Critical;
         okOnly = box->standardButtons() == QMessageBox::Ok;
+        plain = box->textFormat() == Qt::PlainText;
         box->button(QMessageBox::Ok)->click();
     });
     rollograph::app::ReportError(QStringLiteral("Floating point division by zero"));
@@ -298,6 +332,7 @@ TEST(ErrorBox, TheStandardBoxHasAStopIconAnOkButtonAndTheTitle)
     EXPECT_EQ(text, QStringLiteral("Floating point division by zero."));
     EXPECT_TRUE(critical);
     EXPECT_TRUE(okOnly);
+    EXPECT_TRUE(plain);
 }
 
 TEST(Program, VersionAndHelpAnswerWithoutADisplay)

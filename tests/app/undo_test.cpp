@@ -318,7 +318,8 @@ TEST_P(RandomUndoAtTheWindows, TheTwinRunOfTheWordsTheWindowsRanEndsAlike)
                                                            r.text.startsWith(QStringLiteral("Invalid"))) << qPrintable(r.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomUndoAtTheWindows, ::testing::Range(1u, 13u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomUndoAtTheWindows, ::testing::Range(1u, 13u),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 // Killed mid-animation: the figure kept is the one the last whole command left.
 int KilledMidAnimation()

@@ -176,8 +176,8 @@ TEST_F(VectorSaveTest, AFailedSaveWarnsNamingTheFileAndLeavesItAlone)
         const char* reason;
     } rows[] = {
         { "in a missing folder", Draw2D, kMediumRecipe, InFolder(QStringLiteral("missing/f.svg")),
-          "No such file or directory" },
-        { "a folder", panel, kMediumRecipe, InFolder(QStringLiteral("folder.pdf")), "directory" },
+          "no such file or directory" },
+        { "a folder", panel, kMediumRecipe, InFolder(QStringLiteral("folder.pdf")), "it is a folder" },
         { "a frame that never comes", panel,
           "rollograph-recipe 1\nEditN=0.05\nSetting\nStart\n@99:Setting\n", InFolder(QStringLiteral("f.pdf")),
           "line 5: frame 99 never comes" },

@@ -6,6 +6,8 @@
 #include "core/numbers/field_reader.h"
 #include "core/mechanism_rig.h"
 
+#include "support/param_names.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,7 +147,21 @@ std::vector<Figure> AnimatedFigures()
     return figures;
 }
 
-INSTANTIATE_TEST_SUITE_P(Figures, AgreesWithAnimation, ::testing::ValuesIn(AnimatedFigures()));
+// "StartValues", or the fields set (without "Edit"), then the four flags: "R0_5_R1_3_..._In1Out2Plus1Minus2".
+std::string FigureName(const ::testing::TestParamInfo<Figure>& info)
+{
+    const Figure& f = info.param;
+    std::string name = f.texts.empty() ? "StartValues" : "";
+    for (const auto& [field, text] : f.texts)
+        name += std::string(kFieldNames[static_cast<int>(field)]).substr(4) + "_" + support::Identifier(text) + "_";
+    name += f.flags.inside1 ? "In1" : "Out1";
+    name += f.flags.inside2 ? "In2" : "Out2";
+    name += f.flags.plus1 ? "Plus1" : "Minus1";
+    name += f.flags.plus2 ? "Plus2" : "Minus2";
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Figures, AgreesWithAnimation, ::testing::ValuesIn(AnimatedFigures()), FigureName);
 
 // ---------------------------------------------------------------------------------------------
 // The answers, as the twin prints them.

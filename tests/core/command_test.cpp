@@ -3,6 +3,8 @@
 
 #include "core/recipe/command.h"
 
+#include "support/param_names.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,7 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case { "EditP=\\u12G4", kEsc, "\\u", nullptr },
         Case { "EditP=a\tb", kEsc, "control character", nullptr },
         Case { "EditP=\xC3", kRaw, "UTF-8", nullptr }, Case { "EditP=\xED\xA0\x80", kRaw, "UTF-8", nullptr },
-        Case { "EditP=\xC0\xAF", kEsc, "UTF-8", nullptr }));
+        Case { "EditP=\xC0\xAF", kEsc, "UTF-8", nullptr }),
+    // The case's place, then its word: words repeat in other forms.
+    [](const auto& info) {
+        return std::to_string(info.index) + (info.param.form == kRaw ? "_Raw_" : "_Escaped_") + support::Identifier(info.param.word);
+    });
 
 TEST(Command, NestingStopsAt32)
 {

@@ -272,7 +272,7 @@ TEST(FigureExport, ARecipeLeftOutIsSaid)
         { "left out by its maker", "", "it breaks its limits", "", "the recipe is left out (it breaks its limits)" },
         // A recipe text holding U+FFFE raw reads, and its words written again carry it escaped.
         { "written again with its escapes", raw, "", "rollograph-recipe 1\nEditN=1\\uFFFE\nSetting\n", "" },
-        { "unreadable", "rollograph-recipe 1\n\x01\n", "", "", "the recipe is left out (line 2: unknown word '\x01')" },
+        { "unreadable", "rollograph-recipe 1\n\x01\n", "", "", "the recipe is left out (line 2: unknown word '\\x01')" },
     };
     for (const Case& c : cases) {
         for (const VectorFormat format : { VectorFormat::Svg, VectorFormat::Pdf }) {

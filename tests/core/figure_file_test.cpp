@@ -4,6 +4,8 @@
 
 #include "core/figures/figure_file.h"
 
+#include "support/crafted_figures.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -18,94 +20,15 @@ namespace rollograph {
 namespace {
 
 using namespace std::string_literals;
+using namespace crafted;
 
 constexpr std::string_view kRecipe = "rollograph-recipe 1\nEditR0=8\n@37:Start\n";
-const std::string kSignature = "\x89PNG\r\n\x1A\n";
 const std::string kTruncated = "the PNG file is truncated";
 const std::string kPngDamaged = "the recipe in the PNG file is damaged";
-const std::string kXmlDamaged = "the recipe in the file is damaged";
 const std::string kTooLong = "the recipe is too long";
 const std::string kNotUtf8 = "the recipe is not valid UTF-8";
 const std::string kNotFigure = "not a figure file: neither a PNG, an SVG, a PDF nor a recipe";
-
-// ---- Building PNG files ----
-
-std::string Be32(std::uint32_t v)
-{
-    return { static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v) };
-}
-
-std::uint32_t Crc(std::string_view typeAndData)
-{
-    return static_cast<std::uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(typeAndData.data()), static_cast<uInt>(typeAndData.size())));
-}
-
-std::string Chunk(std::string_view type, std::string_view data)
-{
-    const std::string body = std::string(type) + std::string(data);
-    return Be32(static_cast<std::uint32_t>(data.size())) + body + Be32(Crc(body));
-}
-
-std::string Compress(std::string_view text)
-{
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::string out(size, '\0');
-    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-             static_cast<uLong>(text.size()));
-    out.resize(size);
-    return out;
-}
-
-const std::string kHeader = Chunk("IHDR", Be32(1) + Be32(1) + "\x08\x00\x00\x00\x00"s);
-const std::string kPixels = Chunk("IDAT", Compress("\0\0"s));
-const std::string kEnd = Chunk("IEND", "");
-
-// A one-pixel grey PNG with the given chunks between its pixels and its end.
-std::string Png(const std::vector<std::string>& chunks)
-{
-    std::string png = kSignature + kHeader + kPixels;
-    for (const std::string& chunk : chunks) png += chunk;
-    return png + kEnd;
-}
-
-std::string Key(std::string_view keyword = "rollograph-recipe") { return std::string(keyword) + '\0'; }
-
-std::string Text(std::string_view latin1, std::string_view keyword = "rollograph-recipe")
-{
-    return Chunk("tEXt", Key(keyword) + std::string(latin1));
-}
-
-std::string ZText(std::string_view latin1) { return Chunk("zTXt", Key() + '\0' + Compress(latin1)); }
-
-std::string IText(std::string_view utf8, bool compressed)
-{
-    const std::string text = compressed ? Compress(utf8) : std::string(utf8);
-    return Chunk("iTXt", Key() + (compressed ? '\1' : '\0') + '\0' + "de\0"s + "Rezept\0"s + text);
-}
-
-// ---- Building SVG and PDF texts ----
-
-std::string Svg(std::string_view content)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"500\" height=\"500\">\n<metadata>"
-           "<rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipe\">"
-        + std::string(content) + "</rollograph:recipe></metadata>\n</svg>\n";
-}
-
-std::string Pdf(std::string_view content)
-{
-    return "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Metadata /Subtype /XML /Length 400 >>\nstream\n"
-           "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
-           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
-           "<rdf:Description rdf:about=\"\">"
-           "<rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipe\">"
-        + std::string(content)
-        + "</rollograph:recipe></rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>\n"
-          "endstream\nendobj\n2 0 obj\n<< /Filter /FlateDecode /Length 3 >>\nstream\nx\x9C\x03\nendstream\n"
-          "%%EOF\n";
-}
+const std::string kTwoInPng = "the PNG file holds more than one Rollograph recipe";
 
 // ---- The table ----
 
@@ -149,9 +72,6 @@ std::vector<FigureCase> PngCases()
         Finds("InternationalText", Png({ IText(wide, false) }), wide),
         Finds("InternationalTextCompressed", Png({ IText(wide, true) }), wide),
         Finds("EmptyText", Png({ Text("") }), ""),
-        Finds("FirstRecipeChunkWins", Png({ Text("rollograph-recipe 1\n"), ZText(kRecipe) }), "rollograph-recipe 1\n"),
-        Finds("DamagedLaterRecipeIgnored", Png({ Text(kRecipe), Chunk("zTXt", Key() + "\0garbage"s) }),
-              std::string(kRecipe)),
         Finds("NearMissKeywordsSkipped",
               Png({ Text("x", "rollograph-recipe2"), Text("x", "Rollograph-recipe"), Text("x", "rollograph-recip"),
                     Text("x", "Software"), Chunk("tEXt", "rollograph-recipe"), IText(kRecipe, false) }),
@@ -181,6 +101,14 @@ std::vector<FigureCase> PngCases()
         Refuses("HeaderNotFirst", kSignature + Text(kRecipe) + kHeader + kEnd,
                 "the PNG file is damaged (it does not start with a header chunk)"),
         Refuses("NoRecipe", Png({ Text("x", "Software") }), "the PNG file holds no Rollograph recipe"),
+        Refuses("TwoRecipeChunks", Png({ Text("rollograph-recipe 1\n"), ZText(kRecipe) }), kTwoInPng),
+        Refuses("TwoRecipesTheSecondDamaged", Png({ Text(kRecipe), Chunk("zTXt", Key() + "\0garbage"s) }), kTwoInPng),
+        Refuses("TwoRecipesApart", kSignature + kHeader + IText(kRecipe, true) + kPixels + Text(kRecipe) + kEnd,
+                kTwoInPng),
+        Refuses("CompressedStreamWithTrailingBytes", Png({ Chunk("zTXt", Key() + '\0' + Compress(kRecipe) + "more") }),
+                kPngDamaged),
+        Refuses("InternationalStreamWithTrailingBytes",
+                Png({ Chunk("iTXt", Key() + "\1\0\0\0"s + Compress(kRecipe) + Compress("Start\n")) }), kPngDamaged),
         Refuses("OnlyNearMisses", Png({ Text(kRecipe, "rollograph-recipe2"), Text(kRecipe, "Rollograph-recipe") }),
                 "the PNG file holds no Rollograph recipe"),
         Refuses("RecipeAfterTheEnd", Png({}) + Text(kRecipe), "the PNG file holds no Rollograph recipe"),
@@ -211,6 +139,21 @@ std::vector<FigureCase> PngCases()
 std::vector<FigureCase> XmlCases()
 {
     const std::string svgNone = "the SVG file holds no Rollograph recipe";
+    const std::string pdfNone = "the PDF file holds no Rollograph recipe";
+    const std::string svgTwo = "the SVG file holds more than one Rollograph recipe";
+    const std::string pdfTwo = "the PDF file's metadata holds more than one Rollograph recipe";
+    const std::string svgMisplaced = "the SVG file holds a Rollograph recipe outside the picture's metadata";
+    const std::string declares = "the SVG file declares entities or other markup of its own";
+    const std::string markup = "the recipe in the SVG file holds markup, not only text";
+    const auto svgMalformed = [](int line, const char* fault) {
+        return "the SVG file is not well-formed XML (line " + std::to_string(line) + ": " + fault + ")";
+    };
+    const std::string doctype =
+        "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">";
+    const std::string laughs = "<!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                               "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>";
+    std::string deep;
+    for (int k = 0; k < 300; ++k) deep += "<g>";
     return {
         Finds("SvgPlain", Svg(kRecipe), std::string(kRecipe)),
         Finds("SvgNamedEntities", Svg("EditP=&amp;&lt;&gt;&quot;&apos;>"), "EditP=&<>\"'>"),
@@ -219,44 +162,96 @@ std::vector<FigureCase> XmlCases()
         Finds("SvgCdataLiteral", Svg("a<![CDATA[&amp; </rollograph:recipe> <b>]]>z"), "a&amp; </rollograph:recipe> <b>z"),
         Finds("SvgCommentSkipped", Svg("a<!-- </rollograph:recipe> -->b"), "ab"),
         Finds("SvgLineEndsNormalised", Svg("a\r\nb\rc\n<![CDATA[d\r\ne]]>"), "a\nb\nc\nd\ne"),
-        Finds("SvgWithoutDeclaration", "\xEF\xBB\xBF  \n<svg><rollograph:recipe>x</rollograph:recipe></svg>", "x"),
-        Finds("SvgAfterOtherText", "junk first <svg><rollograph:recipe>x</rollograph:recipe></svg>", "x"),
-        Finds("XmlWithoutSvg", "<?xml version=\"1.0\"?><a><rollograph:recipe>x</rollograph:recipe></a>", "x"),
-        Finds("SvgQuotedGreaterThan",
-              "<svg><rollograph:recipe a=\"x>y\" b='>' xmlns:rollograph=\"urn:rollograph:recipe\">x</rollograph:recipe>",
+        Finds("SvgByteOrderMark", "\xEF\xBB\xBF" + Svg("x"), "x"),
+        Finds("SvgWithoutDeclaration", "  \n" + Svg("x").substr(Svg("x").find("<svg")), "x"),
+        Finds("SvgOtherPrefix", SvgWith("<metadata><r:recipe xmlns:r=\"urn:rollograph:recipe\">x</r:recipe></metadata>"),
               "x"),
-        Finds("SvgEndTagWithSpace", "<svg><rollograph:recipe\n>x</rollograph:recipe \n>", "x"),
-        Finds("SvgEmptyElement", "<svg><rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipe\"/></svg>", ""),
+        Finds("SvgDefaultNamespace", SvgWith("<metadata><recipe xmlns=\"urn:rollograph:recipe\">x</recipe></metadata>"),
+              "x"),
+        Finds("SvgPrefixDeclaredOnTheRoot",
+              "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:rg=\"urn:rollograph:recipe\"><metadata>"
+              "<rg:recipe>x</rg:recipe></metadata></svg>",
+              "x"),
+        Finds("SvgPrefixedSvg",
+              "<s:svg xmlns:s=\"http://www.w3.org/2000/svg\"><s:metadata>" + RecipeElement("x") + "</s:metadata></s:svg>", "x"),
+        Finds("SvgRecipeAttributesIgnored",
+              SvgWith("<metadata><rollograph:recipe a=\"x>y\" b='>' xmlns:rollograph=\"urn:rollograph:recipe\">x"
+                      "</rollograph:recipe \n></metadata>"),
+              "x"),
+        Finds("SvgEmptyElement",
+              SvgWith("<metadata><rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipe\"/></metadata>"), ""),
         Finds("SvgNearMissNamesSkipped",
-              "<svg><rollograph:recipes>no</rollograph:recipes><rollograph:recipe>yes</rollograph:recipe></svg>", "yes"),
-        Finds("SvgFirstElementWins", "<svg><rollograph:recipe>1</rollograph:recipe><rollograph:recipe>2</rollograph:recipe>",
-              "1"),
+              SvgWith("<metadata><rollograph:recipes xmlns:rollograph=\"urn:rollograph:recipe\">no</rollograph:recipes>"
+                      "<o:recipe xmlns:o=\"urn:rollograph:recipes\">no</o:recipe>" + RecipeElement("yes") + "</metadata>"),
+              "yes"),
+        Finds("SvgExternalDoctypeNotRead", "<?xml version=\"1.0\"?>\n" + doctype + Svg("x").substr(Svg("x").find("<svg")),
+              "x"),
         Finds("PdfXmp", Pdf(kRecipe), std::string(kRecipe)),
         Finds("PdfXmpEscaped", Pdf("EditP=a&amp;b&#x9;c"), "EditP=a&b\tc"),
+        Finds("PdfXmpOtherPrefix", PdfWith({ Xmp("<r:recipe xmlns:r=\"urn:rollograph:recipe\">x</r:recipe>") }), "x"),
+        Finds("PdfRdfWithoutXmpmeta",
+              PdfWith({ "<?xpacket begin=\"\"?><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                        "<rdf:Description>" + RecipeElement("x") + "</rdf:Description></rdf:RDF><?xpacket end=\"r\"?>" }),
+              "x"),
+        Finds("PdfOtherPacketWithoutRecipe", PdfWith({ Xmp(""), Xmp(RecipeElement("x")), Xmp("<dc:a xmlns:dc=\"urn:dc\"/>") }),
+              "x"),
 
-        Refuses("SvgNoRecipe", "<?xml version=\"1.0\"?><svg><metadata/></svg>", svgNone),
-        Refuses("SvgOnlyNearMiss", "<svg><rollograph:recipes>x</rollograph:recipes><Rollograph:recipe>x</svg>",
+        Refuses("SvgNoRecipe", SvgWith("<metadata/>"), svgNone),
+        Refuses("SvgRecipeInComment", SvgWith("<metadata><!-- " + RecipeElement("x") + " --></metadata>"), svgNone),
+        Refuses("SvgRecipeInAttribute",
+                SvgWith("<metadata title=\"&lt;rollograph:recipe xmlns:rollograph='urn:rollograph:recipe'&gt;x\"/>"),
                 svgNone),
-        Refuses("PdfNoRecipe", "%PDF-1.7\n1 0 obj\n<< >>\nendobj\n%%EOF\n", "the PDF file holds no Rollograph recipe"),
-        Refuses("SvgUnterminatedElement", Svg(kRecipe).substr(0, Svg(kRecipe).find("</rollograph")), kXmlDamaged),
-        Refuses("SvgUnterminatedStartTag", "<svg><rollograph:recipe xmlns:rollograph=\"urn:rol", kXmlDamaged),
-        Refuses("SvgNameAtTheEnd", "<svg><rollograph:recipe", kXmlDamaged),
-        Refuses("SvgUnterminatedEndTag", "<svg><rollograph:recipe>x</rollograph:recipe", kXmlDamaged),
-        Refuses("SvgUnterminatedCdata", Svg("<![CDATA[x"), kXmlDamaged),
-        Refuses("SvgUnterminatedComment", Svg("<!-- x"), kXmlDamaged),
-        Refuses("SvgChildElement", Svg("a<b>c</b>"), kXmlDamaged),
-        Refuses("SvgUnknownEntity", Svg("&nbsp;"), kXmlDamaged),
-        Refuses("SvgBareAmpersand", "<svg><rollograph:recipe>a & b</rollograph:recipe>", kXmlDamaged),
-        Refuses("SvgAmpersandWithoutSemicolon", "<svg><rollograph:recipe>a &amp", kXmlDamaged),
-        Refuses("SvgReferenceNoDigits", Svg("&#;"), kXmlDamaged),
-        Refuses("SvgHexReferenceNoDigits", Svg("&#x;"), kXmlDamaged),
-        Refuses("SvgReferenceBadDigit", Svg("&#12a;"), kXmlDamaged),
-        Refuses("SvgReferenceCapitalX", Svg("&#X41;"), kXmlDamaged),
-        Refuses("SvgReferenceNul", Svg("&#0;"), kXmlDamaged),
-        Refuses("SvgReferenceSurrogate", Svg("&#xD800;"), kXmlDamaged),
-        Refuses("SvgReferenceBeyondUnicode", Svg("&#x110000;"), kXmlDamaged),
-        Refuses("SvgReferenceHuge", Svg("&#99999999999999999999999;"), kXmlDamaged),
-        Refuses("SvgNotUtf8", Svg("EditP=\xE9t\xE9"), kNotUtf8),
+        Refuses("SvgRecipeInProcessingInstruction", SvgWith("<metadata><?note " + RecipeElement("x") + "?></metadata>"), svgNone),
+        Refuses("SvgRecipeInCdata", SvgWith("<metadata><![CDATA[" + RecipeElement("x") + "]]></metadata>"), svgNone),
+        Refuses("SvgWrongNamespace",
+                SvgWith("<metadata><rollograph:recipe xmlns:rollograph=\"urn:rollograph:recipes\">x</rollograph:recipe>"
+                        "</metadata>"),
+                svgNone),
+        Refuses("SvgUndeclaredPrefix", SvgWith("<metadata><rollograph:recipe>x</rollograph:recipe></metadata>"),
+                svgMalformed(2, "unbound prefix")),
+        Refuses("SvgRecipeOutsideMetadata", SvgWith(RecipeElement("x")), svgMisplaced),
+        Refuses("SvgRecipeInNestedMetadata", SvgWith("<g><metadata>" + RecipeElement("x") + "</metadata></g>"), svgMisplaced),
+        Refuses("SvgRecipeInForeignMetadata",
+                SvgWith("<o:metadata xmlns:o=\"urn:other\">" + RecipeElement("x") + "</o:metadata>"), svgMisplaced),
+        Refuses("SvgRecipeInsideRecipe", Svg(RecipeElement("x")), markup),
+        Refuses("SvgTwoRecipes", SvgWith("<metadata>" + RecipeElement("1") + RecipeElement("2") + "</metadata>"), svgTwo),
+        Refuses("SvgTwoMetadata", SvgWith("<metadata>" + RecipeElement("1") + "</metadata><metadata>" + RecipeElement("1") + "</metadata>"),
+                svgTwo),
+        Refuses("SvgRecipeAfterTheEnd", Svg("x") + RecipeElement("x"), svgMalformed(5, "junk after document element")),
+        Refuses("SvgEntityDeclared",
+                "<!DOCTYPE svg [<!ENTITY r \"rollograph-recipe 1\">]>" + Svg("&r;").substr(Svg("&r;").find("<svg")),
+                declares),
+        Refuses("SvgBillionLaughs", laughs + Svg("&c;").substr(Svg("&c;").find("<svg")), declares),
+        Refuses("SvgExternalEntity",
+                "<!DOCTYPE svg [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>" + Svg("&x;").substr(Svg("&x;").find("<svg")),
+                declares),
+        Refuses("SvgAttributeDefaultsDeclared",
+                "<!DOCTYPE svg [<!ATTLIST metadata xmlns:rollograph CDATA \"urn:rollograph:recipe\">]>"
+                    + Svg("x").substr(Svg("x").find("<svg")),
+                declares),
+        Refuses("SvgUndefinedEntityBesideExternalDoctype",
+                "<?xml version=\"1.0\"?>\n" + doctype + Svg("&nbsp;").substr(Svg("&nbsp;").find("<svg")),
+                "the SVG file refers to an entity that is not defined"),
+        Refuses("SvgUnknownEntity", Svg("&nbsp;"), svgMalformed(3, "undefined entity")),
+        Refuses("SvgChildElement", Svg("a<b>c</b>"), markup),
+        Refuses("SvgProcessingInstructionInRecipe", Svg("a<?b c?>"), markup),
+        Refuses("XmlWithoutSvg", "<?xml version=\"1.0\"?><a><metadata>" + RecipeElement("x") + "</metadata></a>",
+                "the file is XML, but not an SVG picture"),
+        Refuses("SvgWithoutItsNamespace", "<svg><metadata>" + RecipeElement("x") + "</metadata></svg>",
+                "the file is XML, but not an SVG picture"),
+        Refuses("SvgAfterOtherText", "junk first " + Svg("x"), kNotFigure),
+        Refuses("SvgUnterminatedElement", Svg(kRecipe).substr(0, Svg(kRecipe).find("</rollograph")),
+                svgMalformed(6, "no element found")),
+        Refuses("SvgCutInAStartTag", SvgWith("").substr(0, 60), svgMalformed(2, "unclosed token")),
+        Refuses("SvgMismatchedTag", SvgWith("<metadata>" + RecipeElement("x") + "</metadta>"), svgMalformed(2, "mismatched tag")),
+        Refuses("SvgUnterminatedCdata", Svg("<![CDATA[x"), svgMalformed(5, "unclosed CDATA section")),
+        Refuses("SvgBareAmpersand", Svg("a & b"), svgMalformed(3, "not well-formed (invalid token)")),
+        Refuses("SvgReferenceNul", Svg("&#0;"), svgMalformed(3, "reference to invalid character number")),
+        Refuses("SvgReferenceSurrogate", Svg("&#xD800;"), svgMalformed(3, "reference to invalid character number")),
+        Refuses("SvgReferenceBeyondUnicode", Svg("&#x110000;"), svgMalformed(3, "reference to invalid character number")),
+        Refuses("SvgNotUtf8", Svg("EditP=\xE9t\xE9"), svgMalformed(3, "not well-formed (invalid token)")),
+        Refuses("SvgBinaryJunk", Svg("x") + "\0\x01" + RecipeElement("y"), svgMalformed(5, "junk after document element")),
+        Refuses("SvgNestedTooDeep", SvgWith(deep), "the SVG file nests its elements more than 256 deep"),
         Refuses("SvgTooLong", Svg(std::string(kMaxRecipeTextBytes + 1, 'a')), kTooLong),
         Refuses("SvgReferencesTooLong", Svg([] {
                     std::string many;
@@ -265,6 +260,18 @@ std::vector<FigureCase> XmlCases()
                 }()),
                 kTooLong),
         Refuses("SvgCdataTooLong", Svg("<![CDATA[" + std::string(kMaxRecipeTextBytes + 1, 'a') + "]]>"), kTooLong),
+        Refuses("PdfNoRecipe", "%PDF-1.7\n1 0 obj\n<< >>\nendobj\n%%EOF\n", pdfNone),
+        Refuses("PdfRecipeOutsideAPacket", "%PDF-1.4\n" + RecipeElement("x") + "\n%%EOF\n", pdfNone),
+        Refuses("PdfPacketWithoutRecipe", PdfWith({ Xmp("") }), pdfNone),
+        Refuses("PdfRecipeOutsideTheDescription",
+                PdfWith({ "<?xpacket begin=\"\"?><x:xmpmeta xmlns:x=\"adobe:ns:meta/\">" + RecipeElement("x")
+                          + "</x:xmpmeta><?xpacket end=\"w\"?>" }),
+                "the PDF file holds a Rollograph recipe outside the XMP description"),
+        Refuses("PdfTwoRecipesInOnePacket", PdfWith({ Xmp(RecipeElement("1") + RecipeElement("1")) }), pdfTwo),
+        Refuses("PdfIncrementalUpdate", PdfWith({ Xmp(RecipeElement("1")), Xmp(RecipeElement("2")) }), pdfTwo),
+        Refuses("PdfPacketCutShort", PdfWith({ Xmp(RecipeElement("x")).substr(0, 120) }), "the PDF file's metadata is cut short"),
+        Refuses("PdfPacketNotWellFormed", PdfWith({ Xmp(RecipeElement("a & b")) }),
+                "the PDF file's metadata is not well-formed XML (line 1: not well-formed (invalid token))"),
     };
 }
 
@@ -295,7 +302,7 @@ std::vector<FigureCase> OtherCases()
         Refuses("Gif", "GIF89a\x01\x00\x01\x00", kNotFigure),
         Refuses("Jpeg", "\xFF\xD8\xFF\xE0\x00\x10JFIF", kNotFigure),
         Refuses("ShortPngLookalike", "\x89PN", kNotFigure),
-        Refuses("PdfNotAtTheStart", " %PDF-1.4 <rollograph:recipe>x</rollograph:recipe>", kNotFigure),
+        Refuses("PdfNotAtTheStart", " %PDF-1.4 " + Xmp(RecipeElement("x")), kNotFigure),
         Refuses("Nul", "\0"s, kNotFigure),
     };
 }

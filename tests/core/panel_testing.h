@@ -4,6 +4,7 @@
 
 #include "core/recipe/command.h"
 #include "core/recipe/panel.h"
+#include "support/words.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,7 @@
 
 namespace rollograph::testing_panel {
 
-// The words as a command line gives them; a word that does not parse fails the test.
-inline std::vector<Command> Words(const std::vector<std::string>& words)
-{
-    std::vector<Command> out;
-    for (const std::string& w : words) {
-        std::string why;
-        std::optional<Command> c = ParseCommand(w, TextForm::Raw, why);
-        EXPECT_TRUE(c) << w << ": " << why;
-        if (c) out.push_back(std::move(*c));
-    }
-    return out;
-}
+using support::Words;
 
 // Success when the states are equal; otherwise a failure naming the parts that differ.
 inline ::testing::AssertionResult SameState(const PanelState& a, const PanelState& b)

@@ -240,7 +240,12 @@ TEST_P(FillPlaneTest, WritesEveryPixelAndNoPadding)
 INSTANTIATE_TEST_SUITE_P(Sizes, FillPlaneTest,
     testing::Values(FillCase { 500, 500, 1, 2, 3 }, FillCase { 500, 500, 255, 255, 255 },
                     FillCase { 5, 3, 1, 2, 3 }, FillCase { 7, 2, 9, 9, 9 }, FillCase { 1, 1, 200, 0, 100 },
-                    FillCase { 333, 17, 0, 128, 255 }, FillCase { 0, 5, 1, 2, 3 }, FillCase { 5, 0, 1, 2, 3 }));
+                    FillCase { 333, 17, 0, 128, 255 }, FillCase { 0, 5, 1, 2, 3 }, FillCase { 5, 0, 1, 2, 3 }),
+    [](const auto& info) {
+        const FillCase& c = info.param;
+        return std::to_string(c.width) + "x" + std::to_string(c.height) + "_Rgb" + std::to_string(c.R) + "_" +
+               std::to_string(c.G) + "_" + std::to_string(c.B);
+    });
 
 TEST_F(DefaultPlane, FillIsAnnouncedWithTheNextFigure)
 {

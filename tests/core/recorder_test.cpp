@@ -229,9 +229,11 @@ TEST_P(RandomUndoSession, TheTwinRunOfTheSameWordsEndsAlike)
     EXPECT_TRUE(SameState(full.panel().State(), rig.panel.State()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomUndoSession, testing::Range<uint64_t>(1, 31));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomUndoSession, testing::Range<uint64_t>(1, 31),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, testing::Range<uint64_t>(1, 41));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, testing::Range<uint64_t>(1, 41),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 struct Gallery {
     const char* name;

@@ -181,7 +181,10 @@ INSTANTIATE_TEST_SUITE_P(Roll, StepTest,
                          testing::Values(StepCase { true, true, 0.15707963267948966, -0.47123889803846897 },
                                          StepCase { false, true, -0.15707963267948966, -0.47123889803846897 },
                                          StepCase { true, false, 0.15707963267948966, 0.47123889803846897 },
-                                         StepCase { false, false, -0.15707963267948966, 0.47123889803846897 }));
+                                         StepCase { false, false, -0.15707963267948966, 0.47123889803846897 }),
+                         [](const auto& info) {
+                             return std::string(info.param.plus1 ? "Plus1" : "Minus1") + (info.param.plus2 ? "Plus2" : "Minus2");
+                         });
 
 TEST(Roll, StepsUseTheExtendedConstants)
 {

@@ -4,6 +4,8 @@
 #include "core/recipe/session.h"
 #include "panel_testing.h"
 
+#include "support/words.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -119,6 +121,46 @@ TEST(Session, FrameObserverSeesTopLevelStartsAndEveryFrameBeforeItsWait)
                                "EditV1=0", "Setting", "Start" })));
     EXPECT_EQ(notes.notes, (std::vector<std::string> { "start 1 before", "1 1", "2 1", "3 3", "1 3", "2 3", "3 3", "4 3", "5 3",
                                                         "start 3" }));
+}
+
+// Words that draw no frame still reach the progress, nested ones too, so a replay of a recipe
+// made only of set-ups can be cancelled between any two of them.
+class WordWatch : public ReplayProgress {
+public:
+    void Frames(int64_t) override { }
+    void Word() override
+    {
+        if (++words == cancelAt) throw std::runtime_error("cancelled");
+    }
+    void AnimationStarts(const Mechanism&, int64_t framesSoFar, int64_t wordsUntilFrame) override
+    {
+        starts.push_back({ framesSoFar, wordsUntilFrame });
+    }
+    int words = 0, cancelAt = 0;
+    std::vector<std::pair<int64_t, int64_t>> starts;
+};
+
+TEST(Session, ProgressIsToldOfEveryWordAndCanCancelBetweenThem)
+{
+    Session s;
+    WordWatch watch;
+    watch.cancelAt = 5;
+    s.SetProgress(&watch);
+    EXPECT_THROW(s.Run(Words({ "Setting", "Setting", "Setting", "Setting", "Setting", "Setting" })), std::runtime_error);
+    EXPECT_EQ(watch.words, 5);
+}
+
+// Each animation's start tells how far into it the words still to run reach: the outer one
+// waits for @9, the nested one (41 frames) for @9:@3, the last for none.
+TEST(Session, AnimationStartsTellTheLastFrameAWordWaitsFor)
+{
+    Session s;
+    WordWatch watch;
+    s.SetProgress(&watch);
+    ASSERT_FALSE(s.Run(Words({ "EditN=0.1", "Setting", "Start", "@2:SetSmysl1", "@9:Start", "@9:@2:SetSmysl2",
+                               "@9:@3:SetSmysl1", "Start" })));
+    EXPECT_EQ(watch.starts, (std::vector<std::pair<int64_t, int64_t>> { { 0, 9 }, { 9, 3 }, { 9 + 41, 0 } }));
+    EXPECT_EQ(watch.words, 8);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "core/numbers/fp.h"
 #include "core/fp_testing.h"
 
+#include "support/param_names.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -163,7 +165,8 @@ TEST_P(RotationTest, HasTheRotationShape)
 
 INSTANTIATE_TEST_SUITE_P(Angles, RotationTest,
     testing::Values(std::numbers::pi / 2, -std::numbers::pi / 2, 1.0, -3.0, 1e10, -1e18,
-                    std::nextafter(kTwoTo63, 0.0), -std::nextafter(kTwoTo63, 0.0)));
+                    std::nextafter(kTwoTo63, 0.0), -std::nextafter(kTwoTo63, 0.0)),
+    [](const auto& info) { return support::NumberName(info.param); });
 
 TEST(Rotation, RepeatedAnglesGiveTheBitsOfAFreshComputation)
 {
@@ -230,7 +233,8 @@ TEST_P(HugeAngleTest, SineAndCosineAreZero)
 
 INSTANTIATE_TEST_SUITE_P(Angles, HugeAngleTest,
     testing::Values(kTwoTo63, -kTwoTo63, 1e19, DBL_MAX, std::numeric_limits<double>::infinity(),
-                    -std::numeric_limits<double>::infinity()));
+                    -std::numeric_limits<double>::infinity()),
+    [](const auto& info) { return support::NumberName(info.param); });
 
 // --- MatMul -------------------------------------------------------------------------------
 
@@ -333,7 +337,11 @@ TEST_P(RotationAboutTest, CentreStaysPut)
 
 INSTANTIATE_TEST_SUITE_P(Centres, RotationAboutTest,
     testing::Values(TPoint3 { 0, 0, 1 }, TPoint3 { 16, 0, 1 }, TPoint3 { -3.75, 12.5, 1 },
-                    TPoint3 { 1e300, -1e-300, 1 }, TPoint3 { 0.1, 0.2, 0 }));
+                    TPoint3 { 1e300, -1e-300, 1 }, TPoint3 { 0.1, 0.2, 0 }),
+    [](const auto& info) {
+        const TPoint3& c = info.param;
+        return "X" + support::NumberName(c.x) + "_Y" + support::NumberName(c.y) + "_W" + support::NumberName(c.w);
+    });
 
 TEST(RotationAbout, TurnsAboutTheCentre)
 {

@@ -1,5 +1,7 @@
 // rollograph-trace run as a program: its output, exit status and PNG file.
 
+#include "support/run_program.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -14,12 +16,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -30,13 +27,7 @@ struct Result {
     std::string out, err;
 };
 
-std::string ReadFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string ReadFile(const fs::path& p) { return rollograph::support::ReadWholeFile(p); }
 
 std::vector<std::string> SplitLines(const std::string& text)
 {
@@ -73,28 +64,10 @@ protected:
     // Runs the program with `args`, standard output and error into files.
     Result Run(const std::vector<std::string>& args)
     {
-        const fs::path out = dir_ / "out", err = dir_ / "err";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char*> argv { const_cast<char*>(program_.c_str()) };
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-
-        Result r;
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << program_;
-        if (spawned != 0) return r;
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.out = ReadFile(out);
-        r.err = ReadFile(err);
-        return r;
+        const rollograph::support::ProgramRun run = rollograph::support::RunProgram(program_, args, dir_);
+        EXPECT_TRUE(run.started) << program_;
+        EXPECT_TRUE(run.finished) << program_;
+        return { run.status, run.out, run.err };
     }
 
     std::string program_;
@@ -171,14 +144,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "StaticText12 1.Circ In\ncloses 7/2 turns 1540 frames\n",
                   "" },
         CliCase { "ClosingCannotTell", { "--closing", "EditR1=0" }, 0, "cannot tell: the radius of circle 1 is zero\n", "" },
-        CliCase { "SvgWithoutFile", { "Setting", "--svg" }, 2, "", "--svg" }),
+        CliCase { "SvgWithoutFile", { "Setting", "--svg" }, 2, "", "--svg" },
+        CliCase { "WithinTheFrameBudget", { "--max-frames=400", "--quiet", "Setting", "Start" }, 0,
+                  "frames 400 travel 62.831853071796168\n", "" },
+        CliCase { "BeyondTheFrameBudgetAtTheStart", { "--max-frames", "399", "--quiet", "Setting", "Start" }, 3, "",
+                  "the run would draw more than 399 animation frames" },
+        CliCase { "BeyondTheFrameBudgetCounted",
+                  { "--max-frames", "100", "--quiet", "EditN=1e12", "Setting", "Start", "@50:SetSmysl1" }, 3,
+                  "StaticText18  -\n", "the run would draw more than 100 animation frames" },
+        CliCase { "FrameBudgetOutOfRange", { "--max-frames", "0", "Setting" }, 2, "", "--max-frames takes" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
 {
     const Result r = Run({ "--help" });
     EXPECT_EQ(r.status, 0);
-    for (const char* s : { "Usage: rollograph-trace [OPTION]... [WORD]...", "Options:", "--closing", "@K:Picture", "SetY2", "Start" }) {
+    for (const char* s : { "Usage: rollograph-trace [OPTION]... [WORD]...", "Options:", "--closing", "@K:Picture", "SetY2",
+                           "Start", "--max-frames N", "default 50000000", "  3   the run would pass the frame budget" }) {
         EXPECT_NE(r.out.find(s), std::string::npos) << s;
     }
 }
@@ -195,6 +177,26 @@ TEST_F(TraceCli, PngHoldsThePlane)
     EXPECT_EQ(image.size(), QSize(500, 500));
     EXPECT_EQ(image.pixelColor(408, 250), QColor(0, 0, 200));
     EXPECT_EQ(image.pixelColor(250, 250), QColor(255, 255, 255));
+}
+
+// A full disk, here a file-size limit: the write fails with the system's reason and exit status
+// 1, and the picture that was there stays whole, with nothing beside it.
+TEST_F(TraceCli, AFileSizeLimitKeepsTheOldPictureAndSaysWhy)
+{
+    const std::string png = (dir_ / "plane.png").string();
+    ASSERT_EQ(Run({ "--png", png }).status, 0);  // a white plane: a small file
+    const std::string old = ReadFile(png);
+    const rollograph::support::ProgramRun run = rollograph::support::RunProgram(
+        "/bin/sh", { "-c", "ulimit -f 4 && exec \"$0\" \"$@\"", program_, "--quiet", "--png", png, "Setting", "Start" },
+        dir_);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.err, "rollograph-trace: cannot write the PNG file '" + png + "': file too large\n");
+    EXPECT_EQ(ReadFile(png), old);
+    std::size_t temporary = 0;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        temporary += entry.path().filename().string().starts_with(".plane") ? 1 : 0;
+    EXPECT_EQ(temporary, 0u);
 }
 
 TEST_F(TraceCli, UnwritablePngFailsNamingTheFile)
@@ -244,9 +246,10 @@ TEST_F(TraceCli, UnusableFromFileRunsNothing)
     std::ofstream(later) << "rollograph-recipe 2\nSetting\n";
     std::ofstream(stranded) << "rollograph-recipe 1\nEditN=0.05\nSetting\nStart\n@30:Start\n";
     const std::string missing = (dir_ / "missing.png").string();
-    for (const auto& [file, why] : { std::pair<std::string, std::string> { missing, missing + ": cannot be opened" },
-                                     { later.string(), later.string() + ": line 1: recipe version '2'" },
-                                     { stranded.string(), stranded.string() + ": line 5: frame 30 never comes" } }) {
+    for (const auto& [file, why] :
+         { std::pair<std::string, std::string> { missing, "'" + missing + "': no such file or directory" },
+           { later.string(), "'" + later.string() + "': line 1: recipe version '2'" },
+           { stranded.string(), "'" + stranded.string() + "': line 5: frame 30 never comes" } }) {
         const Result r = Run({ "--from", file, "Setting" });
         EXPECT_EQ(r.status, 2) << file;
         EXPECT_EQ(r.out, "");

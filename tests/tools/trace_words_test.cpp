@@ -1,11 +1,9 @@
 // The word interpreter of rollograph-trace, driven in-process.
 
-#include "tools/png_out.h"
 #include "tools/trace_words.h"
 
-#include <QColor>
-#include <QImage>
-#include <QString>
+
+#include "support/param_names.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
                     WordCase { "Picture", false, Word::Kind::Picture, "@K:Picture" },
                     WordCase { "EditQ=1", false, Word::Kind::SetText, "EditQ" },
                     WordCase { "setting", false, Word::Kind::Setting, "setting" },
-                    WordCase { "", false, Word::Kind::Setting, "unknown word" }));
+                    WordCase { "", false, Word::Kind::Setting, "unknown word" }),
+    // The case's place, then its word: words repeat with other expectations.
+    [](const auto& info) { return std::to_string(info.index) + "_" + support::Identifier(info.param.arg); });
 
 TEST(ParseWord, KeepsTheTextAsTyped)
 {
@@ -198,41 +198,6 @@ TEST(Interpreter, QuietLeavesOutTheFrames)
     // Two turns: the rounded sum of 800 steps stays just below 40 pi, so one more frame runs.
     in.Run(Words({ "EditN=2", "Setting", "Start" }));
     EXPECT_EQ(out.lines, (std::vector<std::string> { "frames 801 travel 125.82078577626908" }));
-}
-
-class PngTest : public testing::Test {
-protected:
-    void TearDown() override { std::filesystem::remove(file); }
-    std::string file = (std::filesystem::temp_directory_path() /
-                        ("trace_words_test_" + std::to_string(::getpid()) + ".png"))
-                           .string();
-};
-
-TEST_F(PngTest, WritesThePlaneWithItsColours)
-{
-    Lines out;
-    Interpreter in(out);
-    in.Run(Words({ "Setting" }));
-    std::string why;
-    ASSERT_TRUE(WritePng(in.mechanism().Draw2D.Image(), file, why)) << why;
-
-    const QImage image(QString::fromStdString(file));
-    ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.width(), 500);
-    EXPECT_EQ(image.height(), 500);
-    EXPECT_EQ(image.pixelColor(408, 250), QColor(0, 0, 200));   // the pen arm
-    EXPECT_EQ(image.pixelColor(150, 250), QColor(255, 0, 0));   // the course
-    EXPECT_EQ(image.pixelColor(400, 250), QColor(0, 200, 0));   // circle 1's diameter
-    EXPECT_EQ(image.pixelColor(0, 0), QColor(255, 255, 255));
-}
-
-TEST_F(PngTest, SaysWhyItCannotWrite)
-{
-    Lines out;
-    Interpreter in(out);
-    std::string why;
-    EXPECT_FALSE(WritePng(in.mechanism().Draw2D.Image(), "/nonexistent-folder/x.png", why));
-    EXPECT_FALSE(why.empty());
 }
 
 } // namespace

@@ -2,12 +2,16 @@
 
 #include "app/io/os_error.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fcntl.h>
 #include <fstream>
+#include <mutex>
+#include <csignal>
 #include <streambuf>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,8 +27,19 @@ public:
         setp(space_.data(), space_.data() + space_.size());
     }
     int Error() const { return error_; }
+    // The exception the block hook threw, if it did.
+    std::exception_ptr Interruption() const { return interruption_; }
+    void SetHook(std::function<void()> hook) { hook_ = std::move(hook); }
     bool Drain()
     {
+        if (error_ == 0 && hook_ && pptr() > pbase()) {
+            try {
+                hook_();
+            } catch (...) {
+                interruption_ = std::current_exception();
+                error_ = ECANCELED;
+            }
+        }
         const char* p = pbase();
         while (error_ == 0 && p < pptr()) {
             const ssize_t n = ::write(fd_, p, static_cast<std::size_t>(pptr() - p));
@@ -54,10 +69,28 @@ private:
     static constexpr std::size_t kSize = 1 << 16;
     int fd_;
     int error_ = 0;
+    std::function<void()> hook_;
+    std::exception_ptr interruption_;
     std::vector<char> space_;
 };
 
 namespace {
+
+// The temporary files of the process that have not taken their names yet. Never destroyed:
+// threads may still write while the process ends.
+struct Temporaries {
+    std::mutex mutex;
+    std::vector<std::string> paths;
+    bool abandoned = false;
+};
+
+Temporaries& Pending()
+{
+    static Temporaries* temporaries = new Temporaries;
+    return *temporaries;
+}
+
+constexpr const char* kEnding = "the program is ending";
 
 // The process's umask, read without changing it (umask() itself sets it, racing other threads).
 mode_t CurrentUmask()
@@ -115,20 +148,29 @@ bool AtomicFile::Open(std::string& why)
     }
     if (::stat(target_.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) {
-            why = "is a folder";
+            why = "it is a folder";
             return false;
         }
         if (!S_ISREG(info.st_mode)) {
-            why = "is not a regular file";
+            why = "it is not a regular file";
             return false;
         }
         mode = info.st_mode & 07777;
     }
     std::string pattern = Folder(target_) + "/." + Name(target_) + ".XXXXXX";
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) {
-        why = OsReason(errno);
-        return false;
+    {
+        Temporaries& pending = Pending();
+        const std::lock_guard lock(pending.mutex);
+        if (pending.abandoned) {
+            why = kEnding;
+            return false;
+        }
+        fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            why = OsReason(errno);
+            return false;
+        }
+        pending.paths.push_back(pattern);
     }
     temp_ = pattern;
     ::fchmod(fd_, mode);
@@ -139,6 +181,11 @@ bool AtomicFile::Open(std::string& why)
 
 std::ostream& AtomicFile::Stream() { return *stream_; }
 
+void AtomicFile::SetBlockHook(std::function<void()> hook)
+{
+    if (buffer_) buffer_->SetHook(std::move(hook));
+}
+
 bool AtomicFile::Commit(std::string& why)
 {
     if (fd_ < 0) {
@@ -147,16 +194,34 @@ bool AtomicFile::Commit(std::string& why)
     }
     int error = 0;
     if (!buffer_->Drain()) error = buffer_->Error();
+    if (const std::exception_ptr interruption = buffer_->Interruption()) {
+        Discard();
+        std::rethrow_exception(interruption);
+    }
     if (error == 0 && ::fsync(fd_) != 0) error = errno;
     if (::close(fd_) != 0 && error == 0) error = errno;
     fd_ = -1;
-    if (error == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+    if (error == 0) {
+        // Under the lock, so that abandoning the temporary files either removes this one first
+        // (the rename then fails) or finds it already renamed.
+        Temporaries& pending = Pending();
+        const std::lock_guard lock(pending.mutex);
+        if (pending.abandoned) {
+            why = kEnding;
+            return false;
+        }
+        if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+            error = errno;
+        } else {
+            std::erase(pending.paths, temp_);
+            temp_.clear();
+        }
+    }
     if (error != 0) {
         why = OsReason(error);
         Discard();
         return false;
     }
-    temp_.clear();
     stream_.reset();
     buffer_.reset();
     SyncFolder(Folder(target_));
@@ -169,7 +234,13 @@ void AtomicFile::Discard()
     buffer_.reset();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!temp_.empty()) ::unlink(temp_.c_str());
+    if (temp_.empty()) return;
+    Temporaries& pending = Pending();
+    const std::lock_guard lock(pending.mutex);
+    if (!pending.abandoned) {
+        ::unlink(temp_.c_str());
+        std::erase(pending.paths, temp_);
+    }
     temp_.clear();
 }
 
@@ -179,6 +250,25 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     if (!file.Open(why)) return false;
     file.Stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file.Commit(why);
+}
+
+bool WriteFileAtomically(const std::string& path, const StreamWriter& write, std::string& why)
+{
+    AtomicFile file(path);
+    if (!file.Open(why)) return false;
+    if (!write(file, why)) return false;
+    return file.Commit(why);
+}
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+void AbandonTemporaryFiles()
+{
+    Temporaries& pending = Pending();
+    const std::lock_guard lock(pending.mutex);
+    pending.abandoned = true;
+    for (const std::string& path : pending.paths) ::unlink(path.c_str());
+    pending.paths.clear();
 }
 
 } // namespace rollograph::io

@@ -21,11 +21,11 @@ struct Descriptor {
 
 const char* KindOf(mode_t mode)
 {
-    if (S_ISDIR(mode)) return "is a folder";
-    if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
-    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
-    return "is not a regular file";
+    if (S_ISDIR(mode)) return "it is a folder";
+    if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
+    if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device, not a regular file";
+    return "it is not a regular file";
 }
 
 } // namespace
@@ -46,7 +46,10 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
         file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     while (file.fd < 0 && errno == EINTR);
     if (file.fd < 0) {
-        why = OsReason(errno);
+        // A socket cannot be opened at all (ENXIO): its kind says more than that reason does.
+        const int error = errno;
+        struct stat info { };
+        why = error == ENXIO && ::stat(path.c_str(), &info) == 0 ? KindOf(info.st_mode) : OsReason(error);
         return std::nullopt;
     }
     struct stat info { };
@@ -59,7 +62,7 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
         return std::nullopt;
     }
     if (static_cast<std::size_t>(info.st_size) > cap) {
-        why = "is larger than " + SizeText(cap);
+        why = "it is larger than " + SizeText(cap);
         return std::nullopt;
     }
     // A regular file never blocks; the flag goes so that a slow file system reads as usual.
@@ -86,7 +89,7 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
         have += static_cast<std::size_t>(n);
     }
     if (have > cap) {
-        why = "is larger than " + SizeText(cap);
+        why = "it is larger than " + SizeText(cap);
         return std::nullopt;
     }
     bytes.resize(have);

@@ -10,9 +10,9 @@
 namespace rollograph::io {
 
 // The bytes of the regular file at `path`, at most `cap` of them. On failure nothing, and
-// `why` gives the fault in a short phrase in lower case that can follow the file's name: the
-// operating system's reason ("no such file or directory", "permission denied"), "is a folder",
-// "is a FIFO, not a regular file", "is larger than 64 MiB", ...
+// `why` gives the fault in a short phrase in lower case that can follow the file's name and a
+// colon: the operating system's reason ("no such file or directory", "permission denied"),
+// "it is a folder", "it is a FIFO, not a regular file", "it is larger than 64 MiB", ...
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t cap, std::string& why);
 
 // "64 MiB", "1 MiB", "512 KiB", "100 bytes": a cap as a message gives it.

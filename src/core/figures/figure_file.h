@@ -1,7 +1,8 @@
 #pragma once
 // Finds the recipe text stored in a figure file the program wrote (or in a plain recipe file),
 // from the file's bytes alone. The bytes are untrusted: every length is checked against the
-// data, compressed text is unpacked under a cap, and nothing is decoded beyond the recipe.
+// data, compressed text is unpacked under a cap, XML is read by a real parser that expands no
+// entity, and nothing is decoded beyond the recipe.
 
 #include "core/recipe/recipe.h"
 
@@ -16,11 +17,13 @@ namespace rollograph {
 // kMaxRecipeTextBytes long (core/recipe/recipe.h).
 inline constexpr std::size_t kMaxFigureFileBytes = 64u << 20;
 
-// Finds the recipe text in the bytes of a figure file: a PNG (text chunk with the keyword
-// "rollograph-recipe", as tEXt, zTXt or iTXt), an SVG or a PDF (the element
-// <rollograph:recipe xmlns:rollograph="urn:rollograph:recipe">...</rollograph:recipe>, XML-escaped),
-// or a plain recipe text (starting "rollograph-recipe "). Returns the text, unparsed; on failure
-// nothing, and `why` says what is wrong in a short phrase that a message can append to the file name.
+// Said of a recipe text longer than kMaxRecipeTextBytes, whatever holds it.
+inline constexpr std::string_view kRecipeTooLong = "the recipe is too long";
+
+// Finds the recipe text in the bytes of a figure file: a PNG (png_recipe.h), an SVG or a PDF
+// (xml_recipe.h), or a plain recipe text (starting "rollograph-recipe "). Returns the text,
+// unparsed; on failure nothing, and `why` says what is wrong in a short phrase that a message
+// can append to the file name. A file holding more than one recipe is refused.
 //
 // The format is decided by content, never by name. The text returned is valid UTF-8 of at most
 // kMaxRecipeTextBytes bytes; `why` is cleared on success.

@@ -4,6 +4,7 @@
 #include "core/recipe/command.h"
 
 #include "core/numbers/utf8.h"
+#include "core/recipe/quote.h"
 
 #include <array>
 #include <charconv>
@@ -91,9 +92,13 @@ std::optional<std::string> Unescape(std::string_view text, std::string& why)
             AppendUtf8(out, cp);
             break;
         }
-        default:
-            why = "unknown escape '\\" + std::string(1, text[i]) + "' (known: \\\\ \\n \\r \\t \\xHH \\uHHHH)";
+        default: {
+            // The character after the backslash, whole, however many bytes it takes.
+            std::size_t next = i;
+            if (DecodeUtf8(text, next) < 0) next = i + 1;
+            why = "unknown escape '\\" + Quote(text.substr(i, next - i)) + "' (known: \\\\ \\n \\r \\t \\xHH \\uHHHH)";
             return std::nullopt;
+        }
         }
     }
     return out;
@@ -136,7 +141,7 @@ std::optional<Command> ParseWord(std::string_view word, TextForm form, std::stri
             }
             return c;
         }
-        why = "unknown edit field '" + std::string(name) + "'";
+        why = "unknown edit field '" + Quote(name) + "'";
         return std::nullopt;
     }
     if (word == "Setting" || word == "Start") {
@@ -174,39 +179,8 @@ std::optional<Command> ParseWord(std::string_view word, TextForm form, std::stri
             return c;
         }
     }
-    why = "unknown word '" + std::string(word) + "'";
+    why = "unknown word '" + Quote(word) + "'";
     return std::nullopt;
-}
-
-void AppendEscaped(std::string& out, std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    // U+FFFE and U+FFFF, the two characters of valid UTF-8 that XML cannot carry: a picture
-    // keeps its recipe in XML.
-    static constexpr std::string_view kNoncharacters[] = { "\xEF\xBF\xBE", "\xEF\xBF\xBF" };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char ch = text[i];
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == 0xEF && (text.substr(i, 3) == kNoncharacters[0] || text.substr(i, 3) == kNoncharacters[1])) {
-            out += text[i + 2] == '\xBE' ? "\\uFFFE" : "\\uFFFF";
-            i += 2;
-            continue;
-        }
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (IsControl(c)) {
-                out += "\\x";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
-            } else {
-                out += ch;
-            }
-        }
-    }
 }
 
 } // namespace

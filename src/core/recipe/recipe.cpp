@@ -3,6 +3,7 @@
 #include "core/recipe/recipe.h"
 
 #include "core/numbers/utf8.h"
+#include "core/recipe/quote.h"
 
 namespace rollograph {
 
@@ -42,7 +43,7 @@ std::optional<Recipe> ReadRecipe(std::string_view text, std::string& why)
         if (number == 1) {
             if (line == kRecipeHeader) continue;
             why = line.starts_with(kRecipeFormat)
-                      ? "line 1: recipe version '" + std::string(line.substr(kRecipeFormat.size())) +
+                      ? "line 1: recipe version '" + Quote(line.substr(kRecipeFormat.size())) +
                             "' is not supported (this program reads version 1)"
                       : "line 1: not a recipe: the first line must be 'rollograph-recipe 1'";
             return std::nullopt;

@@ -61,6 +61,7 @@ std::optional<RunError> Session::Run(std::span<const Command> words)
 
 void Session::Execute(const Command& word)
 {
+    if (progress_) progress_->Word();
     try {
         RunHandler(word);
     } catch (const FpError& e) {
@@ -86,6 +87,7 @@ void Session::RunHandler(const Command& word)
         return;
     }
     case Command::Kind::Start: {
+        if (progress_) progress_->AnimationStarts(mechanism(), Frames(), WordsUntilFrame());
         if (frameObserver_ && panel_.Waits().empty()) frameObserver_->AnimationStarting(*this);
         const int64_t drawn = panel_.Start();
         if (!out_) return;
@@ -109,6 +111,20 @@ void Session::RunHandler(const Command& word)
         panel_.Run(word);
         return;
     }
+}
+
+int64_t Session::WordsUntilFrame() const
+{
+    // The words that run in this animation's waits come next, in order of their frames.
+    const std::vector<int64_t>& waiting = panel_.Waits();
+    const std::size_t depth = waiting.size();
+    int64_t last = 0;
+    for (std::size_t i = next_; i < words_.size(); ++i) {
+        const std::vector<int64_t>& path = words_[i].path;
+        if (path.size() <= depth || !std::equal(waiting.begin(), waiting.end(), path.begin())) break;
+        last = std::max(last, path[depth]);
+    }
+    return last;
 }
 
 void Session::FrameDrawn(Panel& panel, int64_t frame)

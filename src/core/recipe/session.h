@@ -27,12 +27,24 @@ public:
     virtual void Line(std::string_view line) = 0;
 };
 
-// Told every so many frames, counted over all animations of the session. May throw to cancel:
-// the exception leaves Run as it is, and the session is to be discarded.
+// Told every so many frames, counted over all animations of the session, before each word
+// and as each animation starts. Any of them may throw to cancel: the exception leaves Run as
+// it is, and the session is to be discarded.
 class ReplayProgress {
 public:
     virtual ~ReplayProgress() = default;
     virtual void Frames(int64_t framesSoFar) = 0;
+    // Before each word runs, nested ones included: words can take long without a frame.
+    virtual void Word() { }
+    // As an animation starts, before its first frame, with the mechanism about to roll and the
+    // highest frame of this animation in whose wait a word of the run is still to run (0 for
+    // none): the animation lasts at least that long.
+    virtual void AnimationStarts(const Mechanism& mechanism, int64_t framesSoFar, int64_t wordsUntilFrame)
+    {
+        (void)mechanism;
+        (void)framesSoFar;
+        (void)wordsUntilFrame;
+    }
 };
 
 class Session;
@@ -106,6 +118,8 @@ private:
 
     void Execute(const Command& word);
     void RunHandler(const Command& word);
+    // The highest frame of an animation starting now in whose wait a word is still to run.
+    int64_t WordsUntilFrame() const;
     // Throws when the word at `next_` can no longer come at or after the current wait.
     void CheckStillAhead() const;
     std::string NeverComes(const std::vector<int64_t>& path) const;

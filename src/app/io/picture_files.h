@@ -1,0 +1,38 @@
+#pragma once
+// The files of the program and the twin alike: PNG pictures, SVG and PDF figures and recipe
+// texts, each written atomically (atomic_file.h), and figure files read back for their recipe
+// under the caps (file_read.h). Every failure comes with its reason, in lower case, to follow
+// the file's name in a message; a failed write leaves the file at `path` untouched.
+
+#include "core/figures/figure_export.h"
+#include "core/figures/png_picture.h"
+#include "core/recipe/recipe.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rollograph {
+class PlaneFigures;
+}
+
+namespace rollograph::io {
+
+// The picture as a PNG (core/figures/png_picture.h), with `recipe` unless it is empty.
+bool WritePngFile(const std::string& path, const BgrRows& pixels, std::string_view recipe, std::string& why);
+
+// The figures as a `format` picture at the page setup's size, with `recipe` inside where the
+// format carries one, as WriteFigure (core/figures/figure_export.h) writes it; a failure to
+// write the file is its `why` too.
+ExportResult WriteFigureFile(const std::string& path, const PlaneFigures& figures, VectorFormat format,
+                             const PageSetup& setup, std::string_view recipe, std::string_view recipeLeftOut = { });
+
+// The recipe text alone.
+bool WriteRecipeFile(const std::string& path, std::string_view recipe, std::string& why);
+
+// The recipe held by the figure file at `path` (a PNG, SVG or PDF the program wrote, or a
+// recipe text): a regular file of at most kMaxFigureFileBytes, read and checked
+// (core/figures/figure_file.h). On failure nothing, and `why` says what is wrong.
+std::optional<Recipe> ReadFigureFile(const std::string& path, std::string& why);
+
+} // namespace rollograph::io
