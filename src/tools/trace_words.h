@@ -33,13 +33,16 @@ struct CommandLine {
     std::optional<std::string> pdf;
     bool closing = false;               // print after how many turns the figure closes
     int64_t maxFrames = kDefaultFrameBudget;  // the frame budget of the whole run, --from included
+    std::string toStandardOutput;       // the output option given "-", if any
     std::vector<Word> words;
     std::vector<int> positions;  // of each word among the arguments, from 1
 };
 
 // Reads the whole command line (without the program name): options may stand anywhere among
 // the words, and --help or --version anywhere makes the rest unread. Every word is checked
-// before any runs. On failure returns nothing and says why.
+// before any runs. An option with a value stands once; "-" is standard input for --from and
+// standard output for one output that can stream; an unknown word or option is answered with
+// the nearest known one. An empty line is refused. On failure returns nothing and says why.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>& args, std::string& why);
 
 // The one-line synopsis, the full description that --help prints, and the --version line.

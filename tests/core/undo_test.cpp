@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase { "FieldTextWithTheTopItDerives", { "Setting" }, { "EditX1=-30", "SetY2" }, "x From = -30" },
         StepCase { "DerivedTopAlone", { }, { "SetY2" }, "y To = 25.00" },
         StepCase { "Slider", { "Setting" }, { "TrackBar1=7" }, "Animation Speed" },
-        StepCase { "PictureInAWaitStays", { "EditN=0.1", "Setting" }, { "Start", "@9:Picture" }, "Start" }),
+        StepCase { "PictureInAWaitStays", { "EditN=0.1", "Setting" }, { "Start", "@9:Picture" }, "Start" },
+        StepCase { "StartStopped", { "EditN=0.1", "Setting" }, { "Start", "@9:Stop" }, "Start" },
+        StepCase { "NestedStartsStopped", { "EditN=0.1", "Setting" }, { "Start", "@4:Start", "@4:@3:Stop" }, "Start" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // What changes nothing is no step, and keeps what could be redone.

@@ -373,7 +373,8 @@ std::string ClosingLine(const ClosingTurns& closing)
 {
     switch (closing.kind) {
     case ClosingTurns::Kind::Closes:
-        return "closes " + closing.turns.get_str() + " turns " + closing.frames.get_str() + " frames";
+        return "closes " + closing.turns.get_str() + (closing.turns == 1 ? " turn " : " turns ") +
+               closing.frames.get_str() + (closing.frames == 1 ? " frame" : " frames");
     case ClosingTurns::Kind::NotWithinLimit:
         return "does not close within " + std::to_string(kClosingTurnLimit) + " turns";
     case ClosingTurns::Kind::CannotTell:

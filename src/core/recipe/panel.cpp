@@ -244,7 +244,21 @@ int64_t Panel::Start()
         }
     } frames(*this);
     Waiting waiting(*this);
-    return state_.mechanism.Roll(waiting);
+    const int64_t drawn = state_.mechanism.Roll(waiting);
+    if (drawn != 0 || !stopped_) return drawn;
+    // Ended by Stop: the frame it stood at. The outermost clears the mark for the next.
+    if (waits_.size() == 1) stopped_ = false;
+    return waits_.back();
+}
+
+void Panel::Stop()
+{
+    if (waits_.empty()) return;
+    const Command word = Word(Command::Kind::Stop);
+    Note(word);
+    recorder_.Record(word, state_.fields);
+    stopped_ = true;
+    state_.mechanism.EndAnimations();
 }
 
 void Panel::Run(const Command& word)
@@ -258,6 +272,7 @@ void Panel::Run(const Command& word)
     case Command::Kind::Start: Start(); return;
     case Command::Kind::Undo: Undo(); return;
     case Command::Kind::Redo: Redo(); return;
+    case Command::Kind::Stop: Stop(); return;
     case Command::Kind::Picture: break;
     }
 }
