@@ -295,6 +295,8 @@ TControl_Panel::TControl_Panel(QWidget* parent)
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { Redo(this); });
     }
     connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this, [this] { PasteFigure(this); });
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &TControl_Panel::StopAnimation);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &TControl_Panel::Exit);
     setAcceptDrops(true);
 
     Start_Button->setFocus();
@@ -399,6 +401,11 @@ void TControl_Panel::Roll()
     });
 }
 
+void TControl_Panel::StopAnimation()
+{
+    RunHandler([this] { model_.Stop(); });
+}
+
 void TControl_Panel::Exit()
 {
     // Straight out, also from inside an animation's wait: nothing may return into it. A save or
@@ -456,6 +463,9 @@ void TControl_Panel::Setting()
         connect(plane_, &TDraw2D::redoRequested, this, [this] { Redo(plane_); });
         connect(plane_, &TDraw2D::reopenRequested, this, [this] { ReopenLastFigure(plane_); });
         connect(plane_, &TDraw2D::pasteRequested, this, [this] { PasteFigure(plane_); });
+        connect(plane_, &TDraw2D::stopRequested, this, &TControl_Panel::StopAnimation);
+        connect(plane_, &TDraw2D::exitRequested, this, &TControl_Panel::Exit);
+        plane_->SetAnimatingSource([this] { return model_.Animating(); });
         plane_->SetLastFigure(lastFigure_->Path());
         plane_->SetStepSource([this] {
             return TDraw2D::StepNames { model_.UndoName(), model_.RedoName() };
@@ -583,9 +593,12 @@ void TControl_Panel::UpdateClosingTurns()
 {
     RunHandler([this] {
         closing_ = rollograph::FindClosingTurns(Fields(), State);
-        EditN->setToolTip(Text(rollograph::ClosingTooltip(closing_)));
+        const QString tip = Text(rollograph::ClosingTooltip(closing_));
+        // On the field and on its label "No. of Turn" alike.
+        EditN->setToolTip(tip);
+        StaticText11->setToolTip(tip);
         // A figure that closes always has a field text: its course radius is not zero.
-        if (plane_) plane_->SetClosingTurnsAvailable(closing_.kind == rollograph::ClosingTurns::Kind::Closes);
+        if (plane_) plane_->SetClosingTurnsAvailable(closing_.kind == rollograph::ClosingTurns::Kind::Closes, tip);
     });
 }
 

@@ -131,7 +131,11 @@ public slots:
     // "Start": runs one whole animation, waiting for the timer between frames while the
     // program's events go on being handled.
     void Roll();
-    // "Exit": hides the plane and ends the process at once with exit code 0.
+    // "Stop" (Escape on either window, the plane's menu): ends the running animation where it
+    // stands, recorded in the recipe in that wait; nothing while none runs.
+    void StopAnimation();
+    // "Exit" (Ctrl+Q on either window): hides the plane and ends the process at once with exit
+    // code 0.
     [[noreturn]] void Exit();
     // Derives the top of the world window (EditY2) from EditX1, EditX2, EditY1 and the
     // plane's client size.

@@ -46,8 +46,9 @@ public:
     // Gives the recipe of the picture as it stands, taken with each save or copy; empty for
     // none. None by default.
     void SetRecipeSource(std::function<std::string()> source);
-    // Whether "Turns to Close the Figure" is offered.
-    void SetClosingTurnsAvailable(bool available);
+    // Whether "Turns to Close the Figure" is offered, and, when it is not, why (its tooltip and
+    // status tip).
+    void SetClosingTurnsAvailable(bool available, const QString& whyNot = QString());
     // The steps that undo and redo would take now, asked as the menu opens: "Undo Start".
     struct StepNames {
         std::optional<std::string> undo, redo;
@@ -55,6 +56,8 @@ public:
     void SetStepSource(std::function<StepNames()> source);
     // The file "Reopen Last Figure" opens; offered while it exists.
     void SetLastFigure(const QString& path);
+    // Whether an animation runs, asked as the menu opens: "Stop" is offered while one does.
+    void SetAnimatingSource(std::function<bool()> source);
 
 public slots:
     // "Save Picture…" (Ctrl+S): the bitmap as it stands to a PNG file chosen in a dialog over
@@ -81,6 +84,10 @@ signals:
     void redoRequested();
     void reopenRequested();
     void pasteRequested();
+    // "Stop" (Escape): the running animation is to end where it stands.
+    void stopRequested();
+    // "Exit" (Ctrl+Q): the program is to end, as the panel's Exit ends it.
+    void exitRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -89,10 +96,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Minimising the plane takes the companion along; restoring it brings the companion back.
     void changeEvent(QEvent* event) override;
-    // Pops up the menu of Undo, Redo, Save Picture…, Copy Picture, Paste Figure, Open Figure…,
-    // Reopen Last Figure, Turns to Close the Figure and Show Control Panel; Show Control Panel
-    // is enabled only while the companion is off screen, undo and redo only when there is a
-    // step to take.
+    // Pops up the menu of Undo, Redo, Stop, Save Picture…, Copy Picture, Paste Figure, Open
+    // Figure…, Reopen Last Figure, Turns to Close the Figure, Show Control Panel, About
+    // Rollograph and Exit; Show Control Panel is enabled only while the companion is off
+    // screen, undo and redo only when there is a step to take, Stop while an animation runs.
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Takes a drop of exactly one local file.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -113,7 +120,11 @@ private:
     QAction* redo_ = nullptr;
     QAction* paste_ = nullptr;
     QAction* reopen_ = nullptr;
+    QAction* stop_ = nullptr;
+    QAction* about_ = nullptr;
+    QAction* exit_ = nullptr;
     QString lastFigure_;
+    std::function<bool()> animatingSource_;
     std::function<StepNames()> stepSource_;
     std::function<std::string()> recipeSource_;
     QMenu* menu_ = nullptr;
