@@ -11,7 +11,10 @@
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -99,6 +102,23 @@ inline ::testing::AssertionResult TwinRedraws(const QString& png)
     if (saved.convertToFormat(QImage::Format_RGB32) != redrawn.convertToFormat(QImage::Format_RGB32))
         return ::testing::AssertionFailure() << "the recipe draws other pixels:\n" << recipe.toStdString();
     return ::testing::AssertionSuccess();
+}
+
+// The plane's context menu, asked for as a right click does; the menu that pops up.
+inline QMenu* PlaneMenu()
+{
+    const QPoint at(40, 60);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Draw2D->mapToGlobal(at));
+    QApplication::sendEvent(Draw2D, &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The menu's entry with this text, or null.
+inline QAction* MenuAction(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions())
+        if (action->text() == text) return action;
+    return nullptr;
 }
 
 // A fresh control panel per test, active, with the plane it creates; both go at the end.

@@ -23,22 +23,10 @@ using apptest::PanelTest;
 using apptest::Reports;
 using apptest::RunChild;
 
+using apptest::MenuAction;
+using apptest::PlaneMenu;
+
 namespace {
-
-QMenu* PlaneMenu()
-{
-    const QPoint at(40, 60);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Draw2D->mapToGlobal(at));
-    QApplication::sendEvent(Draw2D, &event);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-QAction* Entry(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions())
-        if (action->text() == text) return action;
-    return nullptr;
-}
 
 // The picture the recipe draws, replayed without windows.
 rollograph::Bitmap TwinPicture(const std::string& recipeText)
@@ -88,7 +76,7 @@ TEST_F(StopTest, EscapeOnEitherWindowAndTheMenuEndTheAnimationWhereItStands)
           [] {
               QMenu* menu = PlaneMenu();
               ASSERT_NE(menu, nullptr);
-              QAction* stop = Entry(menu, QStringLiteral("Stop"));
+              QAction* stop = MenuAction(menu, QStringLiteral("Stop"));
               ASSERT_NE(stop, nullptr);
               EXPECT_TRUE(stop->isEnabled());
               menu->hide();
@@ -123,7 +111,7 @@ TEST_F(StopTest, WithoutAnAnimationStopIsGreyedOutAndSaysWhy)
 
     QMenu* menu = PlaneMenu();
     ASSERT_NE(menu, nullptr);
-    QAction* stop = Entry(menu, QStringLiteral("Stop"));
+    QAction* stop = MenuAction(menu, QStringLiteral("Stop"));
     ASSERT_NE(stop, nullptr);
     EXPECT_FALSE(stop->isEnabled());
     EXPECT_TRUE(menu->toolTipsVisible());
@@ -136,7 +124,7 @@ TEST_F(PanelTest, AboutShowsTheVersionTheLicenceAndWhatTheProgramDoesOverItsWind
 {
     QMenu* menu = PlaneMenu();
     ASSERT_NE(menu, nullptr);
-    QAction* about = Entry(menu, QStringLiteral("About Rollograph"));
+    QAction* about = MenuAction(menu, QStringLiteral("About Rollograph"));
     ASSERT_NE(about, nullptr);
     menu->hide();
     about->trigger();
@@ -170,7 +158,7 @@ TEST_F(PanelTest, ClosingTurnsSayWhyOnTheLabelAndTheGreyedOutEntry)
     EXPECT_EQ(panel->StaticText11->toolTip(), QStringLiteral("Cannot tell when the figure closes: the radius of circle 1 is zero."));
     QMenu* menu = PlaneMenu();
     ASSERT_NE(menu, nullptr);
-    QAction* closing = Entry(menu, QStringLiteral("Turns to Close the Figure"));
+    QAction* closing = MenuAction(menu, QStringLiteral("Turns to Close the Figure"));
     ASSERT_NE(closing, nullptr);
     EXPECT_FALSE(closing->isEnabled());
     EXPECT_EQ(closing->toolTip(), panel->EditN->toolTip());

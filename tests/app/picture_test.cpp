@@ -34,6 +34,9 @@ using rollograph::FieldTexts;
 using rollograph::Mechanism;
 namespace app = rollograph::app;
 
+using apptest::MenuAction;
+using apptest::PlaneMenu;
+
 namespace {
 
 // The image against the bitmap: the same size and every pixel the same colour.
@@ -90,22 +93,6 @@ QByteArray OldPicture()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "png");
     return bytes;
-}
-
-// The plane's context menu, asked for as a right click does; the menu that pops up.
-QMenu* PlaneMenu()
-{
-    const QPoint at(40, 60);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Draw2D->mapToGlobal(at));
-    QApplication::sendEvent(Draw2D, &event);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-QAction* MenuAction(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions())
-        if (action->text() == text) return action;
-    return nullptr;
 }
 
 const QString kSaveText = QStringLiteral("Save Picture\u2026");
@@ -412,10 +399,10 @@ TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
     QStringList texts;
     for (QAction* action : menu->actions())
         if (!action->isSeparator()) texts << action->text();
-    EXPECT_EQ(texts, QStringList({ QStringLiteral("Undo"), QStringLiteral("Redo"), kSaveText, kCopyText,
-                                   QStringLiteral("Paste Figure"), QStringLiteral("Open Figure\u2026"),
+    EXPECT_EQ(texts, QStringList({ QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Stop"), kSaveText,
+                                   kCopyText, QStringLiteral("Paste Figure"), QStringLiteral("Open Figure\u2026"),
                                    QStringLiteral("Reopen Last Figure"), QStringLiteral("Turns to Close the Figure"),
-                                   kShowText }));
+                                   kShowText, QStringLiteral("About Rollograph"), QStringLiteral("Exit") }));
     EXPECT_EQ(MenuAction(menu, kSaveText)->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_EQ(MenuAction(menu, kCopyText)->shortcut(), QKeySequence(QKeySequence::Copy));
     // The panel is on screen: nothing to show.
