@@ -160,6 +160,8 @@ TControl_Panel::TControl_Panel(QWidget* parent)
         e->setFocusPolicy(Qt::StrongFocus);
         e->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
         e->setCursorPosition(0);
+        // What a screen reader calls the field: the words of its labels.
+        e->setAccessibleName(Text(rollograph::kFieldLabels[i]));
         return e;
     };
     const auto label = [this](const char* name, const QString& caption, int x, int y, const QFont& font) {
@@ -212,6 +214,23 @@ TControl_Panel::TControl_Panel(QWidget* parent)
     StaticText19 = label("StaticText19", caption(Toggle::SetSmysl2), 169, 267, SansFont(19));
     StaticText20 = label("StaticText20", CopyrightSign(SymbolFont(9)), 131, 319, SymbolFont(9));
     StaticText21 = label("StaticText21", QStringLiteral("Rollograph 2026"), 144, 319, SmallFont(9));
+    // The labels that switch something look clickable and say what they switch.
+    const struct {
+        ClickLabel* label;
+        const char* name;
+        const char* tip;
+    } toggles[] = {
+        { StaticText12, "Circle 1 Outside or Inside", "Click to roll circle 1 outside or inside the course" },
+        { StaticText3, "Circle 2 Outside or Inside", "Click to roll circle 2 outside or inside circle 1" },
+        { StaticText18, "Circle 1 Turning Direction", "Click to switch the turning direction of circle 1 (+ or -)" },
+        { StaticText19, "Circle 2 Turning Direction", "Click to switch the turning direction of circle 2 (+ or -)" },
+    };
+    for (const auto& t : toggles) {
+        t.label->setCursor(Qt::PointingHandCursor);
+        t.label->setToolTip(QString::fromLatin1(t.tip));
+        t.label->setAccessibleName(QString::fromLatin1(t.name));
+        t.label->setAccessibleDescription(QString::fromLatin1(t.tip));
+    }
     for (ClickLabel* sign : { StaticText18, StaticText19 }) {
         QPalette palette = sign->palette();
         palette.setColor(QPalette::Window, Qt::white);
@@ -232,6 +251,7 @@ TControl_Panel::TControl_Panel(QWidget* parent)
     TrackBar1->setInvertedAppearance(true);
     TrackBar1->setInvertedControls(true);
     TrackBar1->setFocusPolicy(Qt::StrongFocus);
+    TrackBar1->setAccessibleName(QStringLiteral("Animation Speed"));
 
     StaticText23 = label("StaticText23", QStringLiteral("Speed"), 170, 47, text15);
     StaticText24 = label("StaticText24", QStringLiteral("max"), 227, 71, text15);

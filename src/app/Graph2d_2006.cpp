@@ -82,7 +82,11 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     exit_ = new QAction(QStringLiteral("Exit"), this);
     exit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit_, &QAction::triggered, this, &TDraw2D::exitRequested);
-    for (QAction* action : { undo_, redo_, savePicture_, copyPicture_, paste_, openFigure_, stop_, exit_ }) {
+    // The keyboard's way to the context menu, which Qt gives only the Menu key on its own.
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcuts({ QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu) });
+    connect(menuKey, &QAction::triggered, this, [this] { PopUpMenu(mapToGlobal(rect().center())); });
+    for (QAction* action : { undo_, redo_, savePicture_, copyPicture_, paste_, openFigure_, stop_, exit_, menuKey }) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -171,6 +175,12 @@ void TDraw2D::ShowControlPanel() { emit showControlPanelRequested(); }
 
 void TDraw2D::contextMenuEvent(QContextMenuEvent* event)
 {
+    PopUpMenu(event->globalPos());
+    event->accept();
+}
+
+void TDraw2D::PopUpMenu(const QPoint& at)
+{
     const QWidget* panel = companion_;
     showPanel_->setEnabled(panel && (!panel->isVisible() || panel->isMinimized()));
     const StepNames steps = stepSource_ ? stepSource_() : StepNames { };
@@ -198,8 +208,7 @@ void TDraw2D::contextMenuEvent(QContextMenuEvent* event)
     reason(reopen_, QStringLiteral("No figure kept from an earlier run"));
     reason(showPanel_, QStringLiteral("The control panel is on screen"));
     // Not exec(): the menu runs no loop of its own, so an animation's wait goes on around it.
-    menu_->popup(event->globalPos());
-    event->accept();
+    menu_->popup(at);
 }
 
 void TDraw2D::paintEvent(QPaintEvent* event)

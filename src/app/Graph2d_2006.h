@@ -24,6 +24,7 @@ class QDropEvent;
 class QEvent;
 class QMenu;
 class QPaintEvent;
+class QPoint;
 
 class TDraw2D : public QWidget {
     Q_OBJECT
@@ -107,6 +108,9 @@ protected:
 
 private:
     std::string Recipe() const;
+    // The context menu at `at` (screen pixels), its entries brought up to date; by a right
+    // click, the Menu key or Shift+F10.
+    void PopUpMenu(const QPoint& at);
 
     rollograph::Plane& plane_;
     QPointer<QWidget> companion_;

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSlider>
 
 #include <cstdio>
 #include <functional>
@@ -296,4 +297,37 @@ TEST(Desktop, HelpTellsTheFileTheKeysAndExamples)
     for (const char* part : { "[FILE]", "  -h, --help ", "Escape", "Ctrl+Q", "Shift+F10", "\nExamples:\n",
                               "  $ rollograph figure.png\n", "  2   an unknown option" })
         EXPECT_TRUE(help.contains(QString::fromLatin1(part))) << part;
+}
+
+TEST_F(PanelTest, ShiftF10AndTheMenuKeyOpenThePlanesMenu)
+{
+    for (const QKeyCombination keys : { QKeyCombination(Qt::ShiftModifier, Qt::Key_F10), QKeyCombination(Qt::Key_Menu) }) {
+        Draw2D->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Draw2D));
+        QTest::keyClick(Draw2D, keys.key(), keys.keyboardModifiers());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << QKeySequence(keys).toString().toStdString();
+        EXPECT_TRUE(menu->geometry().contains(Draw2D->mapToGlobal(Draw2D->rect().center())));
+        menu->hide();
+    }
+}
+
+// Every field has an accessible name, the words of its labels; the labels that switch
+// something show a hand and say what they switch.
+TEST_F(PanelTest, FieldsAreNamedAndTogglesLookClickable)
+{
+    const QStringList names = { "x From", "x To", "y From", "y To", "Course R", "Circle 1 r",
+                                "Circle 2 r", "Length of the Pen", "No. of Turn", "Circle 1 Speed", "Circle 2 Speed" };
+    const QLineEdit* edits[] = { panel->EditX1, panel->EditX2, panel->EditY1, panel->EditY2, panel->EditR0, panel->EditR1,
+                                 panel->EditR2, panel->EditP,  panel->EditN,  panel->EditV1, panel->EditV2 };
+    for (int i = 0; i < names.size(); ++i) EXPECT_EQ(edits[i]->accessibleName(), names[i]) << i;
+    EXPECT_EQ(panel->TrackBar1->accessibleName(), QStringLiteral("Animation Speed"));
+    for (const ClickLabel* toggle : { panel->StaticText12, panel->StaticText3, panel->StaticText18, panel->StaticText19 }) {
+        SCOPED_TRACE(toggle->objectName().toStdString());
+        EXPECT_EQ(toggle->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_TRUE(toggle->toolTip().startsWith(QStringLiteral("Click to ")));
+        EXPECT_FALSE(toggle->accessibleName().isEmpty());
+    }
+    EXPECT_TRUE(panel->StaticText12->toolTip().contains(QStringLiteral("circle 1")));
+    EXPECT_TRUE(panel->StaticText19->toolTip().contains(QStringLiteral("circle 2")));
 }

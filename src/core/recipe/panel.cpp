@@ -16,11 +16,6 @@ constexpr std::size_t kMaxSteps = 1000;
 // Characters of a field's text that a step's name quotes.
 constexpr std::size_t kQuotedCharacters = 16;
 
-constexpr std::array<std::string_view, kFieldCount> kFieldLabels = {
-    "x From", "x To", "y From", "y To", "Course R", "Circle 1 r",
-    "Circle 2 r", "Length of the Pen", "No. of Turn", "Circle 1 Speed", "Circle 2 Speed",
-};
-
 // The text as a name shows it: control characters as spaces, cut after a few characters.
 std::string Quoted(std::string_view text)
 {
