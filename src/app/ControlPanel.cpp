@@ -455,6 +455,8 @@ void TControl_Panel::SetY2()
 
 void TControl_Panel::CircleDraw()
 {
+    // A new figure: no longer the one opened from a file.
+    openedName_.clear();
     RunHandler([this] {
         CommitEdits();
         model_.Setting();
@@ -491,6 +493,10 @@ void TControl_Panel::Setting()
             return TDraw2D::StepNames { model_.UndoName(), model_.RedoName() };
         });
         plane_->SetRecipeSource([this] { return RecipeText(); });
+        plane_->SetFigureSource([this] {
+            const QString name = openedName_.isEmpty() ? Text(rollograph::ClosingFileStem(closing_)) : openedName_;
+            return TDraw2D::FigureFacts { name, model_.RecipeFrames() };
+        });
     });
 }
 
@@ -547,7 +553,11 @@ void TControl_Panel::OpenFigureStep(const QString& path, QWidget* owner, const Q
                     model_.Open(session.panel(), replayed.commands, stepName.toStdString());
                     ShowState();
                 });
-                if (remember) app::RememberPictureFolder(path);
+                if (remember) {
+                    app::RememberPictureFolder(path);
+                    // A picture of it is proposed under the file's own name.
+                    openedName_ = QFileInfo(path).completeBaseName();
+                }
             },
             warn);
     });

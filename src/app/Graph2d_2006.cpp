@@ -133,8 +133,20 @@ void TDraw2D::SetPlaneSize(int W, int H)
 
 void TDraw2D::SavePicture(QWidget* owner)
 {
-    rollograph::app::RunHandler([&] {
-        rollograph::app::SavePicture(owner ? owner : this, rollograph::app::TakeSnapshot(plane_.Image(), Recipe()));
+    namespace app = rollograph::app;
+    app::RunHandler([&] {
+        const FigureFacts facts = figureSource_ ? figureSource_() : FigureFacts { };
+        // The picture is taken as the dialog is confirmed: what the plane shows then.
+        const QPointer<TDraw2D> self(this);
+        app::SavePicture(
+            owner ? owner : this,
+            [self] {
+                if (!self) return app::PictureSnapshot { };
+                app::PictureSnapshot snapshot = app::TakeSnapshot(self->plane_.Image(), self->Recipe());
+                snapshot.frames = self->figureSource_ ? self->figureSource_().frames : -1;
+                return snapshot;
+            },
+            facts.name);
     });
 }
 
@@ -149,6 +161,8 @@ std::string TDraw2D::Recipe() const { return recipeSource_ ? recipeSource_() : s
 void TDraw2D::SetCompanion(QWidget* companion) { companion_ = companion; }
 
 void TDraw2D::SetRecipeSource(std::function<std::string()> source) { recipeSource_ = std::move(source); }
+
+void TDraw2D::SetFigureSource(std::function<FigureFacts()> source) { figureSource_ = std::move(source); }
 
 void TDraw2D::SetClosingTurnsAvailable(bool available, const QString& whyNot)
 {

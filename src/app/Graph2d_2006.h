@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +48,14 @@ public:
     // Gives the recipe of the picture as it stands, taken with each save or copy; empty for
     // none. None by default.
     void SetRecipeSource(std::function<std::string()> source);
+    // What a save needs to know of the figure: the name to propose ("rollograph-7-2-turns") and
+    // the frames its recipe's replay draws (-1: unknown), asked as the save begins and as the
+    // picture is taken.
+    struct FigureFacts {
+        QString name = QStringLiteral("rollograph");
+        int64_t frames = -1;
+    };
+    void SetFigureSource(std::function<FigureFacts()> source);
     // Whether "Turns to Close the Figure" is offered, and, when it is not, why (its tooltip and
     // status tip).
     void SetClosingTurnsAvailable(bool available, const QString& whyNot = QString());
@@ -61,8 +70,8 @@ public:
     void SetAnimatingSource(std::function<bool()> source);
 
 public slots:
-    // "Save Picture…" (Ctrl+S): the bitmap as it stands to a PNG file chosen in a dialog over
-    // `owner`, by default this window.
+    // "Save Picture…" (Ctrl+S): the bitmap as it stands when the dialog over `owner` (by
+    // default this window) is confirmed, to the file chosen there.
     void SavePicture(QWidget* owner = nullptr);
     // "Copy Picture" (Ctrl+C): the bitmap, and its recipe as text, to the clipboard.
     void CopyPicture();
@@ -131,6 +140,7 @@ private:
     std::function<bool()> animatingSource_;
     std::function<StepNames()> stepSource_;
     std::function<std::string()> recipeSource_;
+    std::function<FigureFacts()> figureSource_;
     QMenu* menu_ = nullptr;
 };
 

@@ -4,10 +4,12 @@
 #include "app/dialog_parent.h"
 #include "app/error_report.h"
 #include "app/file_icons.h"
+#include "app/large_file.h"
 #include "app/io/atomic_file.h"
 #include "app/io/picture_files.h"
 #include "app/replay_task.h"
 #include "core/figures/figure_export.h"
+#include "core/figures/figure_size.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -47,6 +49,22 @@ QString& LastFolder()
     static QString folder;
     return folder;
 }
+
+// The suffix of the last picture saved in this run.
+QString& LastSuffix()
+{
+    static QString suffix;
+    return suffix;
+}
+
+// One Save Picture: where it was asked from, how to take the picture, the name it proposes.
+struct SaveRequest {
+    QPointer<QWidget> owner;
+    SnapshotSource take;
+    QString stem;
+};
+
+void Ask(const SaveRequest& request, const QString& proposed);
 
 // The SVG or PDF save under way.
 QPointer<ReplayTask>& Exporting()
@@ -118,7 +136,11 @@ public:
 
     void accept() override
     {
-        const QString path = selectedFiles().value(0);
+        // A name whose suffix saving does not write takes the chosen format's: the file is
+        // what its name says.
+        const QString typed = selectedFiles().value(0);
+        const QString path = NameForFilter(typed, selectedNameFilter());
+        if (path != typed) selectFile(path);
         const QFileInfo file(path);
         if (testOption(DontConfirmOverwrite) || !file.exists() || file.isDir()) {
             QFileDialog::accept();
@@ -158,7 +180,9 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& propo
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->selectFile(proposed);
-    // A name typed without a suffix takes that of the format chosen in the filter list.
+    // The proposed name's format is the one chosen; a name typed without a suffix takes that
+    // of the format chosen in the filter list.
+    dialog->selectNameFilter(FormatForPath(proposed).filter);
     dialog->setDefaultSuffix(FormatForPath(proposed).suffix);
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& chosen) {
         if (const PictureFormat* format = FormatForFilter(chosen)) dialog->setDefaultSuffix(format->suffix);
@@ -168,16 +192,20 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& propo
     dialog->open();
 }
 
-// Remembers the folder of a save that succeeded; warns of one that failed, naming the file.
-void Saved(const QString& path, const QString& reason, QWidget* parent)
+// Remembers the folder and format of a save that succeeded; warns of one that failed, naming
+// the file, and asks again with that name once the warning is closed.
+void Saved(const QString& path, const QString& reason, const SaveRequest& request)
 {
     if (reason.isEmpty()) {
         RememberPictureFolder(path);
+        RememberPictureFormat(path);
         return;
     }
     const QString text = WithFullStop(QStringLiteral("Could not save the picture to \"%1\": %2")
                                           .arg(QuotedPath(path), reason));
-    Warn(parent, SavePictureTitle(), text);
+    Warn(request.owner, SavePictureTitle(), text, [request, path] {
+        if (request.owner) Ask(request, path);
+    });
 }
 
 // While an SVG or PDF save runs, another save is refused with a warning; whether it was.
@@ -192,8 +220,9 @@ bool RefusedWhileExporting(QWidget* parent)
 
 // Replays and writes on a worker thread; the outcome is seen to once the thread has ended.
 void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snapshot, const QString& path,
-                        QWidget* parent)
+                        const SaveRequest& request)
 {
+    QWidget* parent = request.owner;
     if (RefusedWhileExporting(parent)) return;
     struct Outcome {
         QString reason;
@@ -206,29 +235,50 @@ void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snap
         outcome->reason = write(recipeOnly, path, &progress);
         outcome->written = outcome->reason.isEmpty();
     };
-    const QPointer<QWidget> owner(parent);
     // Closing the plane meanwhile ends the program only once the file is written.
     auto working = std::make_shared<WorkScope>();
-    const auto ended = [outcome, path, owner, working](bool cancelled, const QString& fault) {
+    const auto ended = [outcome, path, request, working](bool cancelled, const QString& fault) {
         RunHandler([&] {
             // A Cancel too late to stop the file taking its name still leaves a saved picture.
             if (cancelled && !outcome->written) return;
-            Saved(path, fault.isEmpty() ? outcome->reason : fault, owner);
+            Saved(path, fault.isEmpty() ? outcome->reason : fault, request);
         });
     };
     const QString doing = QStringLiteral("Saving \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
     Exporting() = new ReplayTask(job, SavePictureTitle(), doing, DialogParent(parent), ended);
     Exporting()->SetFile(path);
+    Exporting()->SetTotal(snapshot.frames);
 }
 
-void SaveSnapshot(const PictureSnapshot& snapshot, const QString& path, QWidget* parent)
+// The dialog answered: the picture as it stands now, written to `path`.
+void SaveSnapshot(const QString& path, const SaveRequest& request)
 {
     if (path.isEmpty()) return;
+    const PictureSnapshot snapshot = request.take();
     const PictureFormat& format = FormatForPath(path);
-    if (format.replays)
-        ExportInBackground(format, snapshot, path, parent);
-    else
-        Saved(path, format.write(snapshot, path, nullptr), parent);
+    if (!format.replays) {
+        Saved(path, format.write(snapshot, path, nullptr), request);
+        return;
+    }
+    const uint64_t estimate = format.estimatedAs ? EstimatedFigureBytes(*format.estimatedAs, snapshot.frames) : 0;
+    ConfirmLargeFile(request.owner, SavePictureTitle(), path, estimate, [format, snapshot, path, request] {
+        RunHandler([&] { ExportInBackground(format, snapshot, path, request); });
+    });
+}
+
+QString Filters()
+{
+    QStringList filters;
+    for (const PictureFormat& format : PictureFormats()) filters << format.filter;
+    return filters.join(QStringLiteral(";;"));
+}
+
+void Ask(const SaveRequest& request, const QString& proposed)
+{
+    const SaveFileAsker ask = Asker() ? Asker() : SaveFileAsker(AskWithDialog);
+    ask(DialogParent(request.owner), SavePictureTitle(), proposed, Filters(), [request](const QString& path) {
+        RunHandler([&] { SaveSnapshot(path, request); });
+    });
 }
 
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
@@ -251,9 +301,9 @@ PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe)
 const std::vector<PictureFormat>& PictureFormats()
 {
     static const std::vector<PictureFormat> formats = {
-        { QStringLiteral("PNG images (*.png)"), QStringLiteral("png"), false, WritePngSnapshot },
-        { QStringLiteral("SVG pictures (*.svg)"), QStringLiteral("svg"), true, WriteSvgFigure },
-        { QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf"), true, WritePdfFigure },
+        { QStringLiteral("PNG image (*.png)"), QStringLiteral("png"), false, WritePngSnapshot },
+        { QStringLiteral("SVG image (*.svg)"), QStringLiteral("svg"), true, WriteSvgFigure, VectorFormat::Svg },
+        { QStringLiteral("PDF document (*.pdf)"), QStringLiteral("pdf"), true, WritePdfFigure, VectorFormat::Pdf },
     };
     return formats;
 }
@@ -271,12 +321,28 @@ QString WritePicture(const PictureSnapshot& snapshot, const QString& path)
     return FormatForPath(path).write(snapshot, path, nullptr);
 }
 
-QString FreePictureName(const QString& folder)
+QString FreePictureName(const QString& folder, const QString& stem, const QString& suffix)
 {
     const QDir dir(folder);
-    QString path = dir.filePath(QStringLiteral("rollograph.png"));
-    for (int n = 2; QFileInfo::exists(path); ++n) path = dir.filePath(QStringLiteral("rollograph-%1.png").arg(n));
+    QString path = dir.filePath(stem + QLatin1Char('.') + suffix);
+    for (int n = 2; QFileInfo::exists(path); ++n) path = dir.filePath(QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(suffix));
     return path;
+}
+
+QString NameForFilter(const QString& path, const QString& filter)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const PictureFormat& format : PictureFormats())
+        if (format.suffix == suffix) return path;
+    const PictureFormat* chosen = FormatForFilter(filter);
+    return path + QLatin1Char('.') + (chosen ? chosen : &PictureFormats().front())->suffix;
+}
+
+const PictureFormat& LastFormat()
+{
+    for (const PictureFormat& format : PictureFormats())
+        if (format.suffix == LastSuffix()) return format;
+    return PictureFormats().front();
 }
 
 QString PictureFolder()
@@ -288,6 +354,8 @@ QString PictureFolder()
 }
 
 void RememberPictureFolder(const QString& path) { LastFolder() = QFileInfo(path).absolutePath(); }
+
+void RememberPictureFormat(const QString& path) { LastSuffix() = FormatForPath(path).suffix; }
 
 QString WritePng(const QImage& image, const QString& path, const std::string& recipe)
 {
@@ -313,7 +381,7 @@ void SetPictureWarner(PictureWarner warner) { Warner() = std::move(warner); }
 
 QString SavePictureTitle() { return QStringLiteral("Save Picture"); }
 
-void Warn(QWidget* parent, const QString& title, const QString& text)
+void Warn(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed)
 {
     QWidget* over = DialogParent(parent);
     if (Warner()) {
@@ -324,20 +392,20 @@ void Warn(QWidget* parent, const QString& title, const QString& text)
     // Warnings quote file names and contents: never taken for markup or links.
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    if (closed) QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)] { RunHandler(closed); });
     box->open();
+}
+
+void SavePicture(QWidget* parent, SnapshotSource take, const QString& stem)
+{
+    if (RefusedWhileExporting(parent)) return;
+    const SaveRequest request { parent, std::move(take), stem };
+    Ask(request, FreePictureName(PictureFolder(), stem, LastFormat().suffix));
 }
 
 void SavePicture(QWidget* parent, PictureSnapshot snapshot)
 {
-    if (RefusedWhileExporting(parent)) return;
-    QStringList filters;
-    for (const PictureFormat& format : PictureFormats()) filters << format.filter;
-    const SaveFileAsker ask = Asker() ? Asker() : SaveFileAsker(AskWithDialog);
-    const QPointer<QWidget> owner(parent);
-    ask(DialogParent(parent), SavePictureTitle(), FreePictureName(PictureFolder()), filters.join(QStringLiteral(";;")),
-        [snapshot = std::move(snapshot), owner](const QString& path) {
-            RunHandler([&] { SaveSnapshot(snapshot, path, owner); });
-        });
+    SavePicture(parent, [snapshot = std::move(snapshot)] { return snapshot; });
 }
 
 ReplayTask* PictureBeingSaved() { return Exporting() && Exporting()->Running() ? Exporting().data() : nullptr; }

@@ -1,8 +1,9 @@
 #pragma once
 // The plane's picture outside the program: saved to a file, or put on the clipboard. What is
-// saved is a snapshot of the bitmap taken when the user asks, pixel for pixel, not what the
-// window shows, with the recipe that draws it again: PNG keeps the pixels and the recipe in a
-// text chunk, SVG and PDF are drawn from the recipe as figures.
+// saved is a snapshot of the bitmap taken when the user confirms the save dialog (during an
+// animation, the frame standing then), pixel for pixel, not what the window shows, with the
+// recipe that draws it again: PNG keeps the pixels and the recipe in a text chunk, SVG and PDF
+// are drawn from the recipe as figures.
 //
 // Saving never waits in a loop of its own: the file dialog and a failure's warning are opened
 // and answer later, and SVG and PDF, whose replay can take long, are drawn on a worker thread
@@ -11,6 +12,7 @@
 // showing a window. Dialogs, progress and warnings come over the window the save started from
 // (app/dialog_parent.h).
 
+#include "core/figures/figure_export.h"
 #include "core/mechanism/figure_format.h"
 #include "core/raster/bitmap.h"
 #include "core/recipe/session.h"
@@ -18,7 +20,9 @@
 #include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +36,11 @@ class ReplayTask;
 struct PictureSnapshot {
     QImage image;        // the bitmap's pixels, Format_BGR888; null for an empty bitmap
     std::string recipe;  // the recipe text (core/recipe/recipe.h); empty when there is none
+    int64_t frames = -1; // the frames the recipe's replay draws (Panel::RecipeFrames); -1: unknown
 };
+
+// Takes the snapshot when the save dialog is confirmed.
+using SnapshotSource = std::function<PictureSnapshot()>;
 
 // A copy of the bitmap's pixels as an image (Format_BGR888), independent of the bitmap. An
 // empty bitmap gives a null image.
@@ -43,7 +51,7 @@ PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe = { });
 
 // A file format that a snapshot can be saved in.
 struct PictureFormat {
-    QString filter;  // the save dialog's name filter, e.g. "PNG images (*.png)"
+    QString filter;  // the save dialog's name filter, "NOUN (*.SUFFIX)": "PNG image (*.png)"
     QString suffix;  // the file name's suffix, without the dot, in lower case
     // Whether writing replays the recipe, which can take long: saving runs it on a worker
     // thread, with progress and Cancel.
@@ -51,6 +59,9 @@ struct PictureFormat {
     // Writes the snapshot to `path`; `progress` (may be null) is told of a replay's frames and
     // may throw to cancel. Returns an empty string on success, otherwise the reason.
     QString (*write)(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress);
+    // The vector format whose size the save estimates (core/figures/figure_size.h) before it
+    // writes, to ask first when it is large; none for a picture of pixels.
+    std::optional<VectorFormat> estimatedAs = std::nullopt;
 };
 
 // The formats that saving offers; the first is the default.
@@ -59,15 +70,25 @@ const std::vector<PictureFormat>& PictureFormats();
 // The format for a file name: the one whose suffix it ends in (any case), else the default.
 const PictureFormat& FormatForPath(const QString& path);
 
-// "rollograph.png" in `folder`, or "rollograph-N.png" with the smallest N from 2 on whose
-// file does not exist yet; the whole path.
-QString FreePictureName(const QString& folder);
+// "STEM.SUFFIX" in `folder`, or "STEM-N.SUFFIX" with the smallest N from 2 on whose file does
+// not exist yet; the whole path.
+QString FreePictureName(const QString& folder, const QString& stem = QStringLiteral("rollograph"),
+                        const QString& suffix = QStringLiteral("png"));
+
+// A name typed in the save dialog with `filter` chosen: as typed when its suffix is one that
+// saving writes, else with the filter's suffix added ("fig.jpg" becomes "fig.jpg.png").
+QString NameForFilter(const QString& path, const QString& filter);
+
+// The format of the last picture saved in this run; the first of PictureFormats() before.
+const PictureFormat& LastFormat();
 
 // Where the save and open dialogs start: the folder of the last picture saved or figure opened
 // while it exists, else the user's pictures folder while it exists, else the home folder.
 QString PictureFolder();
 // Remembers the folder of `path`, a picture just saved or a figure just opened.
 void RememberPictureFolder(const QString& path);
+// Remembers the format of `path`, a picture just saved: the next save proposes it.
+void RememberPictureFormat(const QString& path);
 
 // Writes `image` to `path` as PNG, with `recipe` in a text chunk unless it is empty. The file
 // at `path` is replaced only once the new one is complete: a failure anywhere leaves whatever
@@ -102,16 +123,21 @@ void SetPictureWarner(PictureWarner warner);
 // The title of the save dialog and of its warnings.
 QString SavePictureTitle();
 
-// The standard warning: a QMessageBox warning over `parent`, opened, not run.
-void Warn(QWidget* parent, const QString& title, const QString& text);
+// The standard warning: a QMessageBox warning over `parent`, opened, not run; `closed` runs once
+// the user has closed it. A replaced warner (tests) is told and ends it there: `closed` never runs.
+void Warn(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed = { });
 
-// "Save Picture": asks for a file over `parent`, and writes `snapshot` (taken when the user
-// asked) there once the file is chosen, in the format of the file name's suffix; a failure is
-// reported through the warner over `parent`, naming the file and the reason. PNG is written
-// at once; SVG and PDF are replayed on a worker thread with progress and Cancel over `parent`,
-// the file replaced only once complete, and a cancelled save leaves it as it was. While one of
-// those runs, another save is refused with a warning saying which file is still being saved.
-// Returns at once when the asker does.
+// "Save Picture": asks for a file over `parent`, proposing `stem` (a name from the figure) with
+// the suffix of the last format saved in a free name of the picture folder; once the file is
+// chosen takes the snapshot from `take` and writes it there, in the format of the file name's
+// suffix. A failure is reported through the warner over `parent`, naming the file and the
+// reason; once the standard warning is closed the dialog asks again, the name kept. PNG is
+// written at once; SVG and PDF are replayed on a worker thread with progress (a bar when the
+// snapshot's frames are known) and Cancel over `parent`, the file replaced only once complete,
+// and a cancelled save leaves it as it was; one estimated past 20 MB is confirmed first
+// (app/large_file.h). While one of those runs, another save is refused with a warning saying
+// which file is still being saved. Returns at once when the asker does.
+void SavePicture(QWidget* parent, SnapshotSource take, const QString& stem = QStringLiteral("rollograph"));
 void SavePicture(QWidget* parent, PictureSnapshot snapshot);
 
 // The SVG or PDF save under way, or null.

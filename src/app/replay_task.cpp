@@ -20,6 +20,8 @@ namespace {
 // The progress dialog waits this long before it shows, and then shows the count this often.
 constexpr int kProgressDelayMs = 500;
 constexpr int kProgressUpdateMs = 100;
+// The steps of a bar whose total is known.
+constexpr int kBarSteps = 1000;
 
 // Thrown out of the job's progress report when Cancel was asked.
 struct Cancelled { };
@@ -115,9 +117,24 @@ void ReplayTask::Cancel() { shared_->cancel = true; }
 
 int64_t ReplayTask::Frames() const { return shared_->frames.load(std::memory_order_relaxed); }
 
+void ReplayTask::SetTotal(int64_t frames)
+{
+    total_ = std::max<int64_t>(frames, 0);
+    // The bar in thousandths: a total of billions of frames still fits its int range.
+    if (progress_ && total_ > 0) progress_->setRange(0, kBarSteps);
+}
+
 void ReplayTask::ShowProgress()
 {
-    if (progress_) progress_->setLabelText(QStringLiteral("%1\n%2 frames replayed").arg(doing_).arg(Frames()));
+    if (!progress_) return;
+    const int64_t frames = Frames();
+    if (total_ <= 0) {
+        progress_->setLabelText(QStringLiteral("%1\n%2 frames replayed").arg(doing_).arg(frames));
+        return;
+    }
+    const int64_t done = std::min(frames, total_);
+    progress_->setLabelText(QStringLiteral("%1\n%2 of %3 frames replayed").arg(doing_).arg(done).arg(total_));
+    progress_->setValue(static_cast<int>(done * kBarSteps / total_));
 }
 
 void ReplayTask::Finish()

@@ -166,6 +166,8 @@ protected:
     {
         PanelTest::SetUp();
         ASSERT_TRUE(folder.isValid());
+        // Every test starts as the program does: PNG proposed.
+        rollograph::app::RememberPictureFormat(QStringLiteral("rollograph.png"));
         rollograph::app::SetSaveFileAsker([this](QWidget* parent, const QString& caption, const QString& proposed,
                                                  const QString& filter, const rollograph::app::SaveAnswer& reply) {
             asked.push_back({ parent, caption, proposed, filter });

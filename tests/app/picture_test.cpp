@@ -166,13 +166,14 @@ TEST_F(PictureTest, TheDialogProposesAFreeNameAndRemembersTheFolderSavedTo)
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(warned.empty());
 
-    // After a save, the next proposal is the next free name beside it.
-    answer = InFolder(QStringLiteral("rollograph.png"));
+    // After a save, the next proposal is the next free name beside it, named after the turns
+    // that close the figure (3 for the start values).
+    answer = InFolder(QStringLiteral("rollograph-3-turns.png"));
     Draw2D->SavePicture();
     ASSERT_TRUE(QFile::exists(answer));
     Draw2D->SavePicture();
     ASSERT_EQ(asked.size(), 3u);
-    EXPECT_EQ(asked[2].proposed, InFolder(QStringLiteral("rollograph-2.png")));
+    EXPECT_EQ(asked[2].proposed, InFolder(QStringLiteral("rollograph-3-turns-2.png")));
 
     // Once that folder is gone, the pictures folder or else the home folder.
     ASSERT_TRUE(folder.remove());
@@ -305,7 +306,7 @@ TEST_F(PictureTest, TheSnapshotIsTakenWhenAskedAndWrittenWhenAnswered)
     app::SaveAnswer reply;
     app::SetSaveFileAsker([&](QWidget*, const QString&, const QString&, const QString& filter,
                               const app::SaveAnswer& later) {
-        EXPECT_EQ(filter, QStringLiteral("PNG images (*.png);;SVG pictures (*.svg);;PDF documents (*.pdf)"));
+        EXPECT_EQ(filter, QStringLiteral("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"));
         reply = later;
     });
     panel->Button2->click();

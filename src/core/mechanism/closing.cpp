@@ -397,6 +397,14 @@ std::string ClosingTooltip(const ClosingTurns& closing)
     return "Cannot tell when the figure closes: " + closing.reason + ".";
 }
 
+std::string ClosingFileStem(const ClosingTurns& closing)
+{
+    if (closing.kind != ClosingTurns::Kind::Closes) return "rollograph";
+    std::string turns = closing.turns.get_str();
+    std::replace(turns.begin(), turns.end(), '/', '-');
+    return "rollograph-" + turns + (closing.turns == 1 ? "-turn" : "-turns");
+}
+
 std::optional<std::string> TurnsFieldText(const ClosingTurns& closing)
 {
     if (closing.kind != ClosingTurns::Kind::Closes || closing.course == 0) return std::nullopt;

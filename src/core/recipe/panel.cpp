@@ -79,6 +79,7 @@ public:
         panel_.waits_.back() = frame;
         panel_.recorder_.FrameDrawn(frame);
         ++panel_.frames_;
+        ++panel_.recipeFrames_;
         if (panel_.host_) panel_.host_->FrameDrawn(panel_, frame);
     }
 
@@ -215,6 +216,7 @@ void Panel::Setting()
     recorder_.Record(word, state_.fields);
     state_.mechanism.CircleDraw(state_.fields);
     recorder_.SetupSucceeded(state_.fields);
+    recipeFrames_ = 0;
 }
 
 int64_t Panel::Start()
@@ -386,6 +388,7 @@ void Panel::TakeOver(const Panel& replayed, std::span<const Command> words)
     // Ends any animation waiting, as a set-up does; its wait returns into a changed plane and
     // draws nothing more.
     state_ = replayed.state_;
+    recipeFrames_ = replayed.recipeFrames_;
     recorder_.Opened(words, state_.fields);
 }
 

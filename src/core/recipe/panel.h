@@ -84,6 +84,10 @@ public:
     const std::vector<int64_t>& LastEnded() const { return lastEnded_; }
     // Frames drawn so far by all animations.
     int64_t Frames() const { return frames_; }
+    // Frames drawn since the recipe's starting point (the last set-up that ran whole, or the
+    // figure opened): each put a point of the trace on the plane, so they tell the size of a
+    // vector picture of it, and the frames its replay draws.
+    int64_t RecipeFrames() const { return recipeFrames_; }
 
     // Not owned; null ends every wait at once.
     void SetHost(PanelHost* host) { host_ = host; }
@@ -178,6 +182,7 @@ private:
     std::vector<int64_t> waits_;
     std::vector<int64_t> lastEnded_;
     int64_t frames_ = 0;
+    int64_t recipeFrames_ = 0;
     // A Stop has ended the animations on the stack; each Start returns its own frame.
     bool stopped_ = false;
     std::vector<Command>* journal_ = nullptr;
