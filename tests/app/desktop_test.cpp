@@ -6,6 +6,7 @@
 
 #include "app/about.h"
 #include "app/application.h"
+#include "app/error_report.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 
 using apptest::PanelTest;
 using apptest::Reports;
@@ -330,4 +332,29 @@ TEST_F(PanelTest, FieldsAreNamedAndTogglesLookClickable)
     }
     EXPECT_TRUE(panel->StaticText12->toolTip().contains(QStringLiteral("circle 1")));
     EXPECT_TRUE(panel->StaticText19->toolTip().contains(QStringLiteral("circle 2")));
+}
+
+// The error box of a handler comes over the window the user was working in, as designed
+// otherwise: the application's title, a stop icon, OK.
+TEST_F(PanelTest, TheErrorBoxComesOverTheWindowTheUserWorksIn)
+{
+    rollograph::app::SetErrorReporter({ });
+    for (QWidget* window : { static_cast<QWidget*>(Draw2D), static_cast<QWidget*>(panel) }) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* over = nullptr;
+        bool critical = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            over = box->parentWidget();
+            critical = box->icon() == QMessageBox::Critical && box->standardButtons() == QMessageBox::Ok;
+            box->button(QMessageBox::Ok)->click();
+        });
+        rollograph::app::RunHandler([] { throw std::runtime_error("Floating point division by zero"); });
+        EXPECT_EQ(over, window);
+        EXPECT_TRUE(critical);
+    }
+    rollograph::app::SetErrorReporter([](const QString& t, const QString& m) { Reports().push_back({ t, m }); });
 }
