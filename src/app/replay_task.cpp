@@ -40,6 +40,7 @@ std::vector<ReplayTask*>& Live()
 struct ReplayTask::Shared final : ReplayProgress {
     Job job;
     std::atomic<int64_t> frames { 0 };
+    std::atomic<int64_t> total { 0 };
     std::atomic<bool> cancel { false };
     std::string fault;
 
@@ -52,6 +53,7 @@ struct ReplayTask::Shared final : ReplayProgress {
     {
         if (cancel.load(std::memory_order_relaxed)) throw Cancelled { };
     }
+    void Total(int64_t framesInAll) override { total.store(framesInAll, std::memory_order_relaxed); }
 
     void Run()
     {
@@ -119,15 +121,19 @@ int64_t ReplayTask::Frames() const { return shared_->frames.load(std::memory_ord
 
 void ReplayTask::SetTotal(int64_t frames)
 {
-    total_ = std::max<int64_t>(frames, 0);
-    // The bar in thousandths: a total of billions of frames still fits its int range.
-    if (progress_ && total_ > 0) progress_->setRange(0, kBarSteps);
+    shared_->Total(std::max<int64_t>(frames, 0));
+    ShowProgress();
 }
 
 void ReplayTask::ShowProgress()
 {
     if (!progress_) return;
     const int64_t frames = Frames();
+    // Known from the start, or once the job has counted.
+    if (total_ <= 0 && (total_ = shared_->total.load(std::memory_order_relaxed)) > 0) {
+        // The bar in thousandths: a total of billions of frames still fits its int range.
+        progress_->setRange(0, kBarSteps);
+    }
     if (total_ <= 0) {
         progress_->setLabelText(QStringLiteral("%1\n%2 frames replayed").arg(doing_).arg(frames));
         return;

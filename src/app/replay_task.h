@@ -46,7 +46,8 @@ public:
     // Frames replayed so far, as last reported.
     int64_t Frames() const;
     // The frames the job will report in all, when known: the progress then shows a bar and
-    // "N of TOTAL frames". Zero or less: unknown, a count alone.
+    // "N of TOTAL frames". Zero or less: unknown, a count alone, until the job tells the total
+    // (ReplayProgress::Total).
     void SetTotal(int64_t frames);
     // The file the job reads or writes, as its owner names it for the messages.
     void SetFile(const QString& file) { file_ = file; }

@@ -212,3 +212,25 @@ TEST_F(SaveTest, AVectorSaveShowsABarOfTheFramesKnown)
     ASSERT_TRUE(SaveEnds());
     EXPECT_FALSE(QFile::exists(answer));
 }
+
+// Opening counts the frames first, without pixels: then its progress is a bar too.
+TEST_F(SaveTest, OpeningAFigureShowsABarOnceItHasCountedTheFrames)
+{
+    const QString recipe = InFolder(QStringLiteral("long.rollograph"));
+    QFile file(recipe);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("rollograph-recipe 1\nEditN=2000\nSetting\nStart\n");
+    file.close();
+    panel->OpenFigureFile(recipe, Draw2D);
+    auto* progress = WaitShown<QProgressDialog>(10000);
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->parentWidget(), Draw2D);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->labelText().contains(QStringLiteral(" of 800000 frames replayed")); }, 20000))
+        << progress->labelText().toStdString();
+    EXPECT_EQ(progress->maximum(), 1000);
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return panel->OpeningFigure() == nullptr; }, 20000));
+    EXPECT_EQ(panel->EditN->text(), QStringLiteral("1"));
+}
