@@ -32,7 +32,7 @@ namespace rollograph::app {
 
 class ReplayTask;
 
-// What is being saved: the plane as it stood when the user asked, independent of it afterwards.
+// What is being saved: the plane as it stood when the user confirmed the save, independent of it afterwards.
 struct PictureSnapshot {
     QImage image;        // the bitmap's pixels, Format_BGR888; null for an empty bitmap
     std::string recipe;  // the recipe text (core/recipe/recipe.h); empty when there is none

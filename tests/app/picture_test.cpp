@@ -301,7 +301,7 @@ TEST_F(PictureTest, TheStandardWarningIsAWarningBoxOverTheWindowThatWaitsForNoth
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 2000));  // deleted once closed
 }
 
-TEST_F(PictureTest, TheSnapshotIsTakenWhenAskedAndWrittenWhenAnswered)
+TEST_F(PictureTest, TheSnapshotIsTakenAndWrittenWhenAnswered)
 {
     app::SaveAnswer reply;
     app::SetSaveFileAsker([&](QWidget*, const QString&, const QString&, const QString& filter,
@@ -310,7 +310,7 @@ TEST_F(PictureTest, TheSnapshotIsTakenWhenAskedAndWrittenWhenAnswered)
         reply = later;
     });
     panel->Button2->click();
-    const Bitmap whenAsked = panel->State.Draw2D.Image();
+    Bitmap whenAnswered;
     const struct {
         const char* name;
         const char* file;  // nullptr cancels
@@ -320,14 +320,15 @@ TEST_F(PictureTest, TheSnapshotIsTakenWhenAskedAndWrittenWhenAnswered)
         reply = nullptr;
         Draw2D->SavePicture();
         ASSERT_TRUE(reply);
-        // The plane goes on changing before the answer comes.
+        // The plane goes on changing before the answer comes: what it shows then is saved.
         panel->State.Draw2D.FillPlane(0, 0, 200);
+        whenAnswered = panel->State.Draw2D.Image();
         reply(row.file ? InFolder(QString::fromLatin1(row.file)) : QString());
         panel->Button2->click();
     }
     EXPECT_TRUE(warned.empty());
     EXPECT_EQ(Listing(folder.path()).size(), 1u);
-    EXPECT_TRUE(SameAsBitmap(QImage(InFolder(QStringLiteral("later.png"))), whenAsked));
+    EXPECT_TRUE(SameAsBitmap(QImage(InFolder(QStringLiteral("later.png"))), whenAnswered));
 }
 
 TEST_F(PictureTest, CopyPutsTheBitmapOnTheClipboard)
@@ -469,7 +470,7 @@ struct HeadlessHost : rollograph::RollHost {
 
 // The real dialog: Ctrl+S on the plane during an animation's wait opens it and returns; the
 // animation goes on drawing while the user chooses a file that exists, and while the question
-// whether to replace it is open; the file then holds the picture of the moment of asking.
+// whether to replace it is open; the file then holds the picture of the moment the save was confirmed.
 TEST_F(PictureTest, SavingDuringAnAnimationSavesThePictureAsItStandsAndLeavesTheAnimationAlone)
 {
     app::SetSaveFileAsker({ });
@@ -537,9 +538,10 @@ TEST_F(PictureTest, SavingDuringAnAnimationSavesThePictureAsItStandsAndLeavesThe
     EXPECT_NE(shownWhenAsked, setUp);
     EXPECT_NE(shownWhenChosen, shownWhenAsked);
     EXPECT_NE(shownWhenReplaced, shownWhenChosen);
-    // The file holds the picture of the moment of asking, mid-animation.
-    EXPECT_NE(shownWhenAsked, panel->State.Draw2D.Image());
-    EXPECT_TRUE(SameAsBitmap(QImage(path), shownWhenAsked));
+    // The file holds the picture of the moment the save was confirmed (the replacement
+    // agreed to), mid-animation.
+    EXPECT_NE(shownWhenReplaced, panel->State.Draw2D.Image());
+    EXPECT_TRUE(SameAsBitmap(QImage(path), shownWhenReplaced));
 
     // The animation ran its whole course to the picture and state of a windowless run.
     FieldTexts fields;
