@@ -126,6 +126,10 @@ Arguments ReadArguments(int argc, char** argv)
             continue;
         }
         if (alone.contains(name)) continue;
+        if (arguments.error.isEmpty() && (name == QStringLiteral("help") || name == QStringLiteral("version"))) {
+            arguments.error = QStringLiteral("option '--%1' takes no value").arg(name);
+            continue;
+        }
         if (arguments.error.isEmpty()) {
             static const std::vector<std::string_view> known = { "--help", "-h", "--version", "-platform", "-display",
                                                                  "-style" };

@@ -276,6 +276,7 @@ TEST(Desktop, CommandLineRefusesWhatItDoesNotKnow)
         { { "a.png", "-style", "fusion", "--help" }, 0, "Usage: rollograph", "" },
         { { "--bogus" }, 2, "", "rollograph: unknown option '--bogus'\nusage: rollograph [OPTION]... [FILE]" },
         { { "--verison" }, 2, "", "unknown option '--verison'; did you mean '--version'?" },
+        { { "--help=foo" }, 2, "", "option '--help' takes no value" },
         { { "-platform", "offscreen", "a.png", "b.png" }, 2, "", "more than one file: 'a.png' and 'b.png'" },
         { { "-platform=offscreen", "--version" }, 0, "rollograph " ROLLOGRAPH_VERSION "\n", "" },
     };
