@@ -110,8 +110,11 @@ int main(int argc, char** argv)
     }
 
     Session session;
-    // Progress goes to the terminal only where it does not mix with the frame lines.
-    trace::RunProgress progress(cl->maxFrames, ::isatty(STDERR_FILENO) && (cl->quiet || !::isatty(STDOUT_FILENO)));
+    // Progress goes to the terminal only where it does not mix with the frame lines, which go to
+    // standard error while a file goes to standard output.
+    const bool linesOnStandardError = !cl->toStandardOutput.empty();
+    trace::RunProgress progress(cl->maxFrames, ::isatty(STDERR_FILENO) &&
+                                                   (cl->quiet || (!linesOnStandardError && !::isatty(STDOUT_FILENO))));
     session.SetProgress(&progress, 1);
     // Told of every figure from the start, so that a vector picture shows what stands on the
     // plane at the end, whatever the recipe it started from.
@@ -121,7 +124,7 @@ int main(int argc, char** argv)
     // Each line goes out when it is complete, so a reader sees the frames as they come.
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOLBF, sizeof buffer);
-    Lines out(cl->toStandardOutput.empty() ? stdout : stderr);
+    Lines out(linesOnStandardError ? stderr : stdout);
     std::optional<RunError> error;
     try {
         if (cl->from && !StartFrom(*cl->from, session, why)) {
