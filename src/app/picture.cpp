@@ -85,12 +85,16 @@ QString WriteVector(const PictureSnapshot& snapshot, const QString& path, Vector
     // The file takes the name only once it is complete; on any failure, a cancelled replay or
     // a Cancel while the text is written, the temporary file goes and `path` stays as it was.
     std::string why;
+    // The G-code profile's file is read here, on the worker, before the long replay.
+    std::optional<PageSetup> setup = snapshot.page.setup;
+    if (format == VectorFormat::Gcode) setup = ResolvePageSetup(snapshot.page, why);
+    if (!setup) return QString::fromStdString(why);
     const bool written = io::WriteFileAtomically(
         FileName(path),
         [&](io::AtomicFile& file, std::string& reason) {
             if (counting) file.SetBlockHook([&] { progress->Frames(counting->frames); });
             const ExportResult result =
-                ExportFigure(snapshot.recipe, format, PageSetup(), file.Stream(), counting ? &*counting : nullptr);
+                ExportFigure(snapshot.recipe, format, *setup, file.Stream(), counting ? &*counting : nullptr);
             if (!result) {
                 reason = result.why;
                 return false;
@@ -201,7 +205,7 @@ void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snap
     };
     auto outcome = std::make_shared<Outcome>();
     // The figure is drawn from the recipe alone: the worker gets no share of the image.
-    const PictureSnapshot recipeOnly { QImage(), snapshot.recipe };
+    const PictureSnapshot recipeOnly { QImage(), snapshot.recipe, snapshot.page };
     const auto job = [outcome, recipeOnly, path, write = format.write](ReplayProgress& progress) {
         outcome->reason = write(recipeOnly, path, &progress);
         outcome->written = outcome->reason.isEmpty();
@@ -254,6 +258,10 @@ const std::vector<PictureFormat>& PictureFormats()
         { QStringLiteral("PNG images (*.png)"), QStringLiteral("png"), false, WritePngSnapshot },
         { QStringLiteral("SVG pictures (*.svg)"), QStringLiteral("svg"), true, WriteSvgFigure },
         { QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf"), true, WritePdfFigure },
+        { QStringLiteral("HPGL plots (*.hpgl *.plt)"), QStringLiteral("hpgl"), true, WriteHpglFigure,
+          { QStringLiteral("plt") } },
+        { QStringLiteral("G-code programs (*.gcode *.nc)"), QStringLiteral("gcode"), true, WriteGcodeFigure,
+          { QStringLiteral("nc") } },
     };
     return formats;
 }
@@ -262,7 +270,7 @@ const PictureFormat& FormatForPath(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const PictureFormat& format : PictureFormats())
-        if (format.suffix == suffix) return format;
+        if (format.suffix == suffix || format.otherSuffixes.contains(suffix)) return format;
     return PictureFormats().front();
 }
 
@@ -306,6 +314,16 @@ QString WriteSvgFigure(const PictureSnapshot& snapshot, const QString& path, Rep
 QString WritePdfFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress)
 {
     return WriteVector(snapshot, path, VectorFormat::Pdf, progress);
+}
+
+QString WriteHpglFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress)
+{
+    return WriteVector(snapshot, path, VectorFormat::Hpgl, progress);
+}
+
+QString WriteGcodeFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress)
+{
+    return WriteVector(snapshot, path, VectorFormat::Gcode, progress);
 }
 
 void SetSaveFileAsker(SaveFileAsker asker) { Asker() = std::move(asker); }

@@ -1,0 +1,182 @@
+#include "app/print_figure.h"
+
+#include "app/dialog_parent.h"
+#include "app/error_report.h"
+#include "app/picture.h"
+#include "app/replay_task.h"
+#include "core/figures/figure_export.h"
+#include "core/figures/picture_geometry.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <memory>
+
+namespace rollograph::app {
+
+namespace {
+
+// Curves within a hundredth of a plane pixel of the true ellipse, as the SVG draws them.
+constexpr double kCurveTolerance = 0.01;
+
+PrintAsker& Asker()
+{
+    static PrintAsker asker;
+    return asker;
+}
+
+QString PrintTitle() { return QStringLiteral("Print"); }
+
+// A layer's strokes as one painter path, in plane pixels.
+class PainterStrokes final : public StrokeSink {
+public:
+    void Begin(PixelPoint p) override { path.moveTo(p.x, p.y); }
+    void To(PixelPoint p) override { path.lineTo(p.x, p.y); }
+    void End() override { }
+    void Ellipse(const EllipseArc& arc, bool whole) override
+    {
+        if (whole) {
+            path.addEllipse(QPointF(arc.centre.x, arc.centre.y), arc.rx, arc.ry);
+            return;
+        }
+        const PixelPoint start = arc.At(arc.from);
+        path.moveTo(start.x, start.y);
+        const int pieces = BezierPieces(arc, kCurveTolerance);
+        for (int i = 0; i < pieces; ++i) {
+            const CubicBezier c = BezierPiece(arc, i, pieces);
+            path.cubicTo(c.c1.x, c.c1.y, c.c2.x, c.c2.y, c.p3.x, c.p3.y);
+        }
+    }
+
+    QPainterPath path;
+};
+
+void AskWithDialog(QWidget* parent, QPrinter& printer, std::function<void(bool)> answer)
+{
+    auto* dialog = new QPrintDialog(&printer, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [answer](int result) { RunHandler([&] { answer(result == QDialog::Accepted); }); });
+    dialog->open();
+}
+
+// The printer and the figures it prints, kept together while a dialog is open.
+struct PrintJob {
+    QPrinter printer { QPrinter::HighResolution };
+    std::unique_ptr<FigureReplay> replay;
+    PageSetup setup;
+};
+
+void ShowPrint(QWidget* parent, const std::shared_ptr<PrintJob>& job, bool preview)
+{
+    const QString fault =
+        SetUpPrinter(job->printer, job->setup, job->replay->figures.Width(), job->replay->figures.Height());
+    if (!fault.isEmpty()) {
+        Warn(parent, PrintTitle(), fault);
+        return;
+    }
+    if (preview) {
+        auto* dialog = new QPrintPreviewDialog(&job->printer, DialogParent(parent));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setWindowTitle(QStringLiteral("Print Preview"));
+        // The job lives as long as the dialog that paints from it.
+        QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                         [job](QPrinter* printer) { PaintFigure(*printer, job->replay->figures, job->setup); });
+        dialog->open();
+        return;
+    }
+    const PrintAsker ask = Asker() ? Asker() : PrintAsker(AskWithDialog);
+    ask(DialogParent(parent), job->printer, [job](bool accepted) {
+        if (accepted) PaintFigure(job->printer, job->replay->figures, job->setup);
+    });
+}
+
+} // namespace
+
+QString SetUpPrinter(QPrinter& printer, const PageSetup& setup, int planeWidth, int planeHeight)
+{
+    std::string why;
+    const std::optional<PageLayout> layout = LayOutPage(setup, planeWidth, planeHeight, why);
+    if (!layout) return QString::fromStdString(why);
+    // A page wider than high is a portrait paper turned, as a printer expects it.
+    const bool landscape = layout->pageWidthMm > layout->pageHeightMm;
+    const QSizeF portrait = landscape ? QSizeF(layout->pageHeightMm, layout->pageWidthMm)
+                                      : QSizeF(layout->pageWidthMm, layout->pageHeightMm);
+    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    printer.setDocName(QStringLiteral("Rollograph figure"));
+    return QString();
+}
+
+void PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup& setup)
+{
+    const PageLayout layout = LayOutFigures(figures, setup);
+    const LayerSet shown = setup.layers.value_or(kAllLayers);
+    QPainter painter(&printer);
+    if (!painter.isActive()) return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Device pixels per millimetre, then the figure's corner, then plane pixels.
+    const double dotsPerMm = printer.resolution() / kMmPerInch;
+    painter.scale(dotsPerMm, dotsPerMm);
+    painter.translate(layout.figureLeftMm, layout.figureTopMm);
+    painter.scale(layout.mmPerPixel, layout.mmPerPixel);
+    // The strokes end at the plane's edge, as the bitmap's do.
+    painter.setClipRect(QRectF(0, 0, layout.planeWidth, layout.planeHeight));
+    for (int i = 0; i < kPictureLayerCount; ++i) {
+        const auto layer = static_cast<PictureLayer>(i);
+        if (!Contains(shown, layer)) continue;
+        if (layer == PictureLayer::Background) {
+            painter.fillRect(QRectF(0, 0, layout.planeWidth, layout.planeHeight), Qt::white);
+            continue;
+        }
+        const FigureStyle& style = Style(static_cast<FigureKind>(i - 1));
+        const double width = layer == PictureLayer::Trace ? setup.penMm / layout.mmPerPixel : style.strokeWidth;
+        QPen pen(QColor(style.colour.R, style.colour.G, style.colour.B), width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        PainterStrokes strokes;
+        DrawLayer(figures, layer, strokes);
+        painter.strokePath(strokes.path, pen);
+    }
+}
+
+void SetPrintAsker(PrintAsker asker) { Asker() = std::move(asker); }
+
+void PrintFigure(QWidget* parent, std::string recipe, const PageSettings& settings, bool preview)
+{
+    if (recipe.empty()) {
+        Warn(parent, PrintTitle(), QStringLiteral("The picture has no recipe to draw it from."));
+        return;
+    }
+    std::string why;
+    if (!LayOutPage(settings.setup, Session::kPlaneSize, Session::kPlaneSize, why)) {
+        Warn(parent, PrintTitle(), QString::fromStdString(why));
+        return;
+    }
+    auto job = std::make_shared<PrintJob>();
+    job->setup = settings.setup;
+    auto reason = std::make_shared<std::string>();
+    const auto replay = [job, reason, recipe = std::move(recipe)](ReplayProgress& progress) {
+        job->replay = ReplayFigure(recipe, *reason, &progress);
+    };
+    const QPointer<QWidget> owner(parent);
+    const auto ended = [job, reason, owner, preview](bool cancelled, const QString& fault) {
+        RunHandler([&] {
+            if (cancelled) return;
+            if (!fault.isEmpty() || !job->replay) {
+                Warn(owner, PrintTitle(), fault.isEmpty() ? QString::fromStdString(*reason) : fault);
+                return;
+            }
+            ShowPrint(owner, job, preview);
+        });
+    };
+    new ReplayTask(replay, PrintTitle(), QStringLiteral("Drawing the figure\u2026"), DialogParent(parent), ended);
+}
+
+} // namespace rollograph::app
