@@ -125,9 +125,7 @@ void TDraw2D::SetPlaneSize(int W, int H)
 void TDraw2D::SavePicture(QWidget* owner)
 {
     rollograph::app::RunHandler([&] {
-        rollograph::app::PictureSnapshot snapshot = rollograph::app::TakeSnapshot(plane_.Image(), Recipe());
-        snapshot.page = rollograph::app::LoadPageSettings();
-        rollograph::app::SavePicture(owner ? owner : this, std::move(snapshot));
+        rollograph::app::SavePicture(owner ? owner : this, rollograph::app::TakeSnapshot(plane_.Image(), Recipe()));
     });
 }
 

@@ -6,6 +6,7 @@
 #include "app/file_icons.h"
 #include "app/io/atomic_file.h"
 #include "app/io/picture_files.h"
+#include "app/page_setup_dialog.h"
 #include "app/replay_task.h"
 #include "core/figures/figure_export.h"
 
@@ -14,10 +15,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -145,6 +149,29 @@ public:
     }
 };
 
+// Below the file list: the page the vector formats are drawn on, and "Page Setup…" to change it.
+void AddPageSetupRow(QFileDialog* dialog)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
+    if (!grid) return;  // a dialog of the desktop's own, without Qt's layout
+    auto* note = new QLabel(dialog);
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    const auto describe = [note] {
+        const PageSetup setup = LoadPageSettings().setup;
+        std::string why;
+        const std::optional<PageLayout> layout = LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, why);
+        note->setText(QStringLiteral("SVG, PDF, HPGL and G-code: %1")
+                          .arg(QString::fromStdString(layout ? DescribePage(setup, *layout) : why)));
+    };
+    describe();
+    auto* button = new QPushButton(QStringLiteral("Page Set&up\u2026"), dialog);
+    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, describe] { ShowPageSetup(dialog, describe); });
+    const int row = grid->rowCount();
+    grid->addWidget(note, row, 0, 1, grid->columnCount() - 1);
+    grid->addWidget(button, row, grid->columnCount() - 1);
+}
+
 // The standard asker: one save dialog at a time; asking again while it is open brings it up.
 void AskWithDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
                    SaveAnswer answer)
@@ -160,6 +187,7 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& propo
     open = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    AddPageSetupRow(dialog);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->selectFile(proposed);
     // A name typed without a suffix takes that of the format chosen in the filter list.
@@ -353,7 +381,10 @@ void SavePicture(QWidget* parent, PictureSnapshot snapshot)
     const SaveFileAsker ask = Asker() ? Asker() : SaveFileAsker(AskWithDialog);
     const QPointer<QWidget> owner(parent);
     ask(DialogParent(parent), SavePictureTitle(), FreePictureName(PictureFolder()), filters.join(QStringLiteral(";;")),
-        [snapshot = std::move(snapshot), owner](const QString& path) {
+        [snapshot = std::move(snapshot), owner](const QString& path) mutable {
+            // The page as it stands once the file is chosen: the dialog's Page Setup… may
+            // have changed it.
+            snapshot.page = LoadPageSettings();
             RunHandler([&] { SaveSnapshot(snapshot, path, owner); });
         });
 }

@@ -128,9 +128,9 @@ QString SavePictureTitle();
 // The standard warning: a QMessageBox warning over `parent`, opened, not run.
 void Warn(QWidget* parent, const QString& title, const QString& text);
 
-// "Save Picture": asks for a file over `parent`, and writes `snapshot` (taken when the user
-// asked, its page the remembered one) there once the file is chosen, in the format of the file
-// name's suffix; a failure is
+// "Save Picture": asks for a file over `parent` (the dialog offers Page Setup… too), and writes
+// `snapshot` (taken when the user asked) there once the file is chosen, in the format of the
+// file name's suffix, the vector formats at the page setup remembered then; a failure is
 // reported through the warner over `parent`, naming the file and the reason. PNG is written
 // at once; the vector formats are replayed on a worker thread with progress and Cancel over `parent`,
 // the file replaced only once complete, and a cancelled save leaves it as it was. While one of

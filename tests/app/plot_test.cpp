@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -340,4 +341,32 @@ TEST_F(PlotTest, CtrlPPrintsFromEitherWindow)
     }
     EXPECT_TRUE(warned.empty());
     EXPECT_TRUE(apptest::Reports().empty());
+}
+
+// The save dialog says what page the vector formats are drawn on and opens Page Setup… over
+// itself; the note follows what the page setup accepts.
+TEST_F(PlotTest, TheSaveDialogOffersPageSetup)
+{
+    app::SetSaveFileAsker({ });
+    Draw2D->SavePicture();
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = Draw2D->findChild<QFileDialog*>()) != nullptr; }, 5000));
+    QPushButton* pageSetup = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("Page Set&up\u2026")) pageSetup = button;
+    ASSERT_NE(pageSetup, nullptr);
+    const auto note = [&] {
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text().startsWith(QStringLiteral("SVG, PDF"))) return label->text();
+        return QString();
+    };
+    EXPECT_EQ(note(), QStringLiteral("SVG, PDF, HPGL and G-code: page 132.29 x 132.29 mm, figure 132.29 x 132.29 mm"));
+    pageSetup->click();
+    auto* setup = dialog->findChild<app::PageSetupDialog*>();
+    ASSERT_NE(setup, nullptr);
+    dialog->findChild<app::PageSetupDialog*>()->findChild<QComboBox*>()->setCurrentIndex(2);  // A4
+    setup->findChildren<QDoubleSpinBox*>()[2]->setValue(180);
+    setup->accept();
+    EXPECT_EQ(note(), QStringLiteral("SVG, PDF, HPGL and G-code: A4 portrait, figure 180 x 180 mm"));
+    dialog->reject();
 }
