@@ -7,11 +7,22 @@
 #include <QFile>
 #include <QSettings>
 
+#include <memory>
+
 namespace rollograph::app {
 
 namespace {
 
 const QString kGroup = QStringLiteral("PageSetup");
+
+// The program's settings file, ~/.config/rollograph/rollograph.conf (under XDG_CONFIG_HOME).
+std::unique_ptr<QSettings> Stored()
+{
+    auto stored = std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("rollograph"),
+                                              QStringLiteral("rollograph"));
+    stored->beginGroup(kGroup);
+    return stored;
+}
 
 Paper PaperNamed(const QString& name)
 {
@@ -24,8 +35,8 @@ Paper PaperNamed(const QString& name)
 
 PageSettings LoadPageSettings()
 {
-    QSettings stored;
-    stored.beginGroup(kGroup);
+    const std::unique_ptr<QSettings> settingsFile = Stored();
+    QSettings& stored = *settingsFile;
     const PageSetup defaults;
     PageSettings settings;
     PageSetup& s = settings.setup;
@@ -56,8 +67,8 @@ PageSettings LoadPageSettings()
 void SavePageSettings(const PageSettings& settings)
 {
     const PageSetup& s = settings.setup;
-    QSettings stored;
-    stored.beginGroup(kGroup);
+    const std::unique_ptr<QSettings> settingsFile = Stored();
+    QSettings& stored = *settingsFile;
     stored.setValue(QStringLiteral("paper"), QString::fromUtf8(PaperName(s.paper).data(), qsizetype(PaperName(s.paper).size())));
     stored.setValue(QStringLiteral("paperWidthMm"), s.paperWidthMm);
     stored.setValue(QStringLiteral("paperHeightMm"), s.paperHeightMm);

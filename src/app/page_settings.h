@@ -1,7 +1,8 @@
 #pragma once
 // The page setup of the program's vector saves, prints and plot statistics: remembered between
-// runs with QSettings, the G-code profile as the name of its file. The profile file itself is
-// read only where the page is used, on the worker that writes or prints, as every file is.
+// runs with QSettings (rollograph/rollograph.conf in the user's configuration folder), the
+// G-code profile as the name of its file. The profile file itself is read only where the page
+// is used, on the worker that writes or prints, as every file is.
 
 #include "core/figures/page_setup.h"
 

@@ -67,7 +67,13 @@ PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent)
     custom->addWidget(paperWidth_);
     custom->addWidget(new QLabel(QStringLiteral("\u00d7"), this));
     custom->addWidget(paperHeight_);
-    form->addRow(QStringLiteral("Custom &size:"), custom);
+    // A row of several fields: its label's key goes to the first.
+    const auto labelFor = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    form->addRow(labelFor(QStringLiteral("Custom &size:"), paperWidth_), custom);
     landscape_ = new QCheckBox(QStringLiteral("&Landscape"), this);
     form->addRow(QString(), landscape_);
     figureWidth_ = Length(this);
@@ -106,7 +112,7 @@ PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent)
     auto* browse = new QPushButton(QStringLiteral("&Browse\u2026"), this);
     profileRow->addWidget(profile_);
     profileRow->addWidget(browse);
-    form->addRow(QStringLiteral("&G-code profile:"), profileRow);
+    form->addRow(labelFor(QStringLiteral("&G-code profile:"), profile_), profileRow);
 
     summary_ = new QLabel(this);
     summary_->setTextFormat(Qt::PlainText);

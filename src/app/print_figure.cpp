@@ -13,6 +13,9 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -83,6 +86,11 @@ void ShowPrint(QWidget* parent, const std::shared_ptr<PrintJob>& job, bool previ
         auto* dialog = new QPrintPreviewDialog(&job->printer, DialogParent(parent));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setWindowTitle(QStringLiteral("Print Preview"));
+        // Tall enough to show a portrait page at a readable size.
+        if (const QScreen* screen = dialog->screen()) {
+            const QSize room = screen->availableGeometry().size();
+            dialog->resize(std::min(room.width(), room.height() * 3 / 4), room.height() * 17 / 20);
+        }
         // The job lives as long as the dialog that paints from it.
         QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
                          [job](QPrinter* printer) { PaintFigure(*printer, job->replay->figures, job->setup); });
