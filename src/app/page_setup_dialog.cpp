@@ -1,6 +1,7 @@
 #include "app/page_setup_dialog.h"
 
 #include "app/dialog_parent.h"
+#include "app/error_report.h"
 #include "core/recipe/session.h"
 
 #include <QCheckBox>
@@ -15,7 +16,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <string>
 
 namespace rollograph::app {
 
@@ -47,6 +52,14 @@ QDoubleSpinBox* Length(QWidget* parent, const QString& suffix = QStringLiteral("
     field->setKeyboardTracking(true);
     field->setAccelerated(true);
     return field;
+}
+
+// A reason as a sentence of its own: "The margin must be from 0 to 1000 mm."
+QString Sentence(const std::string& reason)
+{
+    QString text = QString::fromStdString(reason);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return WithFullStop(text);
 }
 
 } // namespace
@@ -204,18 +217,39 @@ void PageSetupDialog::Check()
     const PageSettings settings = Settings();
     std::string why;
     const std::optional<PageLayout> layout = LayOutPage(settings.setup, Session::kPlaneSize, Session::kPlaneSize, why);
-    summary_->setText(layout ? QString::fromStdString(DescribePage(settings.setup, *layout))
-                             : QString::fromStdString(why).replace(0, 1, QString::fromStdString(why).left(1).toUpper()) +
-                                   QLatin1Char('.'));
+    summary_->setText(layout ? QString::fromStdString(DescribePage(settings.setup, *layout)) : Sentence(why));
     summary_->setStyleSheet(layout ? QString() : QStringLiteral("color: #b00000"));
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(layout.has_value());
 }
 
 void PageSetupDialog::accept()
 {
-    if (!Fault().isEmpty()) return;
-    SavePageSettings(Settings());
-    QDialog::accept();
+    if (!Fault().isEmpty() || checkingProfile_) return;
+    const PageSettings settings = Settings();
+    if (settings.gcodeProfileFile.isEmpty()) {
+        SavePageSettings(settings);
+        QDialog::accept();
+        return;
+    }
+    // The profile is read as every file is, off the UI thread; OK waits for the answer.
+    checkingProfile_ = true;
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
+    summary_->setText(QStringLiteral("Reading the G-code profile\u2026"));
+    auto fault = std::make_shared<std::string>();
+    QThread* reader = QThread::create([settings, fault] { ResolvePageSetup(settings, *fault); });
+    QObject::connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    QObject::connect(reader, &QThread::finished, this, [this, settings, fault] {
+        checkingProfile_ = false;
+        if (!fault->empty()) {
+            Check();
+            summary_->setText(Sentence(*fault));
+            summary_->setStyleSheet(QStringLiteral("color: #b00000"));
+            return;
+        }
+        SavePageSettings(settings);
+        QDialog::accept();
+    });
+    reader->start();
 }
 
 void ShowPageSetup(QWidget* parent, std::function<void()> accepted)

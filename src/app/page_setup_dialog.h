@@ -3,8 +3,9 @@
 // the paper, its own size, landscape, the figure's width, the margin, the pen, the layers shown
 // or plotted, the simplification tolerance, the plotting speed and the G-code profile's file.
 // Every change is checked as the page is laid out (LayOutPage) and a fault is said under the
-// fields, OK being off while there is one. OK remembers the settings. The plane's pixels and the
-// recipe never change.
+// fields, OK being off while there is one. OK reads the G-code profile's file, if one is named,
+// on a thread of its own, and says what is wrong with it or remembers the settings. The plane's
+// pixels and the recipe never change.
 
 #include "app/page_settings.h"
 
@@ -52,6 +53,7 @@ private:
     QLineEdit* profile_ = nullptr;
     QLabel* summary_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
+    bool checkingProfile_ = false;  // OK is reading the G-code profile
 };
 
 // Opens the dialog over `parent` (one at a time: asking again raises it), with the remembered

@@ -370,3 +370,46 @@ TEST_F(PlotTest, TheSaveDialogOffersPageSetup)
     EXPECT_EQ(note(), QStringLiteral("SVG, PDF, HPGL and G-code: A4 portrait, figure 180 x 180 mm"));
     dialog->reject();
 }
+
+// OK reads the named G-code profile off the UI thread: a file that cannot be used is said in the
+// dialog, which stays open and remembers nothing; a good one is remembered by name.
+TEST_F(PlotTest, PageSetupChecksTheGcodeProfileBeforeRememberingIt)
+{
+    const QString good = InFolder(QStringLiteral("good.profile"));
+    {
+        QFile file(good);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("feed = 900\n");
+    }
+    app::PageSetupDialog dialog;
+    auto* profile = dialog.findChild<QLineEdit*>();
+    ASSERT_NE(profile, nullptr);
+    QLabel* summary = nullptr;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->wordWrap()) summary = label;
+    ASSERT_NE(summary, nullptr);
+    const struct {
+        QString file;
+        QString says;  // empty: accepted
+    } rows[] = {
+        { folder.path(), QStringLiteral("The G-code profile \"%1\" cannot be used: it is a folder.").arg(folder.path()) },
+        { InFolder(QStringLiteral("none")), QStringLiteral("cannot be used: no such file or directory.") },
+        { good, QString() },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file.toStdString());
+        bool finished = false;
+        QObject::connect(&dialog, &QDialog::accepted, &dialog, [&] { finished = true; });
+        profile->setText(row.file);
+        dialog.accept();
+        if (row.says.isEmpty()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
+            EXPECT_EQ(app::LoadPageSettings().gcodeProfileFile, good);
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return summary->text().endsWith(row.says); }, 10000))
+                << summary->text().toStdString();
+            EXPECT_TRUE(app::LoadPageSettings() == app::PageSettings());
+        }
+        QObject::disconnect(&dialog, &QDialog::accepted, nullptr, nullptr);
+    }
+}
