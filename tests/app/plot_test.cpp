@@ -38,6 +38,13 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
 QByteArray Expected(VectorFormat format, const PageSetup& setup, const std::string& recipe = kRecipe)
 {
     std::ostringstream out;
@@ -112,11 +119,7 @@ PageSetup A4At180()
 TEST_F(PlotTest, SavesEveryVectorFormatAtTheRememberedPage)
 {
     const QString profile = InFolder(QStringLiteral("plotter.profile"));
-    {
-        QFile file(profile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("feed = 800\npen_up = M5\n");
-    }
+    WriteFile(profile, "feed = 800\npen_up = M5\n");
     app::PageSettings settings;
     settings.setup = A4At180();
     settings.setup.landscape = true;
@@ -273,11 +276,7 @@ TEST_F(PlotTest, PrintingToAPdfFileGivesTheSavedPdfsPageSize)
         app::PrintFigure(Draw2D, kRecipe, settings, false);
         ASSERT_TRUE(TasksEnd());
         ASSERT_TRUE(QFile::exists(printed));
-        {
-            QFile file(saved);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(Expected(VectorFormat::Pdf, row.setup));
-        }
+        WriteFile(saved, Expected(VectorFormat::Pdf, row.setup));
         // Qt's PDF engine gives the page in whole points: the same paper within half a point.
         const QSizeF printedSize = PdfPageSize(printed), savedSize = PdfPageSize(saved);
         ASSERT_FALSE(savedSize.isEmpty());
@@ -376,11 +375,7 @@ TEST_F(PlotTest, TheSaveDialogOffersPageSetup)
 TEST_F(PlotTest, PageSetupChecksTheGcodeProfileBeforeRememberingIt)
 {
     const QString good = InFolder(QStringLiteral("good.profile"));
-    {
-        QFile file(good);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("feed = 900\n");
-    }
+    WriteFile(good, "feed = 900\n");
     app::PageSetupDialog dialog;
     auto* profile = dialog.findChild<QLineEdit*>();
     ASSERT_NE(profile, nullptr);
