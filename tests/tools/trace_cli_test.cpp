@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -356,6 +357,31 @@ TEST_F(TraceCli, UnusableGcodeProfileRunsNothing)
             << r.err;
         EXPECT_FALSE(fs::exists(gcode));
     }
+}
+
+// A recipe beyond its limits (five field texts of control characters, each written \x01 in it:
+// over 1 MiB) is left out of every picture, which is written all the same, and standard error
+// says so for each file.
+TEST_F(TraceCli, ARecipeLeftOutIsSaidForEachPicture)
+{
+    const std::string text(60000, '\x01');
+    std::vector<std::string> args = { "--quiet" };
+    for (const char* field : { "EditX1", "EditX2", "EditY1", "EditR0", "EditR1" })
+        args.push_back(std::string(field) + "=" + text);
+    const char* files[] = { "f.png", "f.svg", "f.pdf" };
+    for (const char* file : files) {
+        const std::string option = std::string("--") + (std::strchr(file, '.') + 1);
+        args.insert(args.end(), { option, (dir_ / file).string() });
+    }
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* file : files) {
+        EXPECT_NE(r.err.find((dir_ / file).string()), std::string::npos) << file << ": " << r.err;
+        EXPECT_TRUE(fs::is_regular_file(dir_ / file)) << file;
+    }
+    EXPECT_EQ(SplitLines(r.err).size(), 3u) << r.err;
+    EXPECT_NE(r.err.find("': the recipe is left out (the recipe breaks its limits"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(dir_ / "f.svg").find("rollograph:recipe"), std::string::npos);
 }
 
 } // namespace
