@@ -36,7 +36,9 @@ void ShowFigureStatistics(QWidget* parent, std::string recipe, const PageSetting
         RunHandler([&] {
             if (cancelled) return;
             if (!fault.isEmpty() || !outcome->stats) {
-                Warn(owner, FigureStatisticsTitle(), fault.isEmpty() ? QString::fromStdString(outcome->why) : fault);
+                const QString reason = fault.isEmpty() ? QString::fromStdString(outcome->why) : fault;
+                Warn(owner, FigureStatisticsTitle(),
+                     WithFullStop(QStringLiteral("Could not measure the figure: %1").arg(reason)));
                 return;
             }
             std::string why;

@@ -34,6 +34,11 @@ PrintAsker& Asker()
 
 QString PrintTitle() { return QStringLiteral("Print"); }
 
+void WarnNotPrinted(QWidget* parent, const QString& reason)
+{
+    Warn(parent, PrintTitle(), WithFullStop(QStringLiteral("Could not print the figure: %1").arg(reason)));
+}
+
 // A layer's strokes as one painter path, in plane pixels.
 class PainterStrokes final : public StrokeSink {
 public:
@@ -67,40 +72,55 @@ void AskWithDialog(QWidget* parent, QPrinter& printer, std::function<void(bool)>
     dialog->open();
 }
 
-// The printer and the figures it prints, kept together while a dialog is open.
+// The printer and the figures it prints, shared by the dialogs and the worker; the worker
+// uses them only while no dialog does.
 struct PrintJob {
     QPrinter printer { QPrinter::HighResolution };
     std::unique_ptr<FigureReplay> replay;
     PageSetup setup;
+    std::string recipe, why;
 };
 
-void ShowPrint(QWidget* parent, const std::shared_ptr<PrintJob>& job, bool preview)
+// Replays the recipe on a worker, then calls `done` with the figures in `job`, or warns why not.
+// When `paint`, the worker paints them on the printer too.
+void Replay(QWidget* parent, const std::shared_ptr<PrintJob>& job, bool paint, std::function<void()> done)
 {
-    const QString fault =
-        SetUpPrinter(job->printer, job->setup, job->replay->figures.Width(), job->replay->figures.Height());
-    if (!fault.isEmpty()) {
-        Warn(parent, PrintTitle(), fault);
-        return;
-    }
-    if (preview) {
-        auto* dialog = new QPrintPreviewDialog(&job->printer, DialogParent(parent));
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(QStringLiteral("Print Preview"));
-        // Tall enough to show a portrait page at a readable size.
-        if (const QScreen* screen = dialog->screen()) {
-            const QSize room = screen->availableGeometry().size();
-            dialog->resize(std::min(room.width(), room.height() * 3 / 4), room.height() * 17 / 20);
+    const auto work = [job, paint](ReplayProgress& progress) {
+        job->replay = ReplayFigure(job->recipe, job->why, &progress);
+        // A painter may draw on a printer from any thread, and this one is the printer's alone now.
+        if (job->replay && paint && !PaintFigure(job->printer, job->replay->figures, job->setup)) {
+            job->why = "the printer could not start printing";
+            job->replay.reset();
         }
-        // The job lives as long as the dialog that paints from it.
-        QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                         [job](QPrinter* printer) { PaintFigure(*printer, job->replay->figures, job->setup); });
-        dialog->open();
-        return;
+    };
+    const QPointer<QWidget> owner(parent);
+    const auto ended = [job, owner, done = std::move(done)](bool cancelled, const QString& fault) {
+        RunHandler([&] {
+            if (cancelled) return;
+            if (!fault.isEmpty() || !job->replay) {
+                WarnNotPrinted(owner, fault.isEmpty() ? QString::fromStdString(job->why) : fault);
+                return;
+            }
+            if (done) done();
+        });
+    };
+    new ReplayTask(work, PrintTitle(), QStringLiteral("Drawing the figure\u2026"), DialogParent(parent), ended);
+}
+
+void Preview(QWidget* parent, const std::shared_ptr<PrintJob>& job)
+{
+    auto* dialog = new QPrintPreviewDialog(&job->printer, DialogParent(parent));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Print Preview"));
+    // Tall enough to show a portrait page at a readable size.
+    if (const QScreen* screen = dialog->screen()) {
+        const QSize room = screen->availableGeometry().size();
+        dialog->resize(std::min(room.width(), room.height() * 3 / 4), room.height() * 17 / 20);
     }
-    const PrintAsker ask = Asker() ? Asker() : PrintAsker(AskWithDialog);
-    ask(DialogParent(parent), job->printer, [job](bool accepted) {
-        if (accepted) PaintFigure(job->printer, job->replay->figures, job->setup);
-    });
+    // The job lives as long as the dialog that paints from it.
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                     [job](QPrinter* printer) { PaintFigure(*printer, job->replay->figures, job->setup); });
+    dialog->open();
 }
 
 } // namespace
@@ -122,12 +142,12 @@ QString SetUpPrinter(QPrinter& printer, const PageSetup& setup, int planeWidth, 
     return QString();
 }
 
-void PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup& setup)
+bool PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup& setup)
 {
     const PageLayout layout = LayOutFigures(figures, setup);
     const LayerSet shown = setup.layers.value_or(kAllLayers);
     QPainter painter(&printer);
-    if (!painter.isActive()) return;
+    if (!painter.isActive()) return false;
     painter.setRenderHint(QPainter::Antialiasing);
     // Device pixels per millimetre, then the figure's corner, then plane pixels.
     const double dotsPerMm = printer.resolution() / kMmPerInch;
@@ -152,6 +172,7 @@ void PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup
         DrawLayer(figures, layer, strokes);
         painter.strokePath(strokes.path, pen);
     }
+    return painter.end();
 }
 
 void SetPrintAsker(PrintAsker asker) { Asker() = std::move(asker); }
@@ -162,29 +183,25 @@ void PrintFigure(QWidget* parent, std::string recipe, const PageSettings& settin
         Warn(parent, PrintTitle(), QStringLiteral("The picture has no recipe to draw it from."));
         return;
     }
-    std::string why;
-    if (!LayOutPage(settings.setup, Session::kPlaneSize, Session::kPlaneSize, why)) {
-        Warn(parent, PrintTitle(), QString::fromStdString(why));
-        return;
-    }
     auto job = std::make_shared<PrintJob>();
     job->setup = settings.setup;
-    auto reason = std::make_shared<std::string>();
-    const auto replay = [job, reason, recipe = std::move(recipe)](ReplayProgress& progress) {
-        job->replay = ReplayFigure(recipe, *reason, &progress);
-    };
+    job->recipe = std::move(recipe);
+    // The plane's size is the recipe's; a page that cannot hold it is refused before any replay.
+    const QString fault = SetUpPrinter(job->printer, job->setup, Session::kPlaneSize, Session::kPlaneSize);
+    if (!fault.isEmpty()) {
+        WarnNotPrinted(parent, fault);
+        return;
+    }
     const QPointer<QWidget> owner(parent);
-    const auto ended = [job, reason, owner, preview](bool cancelled, const QString& fault) {
-        RunHandler([&] {
-            if (cancelled) return;
-            if (!fault.isEmpty() || !job->replay) {
-                Warn(owner, PrintTitle(), fault.isEmpty() ? QString::fromStdString(*reason) : fault);
-                return;
-            }
-            ShowPrint(owner, job, preview);
-        });
-    };
-    new ReplayTask(replay, PrintTitle(), QStringLiteral("Drawing the figure\u2026"), DialogParent(parent), ended);
+    if (preview) {
+        Replay(parent, job, false, [owner, job] { Preview(owner, job); });
+        return;
+    }
+    // Where to print is asked first; the long work comes after, on the worker.
+    const PrintAsker ask = Asker() ? Asker() : PrintAsker(AskWithDialog);
+    ask(DialogParent(parent), job->printer, [owner, job](bool accepted) {
+        if (accepted) Replay(owner, job, true, { });
+    });
 }
 
 } // namespace rollograph::app

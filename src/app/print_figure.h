@@ -1,8 +1,9 @@
 #pragma once
 // "Print…" and "Print Preview…": the vector figure at the page setup's size, 1:1 on the
-// printer's page, never the bitmap scaled. The recipe is replayed on a worker thread (progress
-// and Cancel, app/replay_task.h); then the print dialog or the preview opens over the window
-// the action began in, with open(), so that an animation's wait goes on.
+// printer's page, never the bitmap scaled. Print asks where to print first, then replays the
+// recipe and paints it on a worker thread (progress and Cancel, app/replay_task.h); the preview
+// replays on the worker, then opens over the window the action began in. Every dialog is
+// opened with open(), so that an animation's wait goes on.
 
 #include "app/page_settings.h"
 #include "core/figures/plane_figures.h"
@@ -22,8 +23,9 @@ namespace rollograph::app {
 QString SetUpPrinter(QPrinter& printer, const PageSetup& setup, int planeWidth, int planeHeight);
 
 // Paints the page setup's layers of `figures` (every layer unless it names some) on `printer`,
-// set up by SetUpPrinter: each page millimetre one printer millimetre.
-void PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup& setup);
+// set up by SetUpPrinter: each page millimetre one printer millimetre. Safe on any thread that
+// alone uses the printer. False when the printer could not start or finish the page.
+bool PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup& setup);
 
 // Asks whether and where to print: calls `answer(true)` once `printer` is set to print, or
 // `answer(false)`. The standard one opens a QPrintDialog over `parent`; tests set their own (an
@@ -31,9 +33,9 @@ void PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup
 using PrintAsker = std::function<void(QWidget* parent, QPrinter& printer, std::function<void(bool)> answer)>;
 void SetPrintAsker(PrintAsker asker);
 
-// Replays `recipe` on a worker and prints it, or previews it when `preview`, at the size of
-// `settings`. A recipe that is empty or fails, or a page that cannot be laid out, is warned of
-// over `parent` (app/picture.h's warner).
+// Prints `recipe`'s figure, or previews it when `preview`, at the size of `settings`. A recipe
+// that is empty or fails, or a page that cannot be laid out, is warned of over `parent`
+// (app/picture.h's warner).
 void PrintFigure(QWidget* parent, std::string recipe, const PageSettings& settings, bool preview);
 
 } // namespace rollograph::app

@@ -99,7 +99,9 @@ protected:
     }
     static bool TasksEnd()
     {
-        return QTest::qWaitFor([] { return Draw2D->findChildren<app::ReplayTask*>().isEmpty(); }, 30000);
+        return QTest::qWaitFor([] {
+            return Draw2D->findChildren<app::ReplayTask*>().isEmpty() && Control_Panel->findChildren<app::ReplayTask*>().isEmpty();
+        }, 30000);
     }
 };
 
@@ -290,11 +292,22 @@ TEST_F(PlotTest, PrintingToAPdfFileGivesTheSavedPdfsPageSize)
             EXPECT_LE(std::abs((printedInk.*edge)() - (savedInk.*edge)()), 1);
         EXPECT_TRUE(warned.empty());
     }
-    // No recipe: nothing to print, said at once.
+    // No recipe: nothing to print, said at once; a printer that cannot start, said once the
+    // figure is drawn.
     app::PrintFigure(panel, "", app::PageSettings(), false);
     ASSERT_EQ(warned.size(), 1u);
     EXPECT_EQ(warned[0].parent, panel);
     EXPECT_EQ(warned[0].title, QStringLiteral("Print"));
+    app::SetPrintAsker([&](QWidget*, QPrinter& printer, std::function<void(bool)> reply) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(InFolder(QStringLiteral("missing/printed.pdf")));
+        reply(true);
+    });
+    app::PrintFigure(panel, kRecipe, app::PageSettings(), false);
+    ASSERT_TRUE(TasksEnd());
+    ASSERT_EQ(warned.size(), 2u);
+    EXPECT_EQ(warned[1].parent, panel);
+    EXPECT_EQ(warned[1].text, QStringLiteral("Could not print the figure: the printer could not start printing."));
 }
 
 // The statistics come in words over the window that asked, as the core measures them.
@@ -320,7 +333,8 @@ TEST_F(PlotTest, FigureStatisticsShowTheCoresWords)
     app::ShowFigureStatistics(panel, "rollograph-recipe 1\nEditN=0.05\nSetting\nStart\n@99:Setting\n", settings);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !warned.empty(); }, 30000));
     EXPECT_EQ(warned[0].title, app::FigureStatisticsTitle());
-    EXPECT_TRUE(warned[0].text.startsWith(QStringLiteral("line 5: frame 99 never comes"))) << warned[0].text.toStdString();
+    EXPECT_TRUE(warned[0].text.startsWith(QStringLiteral("Could not measure the figure: line 5: frame 99 never comes")))
+        << warned[0].text.toStdString();
 }
 
 // Ctrl+P prints from either window, the print dialog over the window it came from.
