@@ -113,10 +113,10 @@ Options:
                        those of the --from replay included; an animation whose end
                        lies beyond the budget is refused as it starts unless a
                        word is to run in one of its waits. N is 1 to 10^12;
-                       default 50000000. With --svg or --pdf every frame's pen
-                       point is held until the pictures are written: 16 bytes a
-                       frame, so at most 800 MB at the default budget (twice that
-                       for a moment while the list grows)
+                       default 50000000. With a vector picture or --stats every
+                       frame's pen point is held until they are written: 16
+                       bytes a frame, so at most 800 MB at the default budget
+                       (twice that for a moment while the list grows)
   -h, --help           display this help and exit
       --version        output version information and exit
 )";
