@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStandardPaths>
 
 #include <sstream>
 
@@ -252,7 +253,7 @@ TEST_F(PlotTest, PageSetupSaysWhatIsWrongAndRemembersWhatIsAccepted)
 TEST_F(PlotTest, PrintingToAPdfFileGivesTheSavedPdfsPageSize)
 {
     for (const char* program : { "pdfinfo", "pdftoppm" })
-        if (QProcess::execute(QString::fromLatin1(program), { QStringLiteral("-v") }) < 0) GTEST_SKIP() << "no " << program;
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) GTEST_SKIP() << "no " << program;
     PageSetup landscape = A4At180();
     landscape.paper = Paper::Letter;
     landscape.landscape = true;
