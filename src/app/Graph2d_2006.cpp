@@ -2,8 +2,11 @@
 
 #include "app/application.h"
 #include "app/error_report.h"
+#include "app/figure_statistics.h"
 #include "app/open_figure.h"
+#include "app/page_setup_dialog.h"
 #include "app/picture.h"
+#include "app/print_figure.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -73,7 +76,10 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     connect(paste_, &QAction::triggered, this, &TDraw2D::pasteRequested);
     reopen_ = new QAction(QStringLiteral("Reopen Last Figure"), this);
     connect(reopen_, &QAction::triggered, this, &TDraw2D::reopenRequested);
-    for (QAction* action : { undo_, redo_, savePicture_, copyPicture_, paste_, openFigure_ }) {
+    print_ = new QAction(QStringLiteral("Print\u2026"), this);
+    print_->setShortcut(QKeySequence::Print);
+    connect(print_, &QAction::triggered, this, [this] { PrintFigure(); });
+    for (QAction* action : { undo_, redo_, savePicture_, copyPicture_, paste_, openFigure_, print_ }) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -86,6 +92,11 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     menu_->addAction(paste_);
     menu_->addAction(openFigure_);
     menu_->addAction(reopen_);
+    menu_->addSeparator();
+    menu_->addAction(QStringLiteral("Page Setup\u2026"), this, [this] { OpenPageSetup(); });
+    menu_->addAction(QStringLiteral("Print Preview\u2026"), this, [this] { PrintFigure(nullptr, true); });
+    menu_->addAction(print_);
+    menu_->addAction(QStringLiteral("Figure Statistics\u2026"), this, [this] { ShowFigureStatistics(); });
     menu_->addSeparator();
     menu_->addAction(closingTurns_);
     menu_->addSeparator();
@@ -115,6 +126,25 @@ void TDraw2D::SavePicture(QWidget* owner)
 {
     rollograph::app::RunHandler([&] {
         rollograph::app::SavePicture(owner ? owner : this, rollograph::app::TakeSnapshot(plane_.Image(), Recipe()));
+    });
+}
+
+void TDraw2D::OpenPageSetup(QWidget* owner)
+{
+    rollograph::app::RunHandler([&] { rollograph::app::ShowPageSetup(owner ? owner : this); });
+}
+
+void TDraw2D::PrintFigure(QWidget* owner, bool preview)
+{
+    rollograph::app::RunHandler([&] {
+        rollograph::app::PrintFigure(owner ? owner : this, Recipe(), rollograph::app::LoadPageSettings(), preview);
+    });
+}
+
+void TDraw2D::ShowFigureStatistics(QWidget* owner)
+{
+    rollograph::app::RunHandler([&] {
+        rollograph::app::ShowFigureStatistics(owner ? owner : this, Recipe(), rollograph::app::LoadPageSettings());
     });
 }
 

@@ -62,6 +62,12 @@ public slots:
     void SavePicture(QWidget* owner = nullptr);
     // "Copy Picture" (Ctrl+C): the bitmap, and its recipe as text, to the clipboard.
     void CopyPicture();
+    // Printing and plotting, over `owner` (by default this window): "Page Setup…", "Print…"
+    // (Ctrl+P), "Print Preview…" and "Figure Statistics…" (app/page_setup_dialog.h,
+    // print_figure.h, figure_statistics.h), at the remembered page setup.
+    void OpenPageSetup(QWidget* owner = nullptr);
+    void PrintFigure(QWidget* owner = nullptr, bool preview = false);
+    void ShowFigureStatistics(QWidget* owner = nullptr);
     // "Show Control Panel": asks for the companion back on screen through
     // showControlPanelRequested.
     void ShowControlPanel();
@@ -90,7 +96,8 @@ protected:
     // Minimising the plane takes the companion along; restoring it brings the companion back.
     void changeEvent(QEvent* event) override;
     // Pops up the menu of Undo, Redo, Save Picture…, Copy Picture, Paste Figure, Open Figure…,
-    // Reopen Last Figure, Turns to Close the Figure and Show Control Panel; Show Control Panel
+    // Reopen Last Figure, Page Setup…, Print Preview…, Print…, Figure Statistics…, Turns to
+    // Close the Figure and Show Control Panel; Show Control Panel
     // is enabled only while the companion is off screen, undo and redo only when there is a
     // step to take.
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -113,6 +120,7 @@ private:
     QAction* redo_ = nullptr;
     QAction* paste_ = nullptr;
     QAction* reopen_ = nullptr;
+    QAction* print_ = nullptr;
     QString lastFigure_;
     std::function<StepNames()> stepSource_;
     std::function<std::string()> recipeSource_;

@@ -6,6 +6,7 @@
 #include "app/file_icons.h"
 #include "app/io/atomic_file.h"
 #include "app/io/picture_files.h"
+#include "app/page_setup_dialog.h"
 #include "app/replay_task.h"
 #include "core/figures/figure_export.h"
 
@@ -14,10 +15,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -85,12 +89,16 @@ QString WriteVector(const PictureSnapshot& snapshot, const QString& path, Vector
     // The file takes the name only once it is complete; on any failure, a cancelled replay or
     // a Cancel while the text is written, the temporary file goes and `path` stays as it was.
     std::string why;
+    // The G-code profile's file is read here, on the worker, before the long replay.
+    std::optional<PageSetup> setup = snapshot.page.setup;
+    if (format == VectorFormat::Gcode) setup = ResolvePageSetup(snapshot.page, why);
+    if (!setup) return QString::fromStdString(why);
     const bool written = io::WriteFileAtomically(
         FileName(path),
         [&](io::AtomicFile& file, std::string& reason) {
             if (counting) file.SetBlockHook([&] { progress->Frames(counting->frames); });
             const ExportResult result =
-                ExportFigure(snapshot.recipe, format, PageSetup(), file.Stream(), counting ? &*counting : nullptr);
+                ExportFigure(snapshot.recipe, format, *setup, file.Stream(), counting ? &*counting : nullptr);
             if (!result) {
                 reason = result.why;
                 return false;
@@ -141,6 +149,29 @@ public:
     }
 };
 
+// Below the file list: the page the vector formats are drawn on, and "Page Setup…" to change it.
+void AddPageSetupRow(QFileDialog* dialog)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
+    if (!grid) return;  // a dialog of the desktop's own, without Qt's layout
+    auto* note = new QLabel(dialog);
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    const auto describe = [note] {
+        const PageSetup setup = LoadPageSettings().setup;
+        std::string why;
+        const std::optional<PageLayout> layout = LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, why);
+        note->setText(QStringLiteral("SVG, PDF, HPGL and G-code: %1")
+                          .arg(QString::fromStdString(layout ? DescribePage(setup, *layout) : why)));
+    };
+    describe();
+    auto* button = new QPushButton(QStringLiteral("Page Set&up\u2026"), dialog);
+    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, describe] { ShowPageSetup(dialog, describe); });
+    const int row = grid->rowCount();
+    grid->addWidget(note, row, 0, 1, grid->columnCount() - 1);
+    grid->addWidget(button, row, grid->columnCount() - 1);
+}
+
 // The standard asker: one save dialog at a time; asking again while it is open brings it up.
 void AskWithDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
                    SaveAnswer answer)
@@ -156,6 +187,7 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& propo
     open = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    AddPageSetupRow(dialog);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->selectFile(proposed);
     // A name typed without a suffix takes that of the format chosen in the filter list.
@@ -201,7 +233,7 @@ void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snap
     };
     auto outcome = std::make_shared<Outcome>();
     // The figure is drawn from the recipe alone: the worker gets no share of the image.
-    const PictureSnapshot recipeOnly { QImage(), snapshot.recipe };
+    const PictureSnapshot recipeOnly { QImage(), snapshot.recipe, snapshot.page };
     const auto job = [outcome, recipeOnly, path, write = format.write](ReplayProgress& progress) {
         outcome->reason = write(recipeOnly, path, &progress);
         outcome->written = outcome->reason.isEmpty();
@@ -254,6 +286,10 @@ const std::vector<PictureFormat>& PictureFormats()
         { QStringLiteral("PNG images (*.png)"), QStringLiteral("png"), false, WritePngSnapshot },
         { QStringLiteral("SVG pictures (*.svg)"), QStringLiteral("svg"), true, WriteSvgFigure },
         { QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf"), true, WritePdfFigure },
+        { QStringLiteral("HPGL plots (*.hpgl *.plt)"), QStringLiteral("hpgl"), true, WriteHpglFigure,
+          { QStringLiteral("plt") } },
+        { QStringLiteral("G-code programs (*.gcode *.nc)"), QStringLiteral("gcode"), true, WriteGcodeFigure,
+          { QStringLiteral("nc") } },
     };
     return formats;
 }
@@ -262,7 +298,7 @@ const PictureFormat& FormatForPath(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     for (const PictureFormat& format : PictureFormats())
-        if (format.suffix == suffix) return format;
+        if (format.suffix == suffix || format.otherSuffixes.contains(suffix)) return format;
     return PictureFormats().front();
 }
 
@@ -308,6 +344,16 @@ QString WritePdfFigure(const PictureSnapshot& snapshot, const QString& path, Rep
     return WriteVector(snapshot, path, VectorFormat::Pdf, progress);
 }
 
+QString WriteHpglFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress)
+{
+    return WriteVector(snapshot, path, VectorFormat::Hpgl, progress);
+}
+
+QString WriteGcodeFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress)
+{
+    return WriteVector(snapshot, path, VectorFormat::Gcode, progress);
+}
+
 void SetSaveFileAsker(SaveFileAsker asker) { Asker() = std::move(asker); }
 void SetPictureWarner(PictureWarner warner) { Warner() = std::move(warner); }
 
@@ -335,7 +381,10 @@ void SavePicture(QWidget* parent, PictureSnapshot snapshot)
     const SaveFileAsker ask = Asker() ? Asker() : SaveFileAsker(AskWithDialog);
     const QPointer<QWidget> owner(parent);
     ask(DialogParent(parent), SavePictureTitle(), FreePictureName(PictureFolder()), filters.join(QStringLiteral(";;")),
-        [snapshot = std::move(snapshot), owner](const QString& path) {
+        [snapshot = std::move(snapshot), owner](const QString& path) mutable {
+            // The page as it stands once the file is chosen: the dialog's Page Setup… may
+            // have changed it.
+            snapshot.page = LoadPageSettings();
             RunHandler([&] { SaveSnapshot(snapshot, path, owner); });
         });
 }

@@ -11,15 +11,18 @@
 // showing a window. Dialogs, progress and warnings come over the window the save started from
 // (app/dialog_parent.h).
 
+#include "app/page_settings.h"
 #include "core/mechanism/figure_format.h"
 #include "core/raster/bitmap.h"
 #include "core/recipe/session.h"
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -30,8 +33,14 @@ class ReplayTask;
 
 // What is being saved: the plane as it stood when the user asked, independent of it afterwards.
 struct PictureSnapshot {
+    PictureSnapshot(QImage image = { }, std::string recipe = { }, PageSettings page = { })
+        : image(std::move(image)), recipe(std::move(recipe)), page(std::move(page))
+    {
+    }
+
     QImage image;        // the bitmap's pixels, Format_BGR888; null for an empty bitmap
     std::string recipe;  // the recipe text (core/recipe/recipe.h); empty when there is none
+    PageSettings page;   // the vector formats' page (app/page_settings.h)
 };
 
 // A copy of the bitmap's pixels as an image (Format_BGR888), independent of the bitmap. An
@@ -43,6 +52,13 @@ PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe = { });
 
 // A file format that a snapshot can be saved in.
 struct PictureFormat {
+    using Write = QString (*)(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress);
+    PictureFormat(QString filter, QString suffix, bool replays, Write write, QStringList otherSuffixes = { })
+        : filter(std::move(filter)), suffix(std::move(suffix)), replays(replays), write(write),
+          otherSuffixes(std::move(otherSuffixes))
+    {
+    }
+
     QString filter;  // the save dialog's name filter, e.g. "PNG images (*.png)"
     QString suffix;  // the file name's suffix, without the dot, in lower case
     // Whether writing replays the recipe, which can take long: saving runs it on a worker
@@ -50,13 +66,15 @@ struct PictureFormat {
     bool replays;
     // Writes the snapshot to `path`; `progress` (may be null) is told of a replay's frames and
     // may throw to cancel. Returns an empty string on success, otherwise the reason.
-    QString (*write)(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress);
+    Write write;
+    QStringList otherSuffixes;  // more suffixes the format is known by, e.g. "plt"
 };
 
 // The formats that saving offers; the first is the default.
 const std::vector<PictureFormat>& PictureFormats();
 
-// The format for a file name: the one whose suffix it ends in (any case), else the default.
+// The format for a file name: the one whose suffix (or one of its other suffixes) it ends in,
+// in any case; else the default.
 const PictureFormat& FormatForPath(const QString& path);
 
 // "rollograph.png" in `folder`, or "rollograph-N.png" with the smallest N from 2 on whose
@@ -81,6 +99,11 @@ QString WritePng(const QImage& image, const QString& path, const std::string& re
 // from it leaves this function with the file at `path` untouched. Safe on any thread.
 QString WriteSvgFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress = nullptr);
 QString WritePdfFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress = nullptr);
+// The same for a pen plotter, HPGL or G-code (core/figures/hpgl_picture.h, gcode_picture.h): the
+// page's layers (the trace alone by default), no recipe. G-code reads the page's profile file
+// first, and a profile that cannot be used fails the save naming its file.
+QString WriteHpglFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress = nullptr);
+QString WriteGcodeFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress = nullptr);
 
 // Writes the snapshot to `path` in the format for that path, as WritePng does for PNG.
 QString WritePicture(const PictureSnapshot& snapshot, const QString& path);
@@ -105,10 +128,11 @@ QString SavePictureTitle();
 // The standard warning: a QMessageBox warning over `parent`, opened, not run.
 void Warn(QWidget* parent, const QString& title, const QString& text);
 
-// "Save Picture": asks for a file over `parent`, and writes `snapshot` (taken when the user
-// asked) there once the file is chosen, in the format of the file name's suffix; a failure is
+// "Save Picture": asks for a file over `parent` (the dialog offers Page Setup… too), and writes
+// `snapshot` (taken when the user asked) there once the file is chosen, in the format of the
+// file name's suffix, the vector formats at the page setup remembered then; a failure is
 // reported through the warner over `parent`, naming the file and the reason. PNG is written
-// at once; SVG and PDF are replayed on a worker thread with progress and Cancel over `parent`,
+// at once; the vector formats are replayed on a worker thread with progress and Cancel over `parent`,
 // the file replaced only once complete, and a cancelled save leaves it as it was. While one of
 // those runs, another save is refused with a warning saying which file is still being saved.
 // Returns at once when the asker does.

@@ -1,8 +1,10 @@
 // rollograph-trace: the control panel's words on the command line, without windows.
 
 #include "app/io/atomic_file.h"
+#include "app/io/gcode_profile_file.h"
 #include "app/io/picture_files.h"
 #include "core/figures/plane_figures.h"
+#include "core/figures/plot_statistics.h"
 #include "core/mechanism/closing.h"
 #include "core/recipe/quote.h"
 #include "core/recipe/recipe.h"
@@ -35,7 +37,14 @@ public:
 void Complain(const std::string& what) { std::fprintf(stderr, "rollograph-trace: %s\n", what.c_str()); }
 
 // A file's name as the messages quote it.
-std::string Named(const std::string& file) { return "'" + QuotePath(file) + "'"; }
+std::string Named(const std::string& file)
+{
+    // Appended, not "'" + ...: GCC 12 warns of an overlap it imagines in that concatenation.
+    std::string named(1, '\'');
+    named += QuotePath(file);
+    named += '\'';
+    return named;
+}
 
 // Replays the recipe held in `file` into `session`, without output, and makes it the
 // recorder's starting point. On failure says why, nothing having been printed.
@@ -71,6 +80,17 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // The profile is read before anything runs, so that a bad one costs no replay.
+    PageSetup page = cl->plot.page;
+    if (cl->gcodeProfile) {
+        const std::optional<GcodeProfile> profile = io::ReadGcodeProfileFile(*cl->gcodeProfile, why);
+        if (!profile) {
+            Complain("cannot use the G-code profile " + Named(*cl->gcodeProfile) + ": " + why);
+            return 2;
+        }
+        page.gcode = *profile;
+    }
+
     Session session;
     // Progress goes to the terminal only where it does not mix with the frame lines.
     trace::RunProgress progress(cl->maxFrames, ::isatty(STDERR_FILENO) && (cl->quiet || !::isatty(STDOUT_FILENO)));
@@ -78,7 +98,7 @@ int main(int argc, char** argv)
     // Told of every figure from the start, so that a vector picture shows what stands on the
     // plane at the end, whatever the recipe it started from.
     PlaneFigures figures(session.mechanism().Draw2D);
-    if (cl->svg || cl->pdf) session.mechanism().SetDrawingObserver(&figures);
+    if (cl->svg || cl->pdf || cl->hpgl || cl->gcode || cl->plot.stats) session.mechanism().SetDrawingObserver(&figures);
 
     // Each line goes out when it is complete, so a reader sees the frames as they come.
     static char buffer[1 << 16];
@@ -125,15 +145,22 @@ int main(int argc, char** argv)
         const std::optional<std::string>& file;
         VectorFormat format;
         const char* kind;
-    } vectors[] = { { cl->svg, VectorFormat::Svg, "SVG" }, { cl->pdf, VectorFormat::Pdf, "PDF" } };
+    } vectors[] = { { cl->svg, VectorFormat::Svg, "SVG" },
+                    { cl->pdf, VectorFormat::Pdf, "PDF" },
+                    { cl->hpgl, VectorFormat::Hpgl, "HPGL" },
+                    { cl->gcode, VectorFormat::Gcode, "G-code" } };
     for (const auto& v : vectors) {
         if (!v.file) continue;
-        const ExportResult written = io::WriteFigureFile(*v.file, figures, v.format, PageSetup(), recipeText, recipeWhy);
+        const ExportResult written = io::WriteFigureFile(*v.file, figures, v.format, page, recipeText, recipeWhy);
         if (!written) {
             Complain(std::string("cannot write the ") + v.kind + " file " + Named(*v.file) + ": " + written.why);
             return 1;
         }
         if (!written.warning.empty()) Complain(Named(*v.file) + ": " + written.warning);
+    }
+    if (cl->plot.stats) {
+        const std::string lines = StatisticsText(MeasurePlot(figures, page));
+        std::fwrite(lines.data(), 1, lines.size(), stdout);
     }
     if (cl->closing) out.Line(ClosingLine(FindClosingTurns(session.fields(), session.mechanism())));
     if (cl->recipe) {

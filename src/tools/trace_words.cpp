@@ -28,8 +28,10 @@ one runs. Output goes to standard output, one line per event.
 The words are those of a recipe, the text that a picture saved by the program or
 by rollograph-trace carries so that it can be made again: one word per line after
 the line "rollograph-recipe 1". On the command line a word's text is taken as
-typed; in a recipe, backslash is written \\ and control characters \n, \r, \t or
-\xHH.
+typed; in a recipe, backslash is written \\, control characters \n, \r, \t or
+\xHH, and the noncharacters U+FFFE and U+FFFF, which the XML of an SVG or PDF
+cannot hold, \uFFFE and \uFFFF (a recipe read takes \uHHHH for any character
+but a surrogate).
 
 Words:
   NAME=TEXT
@@ -87,11 +89,13 @@ Options:
                        with the keyword rollograph-recipe
       --svg FILE, --pdf FILE
                        when the words are done, write what stands on the plane as
-                       a vector picture, SVG or PDF, 500 x 500 in the plane's
-                       pixel frame: the course, circle 1, circle 2 and the trace
-                       (every segment since the plane was last cleared, through
-                       the exact pen points), each in a layer of its own, and the
-                       recipe in the picture's metadata
+                       a vector picture, SVG or PDF, at the page's size (see the
+                       page options below): the background, the course, circle
+                       1, circle 2 and the trace (every segment since the plane
+                       was last cleared, through the exact pen points), each in a
+                       layer of its own, and the recipe in the picture's
+                       metadata; a recipe that cannot be carried is left out,
+                       and standard error says so
       --recipe FILE    when the words are done, write the recipe of the picture to
                        FILE: the words that made it, from the last set-up that
                        fixed the whole state on
@@ -109,13 +113,15 @@ Options:
                        those of the --from replay included; an animation whose end
                        lies beyond the budget is refused as it starts unless a
                        word is to run in one of its waits. N is 1 to 10^12;
-                       default 50000000. With --svg or --pdf every frame's pen
-                       point is held until the pictures are written: 16 bytes a
-                       frame, so at most 800 MB at the default budget (twice that
-                       for a moment while the list grows)
+                       default 50000000. With a vector picture or --stats every
+                       frame's pen point is held until they are written: 16
+                       bytes a frame, so at most 800 MB at the default budget
+                       (twice that for a moment while the list grows)
   -h, --help           display this help and exit
       --version        output version information and exit
+)";
 
+constexpr std::string_view kHelpTail = R"(
 Files:
 --from reads only a regular file (a FIFO, a socket, a device or a folder is
 refused at once) of at most 64 MiB, whose recipe is at most 1 MiB; a file with
@@ -128,8 +134,9 @@ terminal, its progress is shown there.
 Exit status:
   0   every word ran (errors of the mechanism included)
   1   an output file could not be written
-  2   an unknown word or option, or a --from file that cannot be read or holds no
-      valid recipe: nothing ran; or a word whose frame never comes: the run
+  2   an unknown word or option, a page that cannot be laid out, or a --from
+      or --gcode-profile file that cannot be read or holds no valid recipe or
+      profile: nothing ran; or a word whose frame never comes: the run
       stopped there
   3   the run would pass the frame budget (--max-frames): it stopped, and no
       file was written
@@ -139,6 +146,8 @@ Examples:
   rollograph-trace --quiet --png paused.png EditN=2 Setting Start @120:SetUvnitrR1 @300:Picture
   rollograph-trace --quiet --from paused.png --png again.png Start
   rollograph-trace --quiet --svg figure.svg --pdf figure.pdf Setting Start
+  rollograph-trace --quiet --page A4 --size 180 --pen 0.3 --pdf figure.pdf \
+      --hpgl figure.hpgl --gcode figure.gcode --stats Setting Start
   rollograph-trace --closing SetUvnitrR1 EditR0=11 EditR1=11 EditR2=3.5 EditP=1 EditV2=2
 )";
 
@@ -147,10 +156,13 @@ struct FileOption {
     std::string_view name;
     std::optional<std::string> CommandLine::*target;
 };
-constexpr std::array<FileOption, 5> kFileOptions = { {
+constexpr std::array<FileOption, 8> kFileOptions = { {
     { "--png", &CommandLine::png },
     { "--svg", &CommandLine::svg },
     { "--pdf", &CommandLine::pdf },
+    { "--hpgl", &CommandLine::hpgl },
+    { "--gcode", &CommandLine::gcode },
+    { "--gcode-profile", &CommandLine::gcodeProfile },
     { "--recipe", &CommandLine::recipe },
     { "--from", &CommandLine::from },
 } };
@@ -202,6 +214,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
             cl.maxFrames = n;
             continue;
         }
+        const OptionRead plot = ReadPlotOption(args, i, cl.plot, why);
+        if (plot == OptionRead::Failed) return std::nullopt;
+        if (plot == OptionRead::Read) continue;
         const FileOption* option = nullptr;
         std::optional<std::string_view> value;
         for (const FileOption& o : kFileOptions) {
@@ -232,11 +247,16 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
             cl.positions.push_back(static_cast<int>(i + 1));
         }
     }
+    if (!LayOutPage(cl.plot.page, Session::kPlaneSize, Session::kPlaneSize, why)) return std::nullopt;
     return cl;
 }
 
 std::string_view UsageLine() { return kUsage; }
-std::string_view HelpText() { return kHelp; }
+std::string_view HelpText()
+{
+    static const std::string help = std::string(kHelp) + "\n" + std::string(PlotOptionsHelp()) + std::string(kHelpTail);
+    return help;
+}
 std::string_view VersionLine() { return kVersion; }
 
 } // namespace rollograph::trace

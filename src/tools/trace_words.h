@@ -6,6 +6,7 @@
 #include "core/recipe/command.h"
 #include "core/recipe/frame_budget.h"
 #include "core/recipe/session.h"
+#include "tools/plot_options.h"
 
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ struct CommandLine {
     std::optional<std::string> from;    // the recipe (or figure file holding one) to start from
     std::optional<std::string> svg;     // the figure as a vector picture, with its recipe
     std::optional<std::string> pdf;
+    std::optional<std::string> hpgl;          // the figure for a pen plotter
+    std::optional<std::string> gcode;
+    std::optional<std::string> gcodeProfile;  // the G-code profile file
+    PlotOptions plot;                         // the page, layers, tolerance, speed, --stats
     bool closing = false;               // print after how many turns the figure closes
     int64_t maxFrames = kDefaultFrameBudget;  // the frame budget of the whole run, --from included
     std::vector<Word> words;
@@ -39,7 +44,7 @@ struct CommandLine {
 
 // Reads the whole command line (without the program name): options may stand anywhere among
 // the words, and --help or --version anywhere makes the rest unread. Every word is checked
-// before any runs. On failure returns nothing and says why.
+// before any runs, and the page laid out (LayOutPage). On failure returns nothing and says why.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>& args, std::string& why);
 
 // The one-line synopsis, the full description that --help prints, and the --version line.

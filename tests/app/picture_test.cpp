@@ -318,7 +318,8 @@ TEST_F(PictureTest, TheSnapshotIsTakenWhenAskedAndWrittenWhenAnswered)
     app::SaveAnswer reply;
     app::SetSaveFileAsker([&](QWidget*, const QString&, const QString&, const QString& filter,
                               const app::SaveAnswer& later) {
-        EXPECT_EQ(filter, QStringLiteral("PNG images (*.png);;SVG pictures (*.svg);;PDF documents (*.pdf)"));
+        EXPECT_EQ(filter, QStringLiteral("PNG images (*.png);;SVG pictures (*.svg);;PDF documents (*.pdf);;"
+                                         "HPGL plots (*.hpgl *.plt);;G-code programs (*.gcode *.nc)"));
         reply = later;
     });
     panel->Button2->click();
@@ -414,7 +415,9 @@ TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
         if (!action->isSeparator()) texts << action->text();
     EXPECT_EQ(texts, QStringList({ QStringLiteral("Undo"), QStringLiteral("Redo"), kSaveText, kCopyText,
                                    QStringLiteral("Paste Figure"), QStringLiteral("Open Figure\u2026"),
-                                   QStringLiteral("Reopen Last Figure"), QStringLiteral("Turns to Close the Figure"),
+                                   QStringLiteral("Reopen Last Figure"), QStringLiteral("Page Setup\u2026"),
+                                   QStringLiteral("Print Preview\u2026"), QStringLiteral("Print\u2026"),
+                                   QStringLiteral("Figure Statistics\u2026"), QStringLiteral("Turns to Close the Figure"),
                                    kShowText }));
     EXPECT_EQ(MenuAction(menu, kSaveText)->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_EQ(MenuAction(menu, kCopyText)->shortcut(), QKeySequence(QKeySequence::Copy));

@@ -1,5 +1,6 @@
 // rollograph-trace run as a program: its output, exit status and PNG file.
 
+#include "core/figures/figure_export.h"
 #include "support/run_program.h"
 
 #include <QColor>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -283,6 +285,103 @@ TEST_F(TraceCli, VectorPicturesCarryTheRecipeAndReplayToTheSamePixels)
     r = Run({ "--quiet", "Setting", "--svg", unwritable });
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write the SVG file '" + unwritable + "'"), std::string::npos) << r.err;
+}
+
+// The plotter formats and the statistics at a page's size: the twin's files are the bytes the
+// core writes for its recipe with that page (as the program's save writes them), and --stats
+// prints the statistics of that figure.
+TEST_F(TraceCli, PlotFilesAndStatisticsFollowThePageOptions)
+{
+    const fs::path profile = dir_ / "slow.profile";
+    std::ofstream(profile) << "# a slow plotter\nfeed = 900\npen_down = M3 S90\n";
+    const std::vector<std::string> page = { "--page", "A4", "--size", "180", "--pen", "0.3", "--margin", "10",
+                                            "--layers", "trace,course", "--tolerance", "0.1", "--speed", "40" };
+    std::vector<std::string> args = page;
+    const struct {
+        const char* file;
+        const char* option;
+        rollograph::VectorFormat format;
+    } files[] = { { "f.svg", "--svg", rollograph::VectorFormat::Svg },
+                  { "f.pdf", "--pdf", rollograph::VectorFormat::Pdf },
+                  { "f.hpgl", "--hpgl", rollograph::VectorFormat::Hpgl },
+                  { "f.gcode", "--gcode", rollograph::VectorFormat::Gcode } };
+    for (const auto& f : files) args.insert(args.end(), { f.option, (dir_ / f.file).string() });
+    args.insert(args.end(), { "--gcode-profile", profile.string(), "--recipe", (dir_ / "f.txt").string(), "--stats",
+                              "--quiet", "EditN=3", "Setting", "Start" });
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    rollograph::PageSetup setup;
+    setup.paper = rollograph::Paper::A4;
+    setup.figureWidthMm = 180;
+    setup.marginMm = 10;
+    setup.layers = rollograph::LayerBit(rollograph::PictureLayer::Trace) |
+                   rollograph::LayerBit(rollograph::PictureLayer::Course);
+    setup.toleranceMm = 0.1;
+    setup.speedMmPerS = 40;
+    setup.gcode.feedMmPerMin = 900;
+    setup.gcode.penDown = { "M3 S90" };
+    const std::string recipe = ReadFile(dir_ / "f.txt");
+    for (const auto& f : files) {
+        std::ostringstream expected;
+        const rollograph::ExportResult written = rollograph::ExportFigure(recipe, f.format, setup, expected);
+        ASSERT_TRUE(written) << written.why;
+        EXPECT_TRUE(ReadFile(dir_ / f.file) == expected.str()) << f.file;
+    }
+    EXPECT_NE(ReadFile(dir_ / "f.gcode").find("\nM3 S90\nG1 "), std::string::npos);
+
+    std::string why;
+    const std::optional<rollograph::PlotStatistics> stats = rollograph::MeasureFigure(recipe, setup, why);
+    ASSERT_TRUE(stats) << why;
+    // After the animation's last line.
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), rollograph::StatisticsText(*stats));
+    EXPECT_NE(r.out.find(" at 40 mm/s\n"), std::string::npos) << r.out;
+}
+
+// A G-code profile that cannot be used stops the run before anything runs or is written, naming
+// the file and the fault.
+TEST_F(TraceCli, UnusableGcodeProfileRunsNothing)
+{
+    const fs::path bad = dir_ / "bad.profile", gcode = dir_ / "f.gcode";
+    std::ofstream(bad) << "feed = 1500\nfeed = 20\n";
+    const struct {
+        fs::path profile;
+        const char* why;
+    } cases[] = { { bad, "line 2: " }, { dir_, "it is a folder" }, { dir_ / "none", "no such file" } };
+    for (const auto& c : cases) {
+        const Result r = Run({ "--gcode-profile", c.profile.string(), "--gcode", gcode.string(), "Setting", "Start" });
+        EXPECT_EQ(r.status, 2) << c.profile;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("cannot use the G-code profile '" + c.profile.string() + "': " + c.why), std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(gcode));
+    }
+}
+
+// A recipe beyond its limits (five field texts of control characters, each written \x01 in it:
+// over 1 MiB) is left out of every picture, which is written all the same, and standard error
+// says so for each file.
+TEST_F(TraceCli, ARecipeLeftOutIsSaidForEachPicture)
+{
+    const std::string text(60000, '\x01');
+    std::vector<std::string> args = { "--quiet" };
+    for (const char* field : { "EditX1", "EditX2", "EditY1", "EditR0", "EditR1" })
+        args.push_back(std::string(field) + "=" + text);
+    const char* files[] = { "f.png", "f.svg", "f.pdf" };
+    for (const char* file : files) {
+        const std::string option = std::string("--") + (std::strchr(file, '.') + 1);
+        args.insert(args.end(), { option, (dir_ / file).string() });
+    }
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* file : files) {
+        EXPECT_NE(r.err.find((dir_ / file).string()), std::string::npos) << file << ": " << r.err;
+        EXPECT_TRUE(fs::is_regular_file(dir_ / file)) << file;
+    }
+    EXPECT_EQ(SplitLines(r.err).size(), 3u) << r.err;
+    EXPECT_NE(r.err.find("': the recipe is left out (the recipe breaks its limits"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(dir_ / "f.svg").find("rollograph:recipe"), std::string::npos);
 }
 
 } // namespace
