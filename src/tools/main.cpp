@@ -3,6 +3,7 @@
 #include "app/io/atomic_file.h"
 #include "app/io/gcode_profile_file.h"
 #include "app/io/picture_files.h"
+#include "core/figures/figure_export.h"
 #include "core/figures/plane_figures.h"
 #include "core/figures/plot_statistics.h"
 #include "core/mechanism/closing.h"
@@ -12,7 +13,9 @@
 #include "tools/run_progress.h"
 #include "tools/trace_words.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -141,6 +144,21 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // Undo and Redo take over a state replayed out of sight of the figures watched above, so
+    // after either the vector pictures come from the recipe, replayed as the program's saves do.
+    const PlaneFigures* drawn = &figures;
+    std::unique_ptr<FigureReplay> replayed;
+    const bool drawsFigures = cl->svg || cl->pdf || cl->hpgl || cl->gcode || cl->plot.stats;
+    const auto undoes = [](const Command& w) { return w.kind == Command::Kind::Undo || w.kind == Command::Kind::Redo; };
+    if (drawsFigures && std::any_of(cl->words.begin(), cl->words.end(), undoes)) {
+        if (recipe) replayed = ReplayFigure(recipeText, why);
+        if (!replayed) {
+            Complain("cannot draw the figure again after Undo or Redo: " + (recipe ? why : recipeWhy) +
+                     "; no vector picture or statistics were written");
+            return 1;
+        }
+        drawn = &replayed->figures;
+    }
     const struct {
         const std::optional<std::string>& file;
         VectorFormat format;
@@ -151,7 +169,7 @@ int main(int argc, char** argv)
                     { cl->gcode, VectorFormat::Gcode, "G-code" } };
     for (const auto& v : vectors) {
         if (!v.file) continue;
-        const ExportResult written = io::WriteFigureFile(*v.file, figures, v.format, page, recipeText, recipeWhy);
+        const ExportResult written = io::WriteFigureFile(*v.file, *drawn, v.format, page, recipeText, recipeWhy);
         if (!written) {
             Complain(std::string("cannot write the ") + v.kind + " file " + Named(*v.file) + ": " + written.why);
             return 1;
@@ -159,7 +177,7 @@ int main(int argc, char** argv)
         if (!written.warning.empty()) Complain(Named(*v.file) + ": " + written.warning);
     }
     if (cl->plot.stats) {
-        const std::string lines = StatisticsText(MeasurePlot(figures, page));
+        const std::string lines = StatisticsText(MeasurePlot(*drawn, page));
         std::fwrite(lines.data(), 1, lines.size(), stdout);
     }
     if (cl->closing) out.Line(ClosingLine(FindClosingTurns(session.fields(), session.mechanism())));

@@ -287,6 +287,23 @@ TEST_F(TraceCli, VectorPicturesCarryTheRecipeAndReplayToTheSamePixels)
     EXPECT_NE(r.err.find("cannot write the SVG file '" + unwritable + "'"), std::string::npos) << r.err;
 }
 
+// Undo takes over a state replayed out of the twin's sight: the vector picture after it is the
+// one its recipe draws, not the figures drawn before the step was undone.
+TEST_F(TraceCli, VectorPictureAfterUndoIsTheFigureItsRecipeDraws)
+{
+    const std::string svg = (dir_ / "undone.svg").string(), recipe = (dir_ / "undone.txt").string();
+    const std::string again = (dir_ / "again.svg").string(), before = (dir_ / "before.svg").string();
+    Result r = Run({ "--quiet", "EditN=0.2", "Setting", "Start", "EditR1=3", "Setting", "Start", "Undo", "Undo",
+                     "Redo", "--svg", svg, "--recipe", recipe });
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Run({ "--quiet", "--from", recipe, "--svg", again });
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(svg), ReadFile(again));
+    r = Run({ "--quiet", "EditN=0.2", "Setting", "Start", "EditR1=3", "Setting", "Start", "--svg", before });
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadFile(svg), ReadFile(before));
+}
+
 // The plotter formats and the statistics at a page's size: the twin's files are the bytes the
 // core writes for its recipe with that page (as the program's save writes them), and --stats
 // prints the statistics of that figure.
