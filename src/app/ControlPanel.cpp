@@ -284,6 +284,9 @@ TControl_Panel::TControl_Panel(QWidget* parent)
     connect(savePicture, &QShortcut::activated, this, [this] {
         if (plane_) plane_->SavePicture(this);
     });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this), &QShortcut::activated, this, [this] {
+        if (plane_) plane_->SaveAnimation(this);
+    });
     auto* openFigure = new QShortcut(QKeySequence::Open, this);
     connect(openFigure, &QShortcut::activated, this, [this] { OpenFigure(this); });
     // Undo, redo and paste from here too, unless an edit field has the focus: then the keys

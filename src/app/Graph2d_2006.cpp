@@ -4,6 +4,7 @@
 #include "app/error_report.h"
 #include "app/open_figure.h"
 #include "app/picture.h"
+#include "app/save_animation.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -51,6 +52,9 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     savePicture_ = new QAction(QStringLiteral("Save Picture\u2026"), this);
     savePicture_->setShortcut(QKeySequence::Save);
     connect(savePicture_, &QAction::triggered, this, [this] { SavePicture(); });
+    saveAnimation_ = new QAction(QStringLiteral("Save Animation\u2026"), this);
+    saveAnimation_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(saveAnimation_, &QAction::triggered, this, [this] { SaveAnimation(); });
     copyPicture_ = new QAction(QStringLiteral("Copy Picture"), this);
     copyPicture_->setShortcut(QKeySequence::Copy);
     connect(copyPicture_, &QAction::triggered, this, &TDraw2D::CopyPicture);
@@ -73,7 +77,7 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     connect(paste_, &QAction::triggered, this, &TDraw2D::pasteRequested);
     reopen_ = new QAction(QStringLiteral("Reopen Last Figure"), this);
     connect(reopen_, &QAction::triggered, this, &TDraw2D::reopenRequested);
-    for (QAction* action : { undo_, redo_, savePicture_, copyPicture_, paste_, openFigure_ }) {
+    for (QAction* action : { undo_, redo_, savePicture_, saveAnimation_, copyPicture_, paste_, openFigure_ }) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -82,6 +86,7 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     menu_->addAction(redo_);
     menu_->addSeparator();
     menu_->addAction(savePicture_);
+    menu_->addAction(saveAnimation_);
     menu_->addAction(copyPicture_);
     menu_->addAction(paste_);
     menu_->addAction(openFigure_);
@@ -116,6 +121,11 @@ void TDraw2D::SavePicture(QWidget* owner)
     rollograph::app::RunHandler([&] {
         rollograph::app::SavePicture(owner ? owner : this, rollograph::app::TakeSnapshot(plane_.Image(), Recipe()));
     });
+}
+
+void TDraw2D::SaveAnimation(QWidget* owner)
+{
+    rollograph::app::RunHandler([&] { rollograph::app::SaveAnimation(owner ? owner : this, Recipe()); });
 }
 
 void TDraw2D::CopyPicture()

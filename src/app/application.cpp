@@ -43,6 +43,8 @@ QString HelpText()
         "(Ctrl+S) as PNG, SVG or PDF, copies it (Ctrl+C), opens a saved figure (Ctrl+O),\n"
         "puts the number of turns after which the figure closes into \"No. of Turn\" (the\n"
         "field's tooltip tells it) and brings back a closed control panel.\n"
+        "\"Save Animation...\" (Ctrl+Shift+S) saves the drawing as it happens: an animated\n"
+        "GIF, a WebM or MP4 video, or an animated SVG.\n"
         "\n"
         "Every picture saved or copied carries its recipe: the steps that draw it again.\n"
         "Opening the figure, or dropping its file on either window, replays the recipe\n"
