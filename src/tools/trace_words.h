@@ -6,6 +6,7 @@
 #include "core/recipe/command.h"
 #include "core/recipe/frame_budget.h"
 #include "core/recipe/session.h"
+#include "tools/trace_animation.h"
 
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ struct CommandLine {
     std::optional<std::string> from;    // the recipe (or figure file holding one) to start from
     std::optional<std::string> svg;     // the figure as a vector picture, with its recipe
     std::optional<std::string> pdf;
+    AnimationOutputs animation;         // --gif, --webm, --mp4, --animated-svg and their pacing
     bool closing = false;               // print after how many turns the figure closes
     int64_t maxFrames = kDefaultFrameBudget;  // the frame budget of the whole run, --from included
     std::vector<Word> words;
