@@ -239,12 +239,13 @@ TEST_F(TraceCli, PngCarriesItsRecipeAndReplaysToTheSamePixels)
     EXPECT_EQ(replayed.convertToFormat(QImage::Format_RGB888), saved.convertToFormat(QImage::Format_RGB888));
     EXPECT_EQ(replayed.text("rollograph-recipe").toStdString(), text);
 
-    // Words after the recipe run from its state; the recipe file alone starts there too.
+    // Words after the recipe run from its state; the recipe file alone starts there too. The
+    // slider's word stays where it moved, before the Start it paces.
     r = Run({ "--quiet", "--from", recipe, "Start", "--recipe", recipe });
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "frames 41 travel 6.4402649398590759\n");
     EXPECT_EQ(ReadFile(recipe), "rollograph-recipe 1\nEditN=0.1\nSetting\nStart\n@3:SetUvnitrR1\n@5:Start\n"
-                                "@5:@2:Picture\nEditR0=8\nStart\nTrackBar1=3\n");
+                                "@5:@2:Picture\nEditR0=8\nTrackBar1=3\nStart\n");
 }
 
 TEST_F(TraceCli, UnusableFromFileRunsNothing)
