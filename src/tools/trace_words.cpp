@@ -111,8 +111,9 @@ Options:
                        FILE: the words that made it, from the last set-up that
                        fixed the whole state on
       --from FILE      start from the recipe in FILE, replayed without output, and
-                       then run the words; FILE is a recipe text, or a PNG, SVG or
-                       PDF file written by the program or by rollograph-trace
+                       then run the words; FILE is a recipe text, or a PNG, SVG,
+                       PDF, GIF, WebM or MP4 file written by the program or by
+                       rollograph-trace
       --closing        when the words are done, print after how many turns the
                        figure that the fields and toggles describe closes, worked
                        out exactly from the field texts: "closes TURNS turns K

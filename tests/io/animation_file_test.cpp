@@ -1,11 +1,12 @@
 // Saved animations on the disk: every format streamed into the atomic write's temporary file
-// (the videos going back in it for their index) carries its recipe back out; a full disk or a
+// (the videos going back in it for their index) carries its recipe back to the figure reader; a full disk or a
 // refused recipe leaves the old file whole and no temporary file behind.
 
 #include "app/io/animation_file.h"
 #include "app/io/atomic_file.h"
 #include "app/io/file_read.h"
-#include "core/animation/animation_recipe.h"
+#include "app/io/picture_files.h"
+#include "core/recipe/recipe.h"
 
 #include <gtest/gtest.h>
 
@@ -42,11 +43,10 @@ TEST_F(AnimationFile, EveryFormatCarriesItsRecipeBackFromTheDisk)
         const std::string path = Path("figure" + std::string(AnimationExtension(format)));
         std::string why;
         ASSERT_TRUE(io::WriteAnimationFile(path, kShort, format, {}, why)) << why;
-        const std::optional<std::string> bytes = io::ReadRegularFile(path, 1 << 24, why);
-        ASSERT_TRUE(bytes) << path << ": " << why;
-        const std::optional<std::string> recipe = FindAnimationRecipeText(*bytes, why);
+        // Read back as Open Figure and --from read every figure file.
+        const std::optional<Recipe> recipe = io::ReadFigureFile(path, why);
         ASSERT_TRUE(recipe) << path << ": " << why;
-        EXPECT_EQ(*recipe, kShort) << path;
+        EXPECT_EQ(WriteRecipe(recipe->commands), kShort) << path;
     }
     EXPECT_EQ(Entries(), 3u);
 }

@@ -1,6 +1,6 @@
 // rollograph-trace run as a program: its output, exit status and PNG file.
 
-#include "core/animation/animation_recipe.h"
+#include "core/figures/animation_recipe.h"
 #include "support/run_program.h"
 
 #include <QColor>
@@ -309,6 +309,10 @@ TEST_F(TraceCli, AnimationsCarryTheRecipeAndFollowThePacingAndScale)
         EXPECT_EQ(rollograph::FindAnimationRecipeText(ReadFile(dir_ / file), why), recipe) << file << ": " << why;
     }
     EXPECT_NE(ReadFile(dir_ / "a.svg").find("<animate"), std::string::npos);
+    // --from starts again from a saved animation's recipe.
+    const Result again = Run({ "--from", in("a.mp4"), "--recipe", in("again.txt") });
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ReadFile(dir_ / "again.txt"), recipe);
     const std::string gif = ReadFile(dir_ / "a.gif");
     ASSERT_GT(gif.size(), 13u);
     EXPECT_EQ(uint8_t(gif[6]) | uint8_t(gif[7]) << 8, 1000);  // the logical screen's width
