@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 
 #include <memory>
@@ -94,6 +95,12 @@ void AskWithDialog(QWidget* parent, const QString& proposed, AnimationAnswer ans
     const auto follow = [dialog, scale](const QString& filter) {
         const AnimationFormat format = FormatOfFilter(filter);
         dialog->setDefaultSuffix(Suffix(format));
+        // A name with another format's extension takes the chosen one's.
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            const QFileInfo typed(name->text());
+            if (AnimationFormatForName(typed.fileName().toStdString()).value_or(format) != format)
+                name->setText(typed.completeBaseName() + QLatin1Char('.') + Suffix(format));
+        }
         // An animated SVG is drawn, not made of pixels: it has no scale.
         scale->setEnabled(format != AnimationFormat::Svg);
     };

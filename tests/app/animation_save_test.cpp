@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QProgressDialog>
 
 #include <optional>
@@ -118,9 +119,14 @@ TEST_F(AnimationSaveTest, TheDialogsFilterDurationAndScaleReachTheSave)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save Animation"));
     EXPECT_TRUE(dialog->isVisible());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->text().endsWith(QStringLiteral(".gif"))) << qPrintable(name->text());
+    // Choosing a format puts its extension on the name proposed.
     const QString webm = QStringLiteral("WebM videos (*.webm)");
     dialog->selectNameFilter(webm);
     emit dialog->filterSelected(webm);
+    EXPECT_TRUE(name->text().endsWith(QStringLiteral(".webm"))) << qPrintable(name->text());
     QComboBox* duration = nullptr;
     QComboBox* scale = nullptr;
     for (QComboBox* box : dialog->findChildren<QComboBox*>()) {
