@@ -97,9 +97,9 @@ void AskWithDialog(QWidget* parent, const QString& proposed, AnimationAnswer ans
         dialog->setDefaultSuffix(Suffix(format));
         // A name with another format's extension takes the chosen one's.
         if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-            const QFileInfo typed(name->text());
-            if (AnimationFormatForName(typed.fileName().toStdString()).value_or(format) != format)
-                name->setText(typed.completeBaseName() + QLatin1Char('.') + Suffix(format));
+            const QString typed = name->text();
+            if (AnimationFormatForName(QFileInfo(typed).fileName().toStdString()).value_or(format) != format)
+                name->setText(typed.left(typed.lastIndexOf(QLatin1Char('.')) + 1) + Suffix(format));
         }
         // An animated SVG is drawn, not made of pixels: it has no scale.
         scale->setEnabled(format != AnimationFormat::Svg);
