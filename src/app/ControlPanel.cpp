@@ -284,6 +284,9 @@ TControl_Panel::TControl_Panel(QWidget* parent)
     connect(savePicture, &QShortcut::activated, this, [this] {
         if (plane_) plane_->SavePicture(this);
     });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this), &QShortcut::activated, this, [this] {
+        if (plane_) plane_->SaveAnimation(this);
+    });
     // Ctrl+P prints the plane's figure from here too.
     connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this, [this] {
         if (plane_) plane_->PrintFigure(this);

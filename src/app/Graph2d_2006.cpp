@@ -7,6 +7,7 @@
 #include "app/page_setup_dialog.h"
 #include "app/picture.h"
 #include "app/print_figure.h"
+#include "app/save_animation.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -54,6 +55,9 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     savePicture_ = new QAction(QStringLiteral("Save Picture\u2026"), this);
     savePicture_->setShortcut(QKeySequence::Save);
     connect(savePicture_, &QAction::triggered, this, [this] { SavePicture(); });
+    saveAnimation_ = new QAction(QStringLiteral("Save Animation\u2026"), this);
+    saveAnimation_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(saveAnimation_, &QAction::triggered, this, [this] { SaveAnimation(); });
     copyPicture_ = new QAction(QStringLiteral("Copy Picture"), this);
     copyPicture_->setShortcut(QKeySequence::Copy);
     connect(copyPicture_, &QAction::triggered, this, &TDraw2D::CopyPicture);
@@ -79,7 +83,7 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     print_ = new QAction(QStringLiteral("Print\u2026"), this);
     print_->setShortcut(QKeySequence::Print);
     connect(print_, &QAction::triggered, this, [this] { PrintFigure(); });
-    for (QAction* action : { undo_, redo_, savePicture_, copyPicture_, paste_, openFigure_, print_ }) {
+    for (QAction* action : { undo_, redo_, savePicture_, saveAnimation_, copyPicture_, paste_, openFigure_, print_ }) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -88,6 +92,7 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     menu_->addAction(redo_);
     menu_->addSeparator();
     menu_->addAction(savePicture_);
+    menu_->addAction(saveAnimation_);
     menu_->addAction(copyPicture_);
     menu_->addAction(paste_);
     menu_->addAction(openFigure_);
@@ -146,6 +151,11 @@ void TDraw2D::ShowFigureStatistics(QWidget* owner)
     rollograph::app::RunHandler([&] {
         rollograph::app::ShowFigureStatistics(owner ? owner : this, Recipe(), rollograph::app::LoadPageSettings());
     });
+}
+
+void TDraw2D::SaveAnimation(QWidget* owner)
+{
+    rollograph::app::RunHandler([&] { rollograph::app::SaveAnimation(owner ? owner : this, Recipe()); });
 }
 
 void TDraw2D::CopyPicture()

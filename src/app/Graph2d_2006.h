@@ -60,6 +60,9 @@ public slots:
     // "Save Picture…" (Ctrl+S): the bitmap as it stands to a PNG file chosen in a dialog over
     // `owner`, by default this window.
     void SavePicture(QWidget* owner = nullptr);
+    // "Save Animation…" (Ctrl+Shift+S): the animation of the figure's recipe to a file chosen in
+    // a dialog over `owner`, by default this window (app/save_animation.h).
+    void SaveAnimation(QWidget* owner = nullptr);
     // "Copy Picture" (Ctrl+C): the bitmap, and its recipe as text, to the clipboard.
     void CopyPicture();
     // Printing and plotting, over `owner` (by default this window): "Page Setup…", "Print…"
@@ -95,9 +98,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Minimising the plane takes the companion along; restoring it brings the companion back.
     void changeEvent(QEvent* event) override;
-    // Pops up the menu of Undo, Redo, Save Picture…, Copy Picture, Paste Figure, Open Figure…,
-    // Reopen Last Figure, Page Setup…, Print Preview…, Print…, Figure Statistics…, Turns to
-    // Close the Figure and Show Control Panel; Show Control Panel
+    // Pops up the menu of Undo, Redo, Save Picture…, Save Animation…, Copy Picture, Paste
+    // Figure, Open Figure…, Reopen Last Figure, Page Setup…, Print Preview…, Print…, Figure
+    // Statistics…, Turns to Close the Figure and Show Control Panel; Show Control Panel
     // is enabled only while the companion is off screen, undo and redo only when there is a
     // step to take.
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -112,6 +115,7 @@ private:
     QPointer<QWidget> companion_;
     bool panelMinimisedWithMe_ = false;
     QAction* savePicture_ = nullptr;
+    QAction* saveAnimation_ = nullptr;
     QAction* copyPicture_ = nullptr;
     QAction* showPanel_ = nullptr;
     QAction* openFigure_ = nullptr;

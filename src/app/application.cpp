@@ -45,6 +45,8 @@ QString HelpText()
         "gives its plot statistics, puts the number of turns after which the figure closes\n"
         "into \"No. of Turn\" (the field's tooltip tells it) and brings back a closed control\n"
         "panel.\n"
+        "\"Save Animation...\" (Ctrl+Shift+S) saves the drawing as it happens: an animated\n"
+        "GIF, a WebM or MP4 video, or an animated SVG.\n"
         "\n"
         "Every picture saved or copied carries its recipe: the steps that draw it again.\n"
         "Opening the figure, or dropping its file on either window, replays the recipe\n"

@@ -389,6 +389,18 @@ void SavePicture(QWidget* parent, PictureSnapshot snapshot)
         });
 }
 
+QFileDialog* NewSaveDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter)
+{
+    auto* dialog = new SaveDialog(parent, caption, proposed, filter);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(FileIcons());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(proposed);
+    return dialog;
+}
+
 ReplayTask* PictureBeingSaved() { return Exporting() && Exporting()->Running() ? Exporting().data() : nullptr; }
 
 void CopyPicture(const PictureSnapshot& snapshot)

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace rollograph::app {
@@ -137,6 +138,10 @@ void Warn(QWidget* parent, const QString& title, const QString& text);
 // those runs, another save is refused with a warning saying which file is still being saved.
 // Returns at once when the asker does.
 void SavePicture(QWidget* parent, PictureSnapshot snapshot);
+
+// A save dialog over `parent` (Qt's own, not the platform's) that asks before it replaces a file
+// without a loop of its own; deleted on close, not yet opened.
+QFileDialog* NewSaveDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter);
 
 // The SVG or PDF save under way, or null.
 ReplayTask* PictureBeingSaved();

@@ -96,7 +96,8 @@ int main(int argc, char** argv)
 
     Session session;
     // Progress goes to the terminal only where it does not mix with the frame lines.
-    trace::RunProgress progress(cl->maxFrames, ::isatty(STDERR_FILENO) && (cl->quiet || !::isatty(STDOUT_FILENO)));
+    const bool showProgress = ::isatty(STDERR_FILENO) && (cl->quiet || !::isatty(STDOUT_FILENO));
+    trace::RunProgress progress(cl->maxFrames, showProgress);
     session.SetProgress(&progress, 1);
     // Told of every figure from the start, so that a vector picture shows what stands on the
     // plane at the end, whatever the recipe it started from.
@@ -180,6 +181,7 @@ int main(int argc, char** argv)
         const std::string lines = StatisticsText(MeasurePlot(*drawn, page));
         std::fwrite(lines.data(), 1, lines.size(), stdout);
     }
+    if (const int failed = trace::WriteAnimations(cl->animation, recipe, recipeWhy, cl->maxFrames, showProgress)) return failed;
     if (cl->closing) out.Line(ClosingLine(FindClosingTurns(session.fields(), session.mechanism())));
     if (cl->recipe) {
         if (!recipe || !io::WriteRecipeFile(*cl->recipe, *recipe, why)) {

@@ -96,12 +96,28 @@ Options:
                        layer of its own, and the recipe in the picture's
                        metadata; a recipe that cannot be carried is left out,
                        and standard error says so
+      --gif FILE, --webm FILE, --mp4 FILE, --animated-svg FILE
+                       when the words are done, write the animation of the
+                       picture's recipe to FILE, frame for frame as the plane
+                       showed it from the last whole set-up on: an animated GIF
+                       (lossless, looping), a WebM (VP9) or MP4 (H.264) video,
+                       or an SVG whose trace is drawn on by a stroke animation;
+                       the recipe goes in the file's comment. Each frame lasts
+                       what the slider said as it was drawn (20 to 200 ms)
+      --fps N          each frame of the animation lasts 1/N s instead (N 1 to 50)
+      --duration SECONDS
+                       cap the animation at SECONDS (0, the default: no cap): a
+                       longer one shows every k-th frame, always the first and
+                       the last; the finished picture is held a second more
+      --scale 1|2      the GIF's and the videos' pictures 500 or 1000 pixels a
+                       side, each pixel enlarged whole; default 1
       --recipe FILE    when the words are done, write the recipe of the picture to
                        FILE: the words that made it, from the last set-up that
                        fixed the whole state on
       --from FILE      start from the recipe in FILE, replayed without output, and
-                       then run the words; FILE is a recipe text, or a PNG, SVG or
-                       PDF file written by the program or by rollograph-trace
+                       then run the words; FILE is a recipe text, or a PNG, SVG,
+                       PDF, GIF, WebM or MP4 file written by the program or by
+                       rollograph-trace
       --closing        when the words are done, print after how many turns the
                        figure that the fields and toggles describe closes, worked
                        out exactly from the field texts: "closes TURNS turns K
@@ -148,6 +164,7 @@ Examples:
   rollograph-trace --quiet --svg figure.svg --pdf figure.pdf Setting Start
   rollograph-trace --quiet --page A4 --size 180 --pen 0.3 --pdf figure.pdf \
       --hpgl figure.hpgl --gcode figure.gcode --stats Setting Start
+  rollograph-trace --quiet --gif drawing.gif --duration 10 Setting Start
   rollograph-trace --closing SetUvnitrR1 EditR0=11 EditR1=11 EditR2=3.5 EditP=1 EditV2=2
 )";
 
@@ -217,6 +234,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
         const OptionRead plot = ReadPlotOption(args, i, cl.plot, why);
         if (plot == OptionRead::Failed) return std::nullopt;
         if (plot == OptionRead::Read) continue;
+        if (const std::optional<bool> taken = ParseAnimationOption(args, i, cl.animation, why)) {
+            if (!*taken) return std::nullopt;
+            continue;
+        }
         const FileOption* option = nullptr;
         std::optional<std::string_view> value;
         for (const FileOption& o : kFileOptions) {

@@ -7,6 +7,7 @@
 #include "core/recipe/frame_budget.h"
 #include "core/recipe/session.h"
 #include "tools/plot_options.h"
+#include "tools/trace_animation.h"
 
 #include <optional>
 #include <string>
@@ -36,6 +37,7 @@ struct CommandLine {
     std::optional<std::string> gcode;
     std::optional<std::string> gcodeProfile;  // the G-code profile file
     PlotOptions plot;                         // the page, layers, tolerance, speed, --stats
+    AnimationOutputs animation;         // --gif, --webm, --mp4, --animated-svg and their pacing
     bool closing = false;               // print after how many turns the figure closes
     int64_t maxFrames = kDefaultFrameBudget;  // the frame budget of the whole run, --from included
     std::vector<Word> words;

@@ -413,7 +413,8 @@ TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
     QStringList texts;
     for (QAction* action : menu->actions())
         if (!action->isSeparator()) texts << action->text();
-    EXPECT_EQ(texts, QStringList({ QStringLiteral("Undo"), QStringLiteral("Redo"), kSaveText, kCopyText,
+    EXPECT_EQ(texts, QStringList({ QStringLiteral("Undo"), QStringLiteral("Redo"), kSaveText,
+                                   QStringLiteral("Save Animation\u2026"), kCopyText,
                                    QStringLiteral("Paste Figure"), QStringLiteral("Open Figure\u2026"),
                                    QStringLiteral("Reopen Last Figure"), QStringLiteral("Page Setup\u2026"),
                                    QStringLiteral("Print Preview\u2026"), QStringLiteral("Print\u2026"),

@@ -1,5 +1,6 @@
 // rollograph-trace run as a program: its output, exit status and PNG file.
 
+#include "core/figures/animation_recipe.h"
 #include "core/figures/figure_export.h"
 #include "support/run_program.h"
 
@@ -154,7 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase { "BeyondTheFrameBudgetCounted",
                   { "--max-frames", "100", "--quiet", "EditN=1e12", "Setting", "Start", "@50:SetSmysl1" }, 3,
                   "StaticText18  -\n", "the run would draw more than 100 animation frames" },
-        CliCase { "FrameBudgetOutOfRange", { "--max-frames", "0", "Setting" }, 2, "", "--max-frames takes" }),
+        CliCase { "FrameBudgetOutOfRange", { "--max-frames", "0", "Setting" }, 2, "", "--max-frames takes" },
+        CliCase { "GifWithoutFile", { "Setting", "--gif" }, 2, "", "--gif needs a file name" },
+        CliCase { "Mp4Twice", { "--mp4=a.mp4", "--mp4", "b.mp4" }, 2, "", "--mp4 is given twice" },
+        CliCase { "FpsOutOfRange", { "--fps=51", "--webm", "a.webm" }, 2, "", "--fps takes a number" },
+        CliCase { "DurationNotANumber", { "--duration", "1e3x" }, 2, "", "--duration takes a number" },
+        CliCase { "ScaleThree", { "--scale", "3" }, 2, "", "--scale takes 1 or 2" },
+        CliCase { "AnimationWithoutFrames", { "--animated-svg", "a.svg", "Setting" }, 1, "",
+                  "cannot write the animated SVG file 'a.svg': the recipe draws no animation frame to save" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
@@ -162,7 +170,7 @@ TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
     const Result r = Run({ "--help" });
     EXPECT_EQ(r.status, 0);
     for (const char* s : { "Usage: rollograph-trace [OPTION]... [WORD]...", "Options:", "--closing", "@K:Picture", "SetY2",
-                           "Start", "--max-frames N", "default 50000000", "  3   the run would pass the frame budget" }) {
+                           "Start", "--max-frames N", "default 50000000", "--animated-svg FILE", "--duration SECONDS", "  3   the run would pass the frame budget" }) {
         EXPECT_NE(r.out.find(s), std::string::npos) << s;
     }
 }
@@ -209,7 +217,6 @@ TEST_F(TraceCli, UnwritablePngFailsNamingTheFile)
     EXPECT_EQ(r.out, "frames 400 travel 62.831853071796168\n");  // the words ran first
     EXPECT_NE(r.err.find(png), std::string::npos) << r.err;
 }
-
 } // namespace
 
 namespace {
@@ -234,12 +241,13 @@ TEST_F(TraceCli, PngCarriesItsRecipeAndReplaysToTheSamePixels)
     EXPECT_EQ(replayed.convertToFormat(QImage::Format_RGB888), saved.convertToFormat(QImage::Format_RGB888));
     EXPECT_EQ(replayed.text("rollograph-recipe").toStdString(), text);
 
-    // Words after the recipe run from its state; the recipe file alone starts there too.
+    // Words after the recipe run from its state; the recipe file alone starts there too. The
+    // slider's word stays where it moved, before the Start it paces.
     r = Run({ "--quiet", "--from", recipe, "Start", "--recipe", recipe });
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "frames 41 travel 6.4402649398590759\n");
     EXPECT_EQ(ReadFile(recipe), "rollograph-recipe 1\nEditN=0.1\nSetting\nStart\n@3:SetUvnitrR1\n@5:Start\n"
-                                "@5:@2:Picture\nEditR0=8\nStart\nTrackBar1=3\n");
+                                "@5:@2:Picture\nEditR0=8\nTrackBar1=3\nStart\n");
 }
 
 TEST_F(TraceCli, UnusableFromFileRunsNothing)
@@ -399,6 +407,34 @@ TEST_F(TraceCli, ARecipeLeftOutIsSaidForEachPicture)
     EXPECT_EQ(SplitLines(r.err).size(), 3u) << r.err;
     EXPECT_NE(r.err.find("': the recipe is left out (the recipe breaks its limits"), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile(dir_ / "f.svg").find("rollograph:recipe"), std::string::npos);
+}
+
+// Every animation file, written from the recipe of the picture, carries that recipe; the GIF
+// shows the --scale and --fps asked for in its screen size and its first frame's delay.
+TEST_F(TraceCli, AnimationsCarryTheRecipeAndFollowThePacingAndScale)
+{
+    const auto in = [this](const char* name) { return (dir_ / name).string(); };
+    const Result r = Run({ "--quiet", "--recipe", in("recipe.txt"), "--gif", in("a.gif"), "--webm", in("a.webm"), "--mp4",
+                           in("a.mp4"), "--animated-svg", in("a.svg"), "--fps", "10", "--scale=2", "EditN=0.05", "Setting",
+                           "Start" });
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string recipe = ReadFile(dir_ / "recipe.txt");
+    ASSERT_NE(recipe.find("Start"), std::string::npos);
+    for (const char* file : { "a.gif", "a.webm", "a.mp4" }) {
+        std::string why;
+        EXPECT_EQ(rollograph::FindAnimationRecipeText(ReadFile(dir_ / file), why), recipe) << file << ": " << why;
+    }
+    EXPECT_NE(ReadFile(dir_ / "a.svg").find("<animate"), std::string::npos);
+    // --from starts again from a saved animation's recipe.
+    const Result again = Run({ "--from", in("a.mp4"), "--recipe", in("again.txt") });
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ReadFile(dir_ / "again.txt"), recipe);
+    const std::string gif = ReadFile(dir_ / "a.gif");
+    ASSERT_GT(gif.size(), 13u);
+    EXPECT_EQ(uint8_t(gif[6]) | uint8_t(gif[7]) << 8, 1000);  // the logical screen's width
+    const std::size_t control = gif.find("\x21\xF9\x04");
+    ASSERT_NE(control, std::string::npos);
+    EXPECT_EQ(uint8_t(gif[control + 4]) | uint8_t(gif[control + 5]) << 8, 10);  // hundredths of a second
 }
 
 } // namespace
