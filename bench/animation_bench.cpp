@@ -1,12 +1,13 @@
 // Saving animations: the default figure (400 frames: "Setting", "Start" with the start values)
 // as GIF, WebM and MP4, and a 400,001-frame figure (EditN 1000) capped to 30 seconds of video,
-// the whole of SaveAnimation each time (the counting replay, the drawing replay, the encoding).
+// the whole of the save each time (the counting replay, the drawing replay, the encoding, the
+// atomic write of the file into the temporary folder).
 // Wall-clock time, since the video encoders use every core; the counter cpu_s is the CPU time of
 // all the process's threads, which a busy machine inflates far less. Other counters: the
 // file's size, the frames of the animation, and the process's peak resident memory during the
 // save (the peak is reset before each iteration) beside its resident memory just before.
 
-#include "core/animation/animation_export.h"
+#include "app/io/animation_file.h"
 #include "rig.h"
 
 #include <benchmark/benchmark.h>
@@ -14,8 +15,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <ostream>
 #include <string>
 
 namespace rollograph::bench {
@@ -54,7 +55,10 @@ void Save(benchmark::State& state, const char* recipe, AnimationFormat format, d
         void Frames(int64_t) override { }
         void Counted(int64_t n) override { frames = n; }
     } counter;
-    std::streamsize bytes = 0;
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("rollograph-bench" + std::string(AnimationExtension(format))))
+            .string();
+    uintmax_t bytes = 0;
     long peak = 0, before = 0;
     double cpu = 0;
     for (auto _ : state) {
@@ -63,16 +67,15 @@ void Save(benchmark::State& state, const char* recipe, AnimationFormat format, d
         before = std::max(before, StatusKiB("VmRSS:"));
         const double cpuBefore = ProcessCpuSeconds();
         state.ResumeTiming();
-        CountingBuffer buffer;
-        std::ostream out(&buffer);
         std::string why;
-        if (!SaveAnimation(recipe, format, options, out, why, &counter)) state.SkipWithError(why.c_str());
+        if (!io::WriteAnimationFile(path, recipe, format, options, why, &counter)) state.SkipWithError(why.c_str());
         state.PauseTiming();
         cpu += ProcessCpuSeconds() - cpuBefore;
-        bytes = buffer.bytes;
+        bytes = std::filesystem::file_size(path);
         peak = std::max(peak, StatusKiB("VmHWM:"));
         state.ResumeTiming();
     }
+    std::filesystem::remove(path);
     state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["frames"] = static_cast<double>(counter.frames);

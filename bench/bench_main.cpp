@@ -2,13 +2,15 @@
 // meant to be read side by side, with the figure each should reach, and the limits that runs
 // timed by the wall clock should stay under. Times are the process's CPU time per iteration
 // (QPainter's worker threads included), or the wall-clock time for runs that use real time: the
-// median of the repetitions when --benchmark_repetitions is given.
+// median of the repetitions when --benchmark_repetitions is given. Last, whether a long video's
+// peak memory stays where a short one's does.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
@@ -36,6 +38,8 @@ public:
             if (wall) key += "/real_time";
             const double time = wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
             const double ns = time / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+            if (const auto peak = run.counters.find("peak_rss_MiB"); peak != run.counters.end())
+                peaks_[key] = std::max(peaks_[key], static_cast<double>(peak->second));
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median") medians_[key] = ns;
             } else {
@@ -64,6 +68,9 @@ public:
         Limit(out, "default figure (400 frames) to GIF", "animation/default_400_frames/gif/real_time", 1);
         Limit(out, "400,001 frames to 30 s of WebM", "animation/400k_frames_to_30s/webm/real_time", 20);
         Limit(out, "400,001 frames to 30 s of MP4", "animation/400k_frames_to_30s/mp4/real_time", 20);
+        Flat(out, "videos: 400,001 frames against 400",
+             { "animation/400k_frames_to_30s/webm/real_time", "animation/400k_frames_to_30s/mp4/real_time" },
+             { "animation/default_400_frames/webm/real_time", "animation/default_400_frames/mp4/real_time" }, 10);
         out.flush();
     }
 
@@ -120,6 +127,26 @@ private:
         out << line;
     }
 
+    // The highest peak memory of the `longer` runs against that of the `shorter` ones: a save
+    // that holds what it encodes grows by the file's size (14 MB for the 30-s WebM).
+    void Flat(std::ostream& out, const char* label, std::initializer_list<const char*> longer,
+              std::initializer_list<const char*> shorter, double mib) const
+    {
+        const auto highest = [this](std::initializer_list<const char*> keys) {
+            double most = -1;
+            for (const char* key : keys)
+                if (const auto p = peaks_.find(key); p != peaks_.end()) most = std::max(most, p->second);
+            return most;
+        };
+        const double a = highest(longer), b = highest(shorter);
+        if (a < 0 || b < 0) return;
+        char line[256];
+        std::snprintf(line, sizeof line, "  %-44s = %+8.1f MiB   (%.1f / %.1f MiB) target <= %+g MiB: %s\n", label,
+                      a - b, a, b, mib, a - b <= mib ? "met" : "MISSED");
+        out << "Peak memory:\n" << line;
+    }
+
+    std::map<std::string, double> peaks_;  // peak resident memory (MiB), where a run counts it
     std::map<std::string, double> medians_;
     std::map<std::string, std::vector<double>> samples_;
 };

@@ -304,6 +304,13 @@ TControl_Panel::TControl_Panel(QWidget* parent)
     connect(savePicture, &QShortcut::activated, this, [this] {
         if (plane_) plane_->SavePicture(this);
     });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this), &QShortcut::activated, this, [this] {
+        if (plane_) plane_->SaveAnimation(this);
+    });
+    // Ctrl+P prints the plane's figure from here too.
+    connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this, [this] {
+        if (plane_) plane_->PrintFigure(this);
+    });
     auto* openFigure = new QShortcut(QKeySequence::Open, this);
     connect(openFigure, &QShortcut::activated, this, [this] { OpenFigure(this); });
     // Undo, redo and paste from here too, unless an edit field has the focus: then the keys

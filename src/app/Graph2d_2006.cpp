@@ -3,8 +3,12 @@
 #include "app/about.h"
 #include "app/application.h"
 #include "app/error_report.h"
+#include "app/figure_statistics.h"
 #include "app/open_figure.h"
+#include "app/page_setup_dialog.h"
 #include "app/picture.h"
+#include "app/print_figure.h"
+#include "app/save_animation.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -52,6 +56,9 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     savePicture_ = new QAction(QStringLiteral("Save Picture\u2026"), this);
     savePicture_->setShortcut(QKeySequence::Save);
     connect(savePicture_, &QAction::triggered, this, [this] { SavePicture(); });
+    saveAnimation_ = new QAction(QStringLiteral("Save Animation\u2026"), this);
+    saveAnimation_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(saveAnimation_, &QAction::triggered, this, [this] { SaveAnimation(); });
     copyPicture_ = new QAction(QStringLiteral("Copy Picture"), this);
     copyPicture_->setShortcut(QKeySequence::Copy);
     connect(copyPicture_, &QAction::triggered, this, &TDraw2D::CopyPicture);
@@ -74,6 +81,9 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     connect(paste_, &QAction::triggered, this, &TDraw2D::pasteRequested);
     reopen_ = new QAction(QStringLiteral("Reopen Last Figure"), this);
     connect(reopen_, &QAction::triggered, this, &TDraw2D::reopenRequested);
+    print_ = new QAction(QStringLiteral("Print\u2026"), this);
+    print_->setShortcut(QKeySequence::Print);
+    connect(print_, &QAction::triggered, this, [this] { PrintFigure(); });
     stop_ = new QAction(QStringLiteral("Stop"), this);
     stop_->setShortcut(Qt::Key_Escape);
     connect(stop_, &QAction::triggered, this, &TDraw2D::stopRequested);
@@ -86,7 +96,8 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     auto* menuKey = new QAction(this);
     menuKey->setShortcuts({ QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu) });
     connect(menuKey, &QAction::triggered, this, [this] { PopUpMenu(mapToGlobal(rect().center())); });
-    for (QAction* action : { undo_, redo_, savePicture_, copyPicture_, paste_, openFigure_, stop_, exit_, menuKey }) {
+    for (QAction* action : { undo_, redo_, savePicture_, saveAnimation_, copyPicture_, paste_, openFigure_, print_, stop_,
+                             exit_, menuKey }) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
@@ -96,10 +107,16 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     menu_->addAction(stop_);
     menu_->addSeparator();
     menu_->addAction(savePicture_);
+    menu_->addAction(saveAnimation_);
     menu_->addAction(copyPicture_);
     menu_->addAction(paste_);
     menu_->addAction(openFigure_);
     menu_->addAction(reopen_);
+    menu_->addSeparator();
+    menu_->addAction(QStringLiteral("Page Setup\u2026"), this, [this] { OpenPageSetup(); });
+    menu_->addAction(QStringLiteral("Print Preview\u2026"), this, [this] { PrintFigure(nullptr, true); });
+    menu_->addAction(print_);
+    menu_->addAction(QStringLiteral("Figure Statistics\u2026"), this, [this] { ShowFigureStatistics(); });
     menu_->addSeparator();
     menu_->addAction(closingTurns_);
     menu_->addSeparator();
@@ -148,6 +165,30 @@ void TDraw2D::SavePicture(QWidget* owner)
             },
             facts.name);
     });
+}
+
+void TDraw2D::OpenPageSetup(QWidget* owner)
+{
+    rollograph::app::RunHandler([&] { rollograph::app::ShowPageSetup(owner ? owner : this); });
+}
+
+void TDraw2D::PrintFigure(QWidget* owner, bool preview)
+{
+    rollograph::app::RunHandler([&] {
+        rollograph::app::PrintFigure(owner ? owner : this, Recipe(), rollograph::app::LoadPageSettings(), preview);
+    });
+}
+
+void TDraw2D::ShowFigureStatistics(QWidget* owner)
+{
+    rollograph::app::RunHandler([&] {
+        rollograph::app::ShowFigureStatistics(owner ? owner : this, Recipe(), rollograph::app::LoadPageSettings());
+    });
+}
+
+void TDraw2D::SaveAnimation(QWidget* owner)
+{
+    rollograph::app::RunHandler([&] { rollograph::app::SaveAnimation(owner ? owner : this, Recipe()); });
 }
 
 void TDraw2D::CopyPicture()

@@ -73,8 +73,17 @@ public slots:
     // "Save Picture…" (Ctrl+S): the bitmap as it stands when the dialog over `owner` (by
     // default this window) is confirmed, to the file chosen there.
     void SavePicture(QWidget* owner = nullptr);
+    // "Save Animation…" (Ctrl+Shift+S): the animation of the figure's recipe to a file chosen in
+    // a dialog over `owner`, by default this window (app/save_animation.h).
+    void SaveAnimation(QWidget* owner = nullptr);
     // "Copy Picture" (Ctrl+C): the bitmap, and its recipe as text, to the clipboard.
     void CopyPicture();
+    // Printing and plotting, over `owner` (by default this window): "Page Setup…", "Print…"
+    // (Ctrl+P), "Print Preview…" and "Figure Statistics…" (app/page_setup_dialog.h,
+    // print_figure.h, figure_statistics.h), at the remembered page setup.
+    void OpenPageSetup(QWidget* owner = nullptr);
+    void PrintFigure(QWidget* owner = nullptr, bool preview = false);
+    void ShowFigureStatistics(QWidget* owner = nullptr);
     // "Show Control Panel": asks for the companion back on screen through
     // showControlPanelRequested.
     void ShowControlPanel();
@@ -106,10 +115,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Minimising the plane takes the companion along; restoring it brings the companion back.
     void changeEvent(QEvent* event) override;
-    // Pops up the menu of Undo, Redo, Stop, Save Picture…, Copy Picture, Paste Figure, Open
-    // Figure…, Reopen Last Figure, Turns to Close the Figure, Show Control Panel, About
-    // Rollograph and Exit; Show Control Panel is enabled only while the companion is off
-    // screen, undo and redo only when there is a step to take, Stop while an animation runs.
+    // Pops up the menu of Undo, Redo, Stop, Save Picture…, Save Animation…, Copy Picture,
+    // Paste Figure, Open Figure…, Reopen Last Figure, Page Setup…, Print Preview…, Print…,
+    // Figure Statistics…, Turns to Close the Figure, Show Control Panel, About Rollograph and
+    // Exit; Show Control Panel is enabled only while the companion is off screen, undo and redo
+    // only when there is a step to take, Stop while an animation runs.
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Takes a drop of exactly one local file.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -125,6 +135,7 @@ private:
     QPointer<QWidget> companion_;
     bool panelMinimisedWithMe_ = false;
     QAction* savePicture_ = nullptr;
+    QAction* saveAnimation_ = nullptr;
     QAction* copyPicture_ = nullptr;
     QAction* showPanel_ = nullptr;
     QAction* openFigure_ = nullptr;
@@ -136,6 +147,7 @@ private:
     QAction* stop_ = nullptr;
     QAction* about_ = nullptr;
     QAction* exit_ = nullptr;
+    QAction* print_ = nullptr;
     QString lastFigure_;
     std::function<bool()> animatingSource_;
     std::function<StepNames()> stepSource_;

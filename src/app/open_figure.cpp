@@ -61,7 +61,7 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& filte
 
 QString OpenFigureTitle() { return QStringLiteral("Open Figure"); }
 
-QString FigureFilter() { return QStringLiteral("Figures (*.png *.svg *.pdf *.txt *.rollograph);;All files (*)"); }
+QString FigureFilter() { return QStringLiteral("Figures (*.png *.svg *.pdf *.gif *.webm *.mp4 *.txt *.rollograph);;All files (*)"); }
 
 void SetOpenFileAsker(OpenFileAsker asker) { Asker() = std::move(asker); }
 

@@ -1,10 +1,10 @@
 #pragma once
-// "Open Figure": a figure file the program saved (PNG, SVG, PDF) or a plain recipe, read back
-// and replayed into a windowless session on a worker thread, with progress and Cancel; the file
-// is read and checked on that thread too (app/io/picture_files.h), so that a slow or hostile
-// file never holds the windows. The live panel is untouched until the replay has finished; then
-// the caller takes the session's state over. The file dialog and the warnings go through
-// replaceable functions, as saving's do.
+// "Open Figure": a figure file the program saved (PNG, SVG, PDF, GIF, WebM, MP4) or a plain
+// recipe, read back and replayed into a windowless session on a worker thread, with progress
+// and Cancel; the file is read and checked on that thread too (app/io/picture_files.h), so
+// that a slow or hostile file never holds the windows. The live panel is untouched until the
+// replay has finished; then the caller takes the session's state over. The file dialog and the
+// warnings go through replaceable functions, as saving's do.
 
 #include "app/picture.h"
 #include "app/replay_task.h"

@@ -7,6 +7,7 @@
 #include "app/large_file.h"
 #include "app/io/atomic_file.h"
 #include "app/io/picture_files.h"
+#include "app/page_setup_dialog.h"
 #include "app/replay_task.h"
 #include "core/figures/figure_export.h"
 #include "core/figures/figure_size.h"
@@ -16,10 +17,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -66,7 +70,7 @@ struct SaveRequest {
 
 void Ask(const SaveRequest& request, const QString& proposed);
 
-// The SVG or PDF save under way.
+// The vector save under way.
 QPointer<ReplayTask>& Exporting()
 {
     static QPointer<ReplayTask> task;
@@ -103,12 +107,16 @@ QString WriteVector(const PictureSnapshot& snapshot, const QString& path, Vector
     // The file takes the name only once it is complete; on any failure, a cancelled replay or
     // a Cancel while the text is written, the temporary file goes and `path` stays as it was.
     std::string why;
+    // The G-code profile's file is read here, on the worker, before the long replay.
+    std::optional<PageSetup> setup = snapshot.page.setup;
+    if (format == VectorFormat::Gcode) setup = ResolvePageSetup(snapshot.page, why);
+    if (!setup) return QString::fromStdString(why);
     const bool written = io::WriteFileAtomically(
         FileName(path),
         [&](io::AtomicFile& file, std::string& reason) {
             if (counting) file.SetBlockHook([&] { progress->Frames(counting->frames); });
             const ExportResult result =
-                ExportFigure(snapshot.recipe, format, PageSetup(), file.Stream(), counting ? &*counting : nullptr);
+                ExportFigure(snapshot.recipe, format, *setup, file.Stream(), counting ? &*counting : nullptr);
             if (!result) {
                 reason = result.why;
                 return false;
@@ -132,14 +140,17 @@ const PictureFormat* FormatForFilter(const QString& filter)
 // is opened and the dialog accepts once the user has said yes.
 class SaveDialog final : public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    SaveDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter, NameFixer fix)
+        : QFileDialog(parent, caption, proposed, filter), fix_(std::move(fix))
+    {
+    }
 
     void accept() override
     {
-        // A name whose suffix saving does not write takes the chosen format's: the file is
+        // A name whose suffix the save does not write takes the chosen format's: the file is
         // what its name says.
         const QString typed = selectedFiles().value(0);
-        const QString path = NameForFilter(typed, selectedNameFilter());
+        const QString path = fix_ ? fix_(typed, selectedNameFilter()) : typed;
         if (path != typed) selectFile(path);
         const QFileInfo file(path);
         if (testOption(DontConfirmOverwrite) || !file.exists() || file.isDir()) {
@@ -161,25 +172,47 @@ public:
         });
         question->open();
     }
+
+private:
+    NameFixer fix_;
 };
+
+// Below the file list: the page the vector formats are drawn on, and "Page Setup…" to change it.
+void AddPageSetupRow(QFileDialog* dialog)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
+    if (!grid) return;  // a dialog of the desktop's own, without Qt's layout
+    auto* note = new QLabel(dialog);
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    const auto describe = [note] {
+        const PageSetup setup = LoadPageSettings().setup;
+        std::string why;
+        const std::optional<PageLayout> layout = LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, why);
+        note->setText(QStringLiteral("SVG, PDF, HP-GL and G-code: %1")
+                          .arg(QString::fromStdString(layout ? DescribePage(setup, *layout) : why)));
+    };
+    describe();
+    auto* button = new QPushButton(QStringLiteral("Page Set&up\u2026"), dialog);
+    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, describe] { ShowPageSetup(dialog, describe); });
+    const int row = grid->rowCount();
+    grid->addWidget(note, row, 0, 1, grid->columnCount() - 1);
+    grid->addWidget(button, row, grid->columnCount() - 1);
+}
 
 // The standard asker: one save dialog at a time; asking again while it is open brings it up.
 void AskWithDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
                    SaveAnswer answer)
 {
-    static QPointer<SaveDialog> open;
+    static QPointer<QFileDialog> open;
     if (open) {
         open->raise();
         open->activateWindow();
         return;
     }
-    auto* dialog = new SaveDialog(parent, caption, proposed, filter);
-    dialog->setIconProvider(FileIcons());
+    QFileDialog* dialog = NewSaveDialog(parent, caption, proposed, filter, NameForFilter);
     open = dialog;
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->selectFile(proposed);
+    AddPageSetupRow(dialog);
     // The proposed name's format is the one chosen; a name typed without a suffix takes that
     // of the format chosen in the filter list.
     dialog->selectNameFilter(FormatForPath(proposed).filter);
@@ -208,7 +241,7 @@ void Saved(const QString& path, const QString& reason, const SaveRequest& reques
     });
 }
 
-// While an SVG or PDF save runs, another save is refused with a warning; whether it was.
+// While a vector save runs, another save is refused with a warning; whether it was.
 bool RefusedWhileExporting(QWidget* parent)
 {
     if (!PictureBeingSaved()) return false;
@@ -230,7 +263,7 @@ void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snap
     };
     auto outcome = std::make_shared<Outcome>();
     // The figure is drawn from the recipe alone: the worker gets no share of the image.
-    const PictureSnapshot recipeOnly { QImage(), snapshot.recipe };
+    const PictureSnapshot recipeOnly { QImage(), snapshot.recipe, snapshot.frames, snapshot.page };
     const auto job = [outcome, recipeOnly, path, write = format.write](ReplayProgress& progress) {
         outcome->reason = write(recipeOnly, path, &progress);
         outcome->written = outcome->reason.isEmpty();
@@ -254,7 +287,9 @@ void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snap
 void SaveSnapshot(const QString& path, const SaveRequest& request)
 {
     if (path.isEmpty()) return;
-    const PictureSnapshot snapshot = request.take();
+    PictureSnapshot snapshot = request.take();
+    // The page as it stands once the file is chosen: the dialog's Page Setup… may have changed it.
+    snapshot.page = LoadPageSettings();
     const PictureFormat& format = FormatForPath(path);
     if (!format.replays) {
         Saved(path, format.write(snapshot, path, nullptr), request);
@@ -304,15 +339,25 @@ const std::vector<PictureFormat>& PictureFormats()
         { QStringLiteral("PNG image (*.png)"), QStringLiteral("png"), false, WritePngSnapshot },
         { QStringLiteral("SVG image (*.svg)"), QStringLiteral("svg"), true, WriteSvgFigure, VectorFormat::Svg },
         { QStringLiteral("PDF document (*.pdf)"), QStringLiteral("pdf"), true, WritePdfFigure, VectorFormat::Pdf },
+        { QStringLiteral("HP-GL plot (*.hpgl *.plt)"), QStringLiteral("hpgl"), true, WriteHpglFigure,
+          VectorFormat::Hpgl, { QStringLiteral("plt") } },
+        { QStringLiteral("G-code program (*.gcode *.nc)"), QStringLiteral("gcode"), true, WriteGcodeFigure,
+          VectorFormat::Gcode, { QStringLiteral("nc") } },
     };
     return formats;
 }
 
+bool PictureFormat::HasSuffix(const QString& name) const
+{
+    const QString lower = name.toLower();
+    return suffix == lower || otherSuffixes.contains(lower);
+}
+
 const PictureFormat& FormatForPath(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QString suffix = QFileInfo(path).suffix();
     for (const PictureFormat& format : PictureFormats())
-        if (format.suffix == suffix) return format;
+        if (format.HasSuffix(suffix)) return format;
     return PictureFormats().front();
 }
 
@@ -331,9 +376,9 @@ QString FreePictureName(const QString& folder, const QString& stem, const QStrin
 
 QString NameForFilter(const QString& path, const QString& filter)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QString suffix = QFileInfo(path).suffix();
     for (const PictureFormat& format : PictureFormats())
-        if (format.suffix == suffix) return path;
+        if (format.HasSuffix(suffix)) return path;
     const PictureFormat* chosen = FormatForFilter(filter);
     return path + QLatin1Char('.') + (chosen ? chosen : &PictureFormats().front())->suffix;
 }
@@ -376,6 +421,16 @@ QString WritePdfFigure(const PictureSnapshot& snapshot, const QString& path, Rep
     return WriteVector(snapshot, path, VectorFormat::Pdf, progress);
 }
 
+QString WriteHpglFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress)
+{
+    return WriteVector(snapshot, path, VectorFormat::Hpgl, progress);
+}
+
+QString WriteGcodeFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress)
+{
+    return WriteVector(snapshot, path, VectorFormat::Gcode, progress);
+}
+
 void SetSaveFileAsker(SaveFileAsker asker) { Asker() = std::move(asker); }
 void SetPictureWarner(PictureWarner warner) { Warner() = std::move(warner); }
 
@@ -406,6 +461,19 @@ void SavePicture(QWidget* parent, SnapshotSource take, const QString& stem)
 void SavePicture(QWidget* parent, PictureSnapshot snapshot)
 {
     SavePicture(parent, [snapshot = std::move(snapshot)] { return snapshot; });
+}
+
+QFileDialog* NewSaveDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
+                           NameFixer fix)
+{
+    auto* dialog = new SaveDialog(parent, caption, proposed, filter, std::move(fix));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(FileIcons());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(proposed);
+    return dialog;
 }
 
 ReplayTask* PictureBeingSaved() { return Exporting() && Exporting()->Running() ? Exporting().data() : nullptr; }

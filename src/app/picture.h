@@ -12,6 +12,7 @@
 // showing a window. Dialogs, progress and warnings come over the window the save started from
 // (app/dialog_parent.h).
 
+#include "app/page_settings.h"
 #include "core/figures/figure_export.h"
 #include "core/mechanism/figure_format.h"
 #include "core/raster/bitmap.h"
@@ -19,13 +20,16 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace rollograph::app {
@@ -34,9 +38,15 @@ class ReplayTask;
 
 // What is being saved: the plane as it stood when the user confirmed the save, independent of it afterwards.
 struct PictureSnapshot {
+    PictureSnapshot(QImage image = { }, std::string recipe = { }, int64_t frames = -1, PageSettings page = { })
+        : image(std::move(image)), recipe(std::move(recipe)), frames(frames), page(std::move(page))
+    {
+    }
+
     QImage image;        // the bitmap's pixels, Format_BGR888; null for an empty bitmap
     std::string recipe;  // the recipe text (core/recipe/recipe.h); empty when there is none
-    int64_t frames = -1; // the frames the recipe's replay draws (Panel::RecipeFrames); -1: unknown
+    int64_t frames;      // the frames the recipe's replay draws (Panel::RecipeFrames); -1: unknown
+    PageSettings page;   // the vector formats' page (app/page_settings.h)
 };
 
 // Takes the snapshot when the save dialog is confirmed.
@@ -51,23 +61,38 @@ PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe = { });
 
 // A file format that a snapshot can be saved in.
 struct PictureFormat {
-    QString filter;  // the save dialog's name filter, "NOUN (*.SUFFIX)": "PNG image (*.png)"
+    using Write = QString (*)(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress);
+    PictureFormat(QString filter, QString suffix, bool replays, Write write,
+                  std::optional<VectorFormat> estimatedAs = std::nullopt, QStringList otherSuffixes = { })
+        : filter(std::move(filter)), suffix(std::move(suffix)), replays(replays), write(write),
+          estimatedAs(estimatedAs), otherSuffixes(std::move(otherSuffixes))
+    {
+    }
+
+    // The save dialog's name filter, "KIND NOUN (*.SUFFIX ...)": "PNG image (*.png)",
+    // "HP-GL plot (*.hpgl *.plt)".
+    QString filter;
     QString suffix;  // the file name's suffix, without the dot, in lower case
     // Whether writing replays the recipe, which can take long: saving runs it on a worker
     // thread, with progress and Cancel.
     bool replays;
     // Writes the snapshot to `path`; `progress` (may be null) is told of a replay's frames and
     // may throw to cancel. Returns an empty string on success, otherwise the reason.
-    QString (*write)(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress);
+    Write write;
     // The vector format whose size the save estimates (core/figures/figure_size.h) before it
     // writes, to ask first when it is large; none for a picture of pixels.
-    std::optional<VectorFormat> estimatedAs = std::nullopt;
+    std::optional<VectorFormat> estimatedAs;
+    QStringList otherSuffixes;  // more suffixes the format is known by, e.g. "plt"
+
+    // Whether `suffix` (without the dot, in any case) is one this format is known by.
+    bool HasSuffix(const QString& suffix) const;
 };
 
 // The formats that saving offers; the first is the default.
 const std::vector<PictureFormat>& PictureFormats();
 
-// The format for a file name: the one whose suffix it ends in (any case), else the default.
+// The format for a file name: the one whose suffix (or one of its other suffixes) it ends in,
+// in any case; else the default.
 const PictureFormat& FormatForPath(const QString& path);
 
 // "STEM.SUFFIX" in `folder`, or "STEM-N.SUFFIX" with the smallest N from 2 on whose file does
@@ -102,6 +127,11 @@ QString WritePng(const QImage& image, const QString& path, const std::string& re
 // from it leaves this function with the file at `path` untouched. Safe on any thread.
 QString WriteSvgFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress = nullptr);
 QString WritePdfFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress = nullptr);
+// The same for a pen plotter, HPGL or G-code (core/figures/hpgl_picture.h, gcode_picture.h): the
+// page's layers (the trace alone by default), no recipe. G-code reads the page's profile file
+// first, and a profile that cannot be used fails the save naming its file.
+QString WriteHpglFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress = nullptr);
+QString WriteGcodeFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress = nullptr);
 
 // Writes the snapshot to `path` in the format for that path, as WritePng does for PNG.
 QString WritePicture(const PictureSnapshot& snapshot, const QString& path);
@@ -127,20 +157,31 @@ QString SavePictureTitle();
 // the user has closed it. A replaced warner (tests) is told and ends it there: `closed` never runs.
 void Warn(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed = { });
 
-// "Save Picture": asks for a file over `parent`, proposing `stem` (a name from the figure) with
-// the suffix of the last format saved in a free name of the picture folder; once the file is
-// chosen takes the snapshot from `take` and writes it there, in the format of the file name's
-// suffix. A failure is reported through the warner over `parent`, naming the file and the
-// reason; once the standard warning is closed the dialog asks again, the name kept. PNG is
-// written at once; SVG and PDF are replayed on a worker thread with progress (a bar when the
-// snapshot's frames are known) and Cancel over `parent`, the file replaced only once complete,
-// and a cancelled save leaves it as it was; one estimated past 20 MB is confirmed first
+// "Save Picture": asks for a file over `parent` (the dialog offers Page Setup… too),
+// proposing `stem` (a name from the figure) with the suffix of the last format saved in a free
+// name of the picture folder; once the file is chosen takes the snapshot from `take` and the
+// page setup remembered then, and writes there in the format of the file name's suffix. A
+// failure is reported through the warner over `parent`, naming the file and the reason; once
+// the standard warning is closed the dialog asks again, the name kept. PNG is written at once;
+// the vector formats are replayed on a worker thread with progress (a bar when the snapshot's
+// frames are known) and Cancel over `parent`, the file replaced only once complete, and a
+// cancelled save leaves it as it was; one estimated past 20 MB is confirmed first
 // (app/large_file.h). While one of those runs, another save is refused with a warning saying
 // which file is still being saved. Returns at once when the asker does.
 void SavePicture(QWidget* parent, SnapshotSource take, const QString& stem = QStringLiteral("rollograph"));
+// The same for a snapshot taken already.
 void SavePicture(QWidget* parent, PictureSnapshot snapshot);
 
-// The SVG or PDF save under way, or null.
+// The name a save dialog writes to, from the name typed and the filter chosen (NameForFilter).
+using NameFixer = std::function<QString(const QString& typed, const QString& filter)>;
+
+// A save dialog over `parent` (Qt's own, not the platform's) that asks before it replaces a file
+// without a loop of its own; a name accepted goes through `fix` first (none: kept as typed).
+// Deleted on close, not yet opened.
+QFileDialog* NewSaveDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
+                           NameFixer fix = { });
+
+// The vector save under way, or null.
 ReplayTask* PictureBeingSaved();
 
 // "Copy Picture": puts the snapshot on the clipboard: the image, and its recipe as plain text

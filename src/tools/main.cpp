@@ -1,9 +1,12 @@
 // rollograph-trace: the control panel's words on the command line, without windows.
 
 #include "app/io/atomic_file.h"
+#include "app/io/gcode_profile_file.h"
 #include "app/io/os_error.h"
 #include "app/io/picture_files.h"
+#include "core/figures/figure_export.h"
 #include "core/figures/plane_figures.h"
+#include "core/figures/plot_statistics.h"
 #include "core/mechanism/closing.h"
 #include "core/recipe/quote.h"
 #include "core/recipe/recipe.h"
@@ -11,8 +14,10 @@
 #include "tools/run_progress.h"
 #include "tools/trace_words.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,7 +62,8 @@ void Complain(const std::string& what) { std::fprintf(stderr, "rollograph-trace:
 std::string Named(const std::string& file)
 {
     if (file == "-") return "standard output";
-    std::string named = "'";
+    // Appended, not "'" + ...: GCC 12 warns of an overlap it imagines in that concatenation.
+    std::string named(1, '\'');
     named += QuotePath(file);
     named += '\'';
     return named;
@@ -109,17 +115,29 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // The profile is read before anything runs, so that a bad one costs no replay.
+    PageSetup page = cl->plot.page;
+    if (cl->gcodeProfile) {
+        const std::optional<GcodeProfile> profile = io::ReadGcodeProfileFile(*cl->gcodeProfile, why);
+        if (!profile) {
+            Complain("cannot use the G-code profile " + Named(*cl->gcodeProfile) + ": " + why);
+            return 2;
+        }
+        page.gcode = *profile;
+    }
+
     Session session;
     // Progress goes to the terminal only where it does not mix with the frame lines, which go to
     // standard error while a file goes to standard output.
     const bool linesOnStandardError = !cl->toStandardOutput.empty();
-    trace::RunProgress progress(cl->maxFrames, ::isatty(STDERR_FILENO) &&
-                                                   (cl->quiet || (!linesOnStandardError && !::isatty(STDOUT_FILENO))));
+    const bool showProgress =
+        ::isatty(STDERR_FILENO) && (cl->quiet || (!linesOnStandardError && !::isatty(STDOUT_FILENO)));
+    trace::RunProgress progress(cl->maxFrames, showProgress);
     session.SetProgress(&progress, 1);
     // Told of every figure from the start, so that a vector picture shows what stands on the
     // plane at the end, whatever the recipe it started from.
     PlaneFigures figures(session.mechanism().Draw2D);
-    if (cl->svg || cl->pdf) session.mechanism().SetDrawingObserver(&figures);
+    if (cl->svg || cl->pdf || cl->hpgl || cl->gcode || cl->plot.stats) session.mechanism().SetDrawingObserver(&figures);
 
     // Each line goes out when it is complete, so a reader sees the frames as they come.
     static char buffer[1 << 16];
@@ -166,26 +184,51 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // Undo and Redo take over a state replayed out of sight of the figures watched above, so
+    // after either the vector pictures come from the recipe, replayed as the program's saves do.
+    const PlaneFigures* drawn = &figures;
+    std::unique_ptr<FigureReplay> replayed;
+    const bool drawsFigures = cl->svg || cl->pdf || cl->hpgl || cl->gcode || cl->plot.stats;
+    const auto undoes = [](const Command& w) { return w.kind == Command::Kind::Undo || w.kind == Command::Kind::Redo; };
+    if (drawsFigures && std::any_of(cl->words.begin(), cl->words.end(), undoes)) {
+        if (recipe) replayed = ReplayFigure(recipeText, why);
+        if (!replayed) {
+            Complain("cannot draw the figure again after Undo or Redo: " + (recipe ? why : recipeWhy) +
+                     "; no vector picture or statistics were written");
+            return 1;
+        }
+        drawn = &replayed->figures;
+    }
     const struct {
         const std::optional<std::string>& file;
         VectorFormat format;
         const char* kind;
-    } vectors[] = { { cl->svg, VectorFormat::Svg, "SVG" }, { cl->pdf, VectorFormat::Pdf, "PDF" } };
+    } vectors[] = { { cl->svg, VectorFormat::Svg, "SVG" },
+                    { cl->pdf, VectorFormat::Pdf, "PDF" },
+                    { cl->hpgl, VectorFormat::Hpgl, "HPGL" },
+                    { cl->gcode, VectorFormat::Gcode, "G-code" } };
     for (const auto& v : vectors) {
         if (!v.file) continue;
-        const ExportResult written = io::WriteFigureFile(To(*v.file), figures, v.format, PageSetup(), recipeText, recipeWhy);
+        const ExportResult written = io::WriteFigureFile(To(*v.file), *drawn, v.format, page, recipeText, recipeWhy);
         if (!written) {
             Complain(CannotWrite(v.kind, *v.file) + ": " + written.why);
             return 1;
         }
         if (!written.warning.empty()) Complain(Named(*v.file) + ": " + written.warning);
     }
-    if (cl->closing) {
-        out.Line(ClosingLine(FindClosingTurns(session.fields(), session.mechanism())));
-        if (!out.Flush()) {
-            Complain("cannot write the run's lines: " + io::OsReason(out.Error()));
-            return 1;
+    if (cl->plot.stats) {
+        const std::string text = StatisticsText(MeasurePlot(*drawn, page));
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            out.Line(std::string_view(text).substr(at, end - at));
+            at = end + 1;
         }
+    }
+    if (const int failed = trace::WriteAnimations(cl->animation, recipe, recipeWhy, cl->maxFrames, showProgress)) return failed;
+    if (cl->closing) out.Line(ClosingLine(FindClosingTurns(session.fields(), session.mechanism())));
+    if (!out.Flush()) {
+        Complain("cannot write the run's lines: " + io::OsReason(out.Error()));
+        return 1;
     }
     if (cl->recipe) {
         if (!recipe || !io::WriteRecipeFile(To(*cl->recipe), *recipe, why)) {

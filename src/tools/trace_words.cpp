@@ -31,8 +31,10 @@ one runs. Output goes to standard output, one line per event.
 The words are those of a recipe, the text that a picture saved by the program or
 by rollograph-trace carries so that it can be made again: one word per line after
 the line "rollograph-recipe 1". On the command line a word's text is taken as
-typed; in a recipe, backslash is written \\ and control characters \n, \r, \t or
-\xHH.
+typed; in a recipe, backslash is written \\, control characters \n, \r, \t or
+\xHH, and the noncharacters U+FFFE and U+FFFF, which the XML of an SVG or PDF
+cannot hold, \uFFFE and \uFFFF (a recipe read takes \uHHHH for any character
+but a surrogate).
 
 Words:
   NAME=TEXT           Sets the text of the edit field NAME, one of EditX1 EditX2
@@ -93,22 +95,41 @@ Options:
       --png FILE       when the words are done, write the plane's picture to FILE
                        as a PNG, with the recipe of the picture in a text chunk
                        with the keyword rollograph-recipe; FILE - is standard
-                       output, as for --svg, --pdf and --recipe (one of them at
-                       most: the run's lines then go to standard error)
+                       output, as for --svg, --pdf, --hpgl, --gcode and --recipe
+                       (one of them at most: the run's lines and --stats then go
+                       to standard error)
       --svg FILE, --pdf FILE
                        when the words are done, write what stands on the plane as
-                       a vector picture, SVG or PDF, 500 x 500 in the plane's
-                       pixel frame: the course, circle 1, circle 2 and the trace
-                       (every segment since the plane was last cleared, through
-                       the exact pen points), each in a layer of its own, and the
-                       recipe in the picture's metadata
+                       a vector picture, SVG or PDF, at the page's size (see the
+                       page options below): the background, the course, circle
+                       1, circle 2 and the trace (every segment since the plane
+                       was last cleared, through the exact pen points), each in a
+                       layer of its own, and the recipe in the picture's
+                       metadata; a recipe that cannot be carried is left out,
+                       and standard error says so
+      --gif FILE, --webm FILE, --mp4 FILE, --animated-svg FILE
+                       when the words are done, write the animation of the
+                       picture's recipe to FILE, frame for frame as the plane
+                       showed it from the last whole set-up on: an animated GIF
+                       (lossless, looping), a WebM (VP9) or MP4 (H.264) video,
+                       or an SVG whose trace is drawn on by a stroke animation;
+                       the recipe goes in the file's comment. Each frame lasts
+                       what the slider said as it was drawn (20 to 200 ms). The
+                       writers go back in the file: FILE cannot be -
+      --fps N          each frame of the animation lasts 1/N s instead (N 1 to 50)
+      --duration SECONDS
+                       cap the animation at SECONDS (0, the default: no cap): a
+                       longer one shows every k-th frame, always the first and
+                       the last; the finished picture is held a second more
+      --scale 1|2      the GIF's and the videos' pictures 500 or 1000 pixels a
+                       side, each pixel enlarged whole; default 1
       --recipe FILE    when the words are done, write the recipe of the picture to
                        FILE: the words that made it, from the last set-up that
                        fixed the whole state on
       --from FILE      start from the recipe in FILE, replayed without output, and
-                       then run the words; FILE is a recipe text, or a PNG, SVG or
-                       PDF file written by the program or by rollograph-trace;
-                       FILE - is standard input
+                       then run the words; FILE is a recipe text, or a PNG, SVG,
+                       PDF, GIF, WebM or MP4 file written by the program or by
+                       rollograph-trace; FILE - is standard input
       --closing        when the words are done, print after how many turns the
                        figure that the fields and toggles describe closes, worked
                        out exactly from the field texts: "closes TURNS turns K
@@ -120,13 +141,15 @@ Options:
                        those of the --from replay included; an animation whose end
                        lies beyond the budget is refused as it starts unless a
                        word is to run in one of its waits. N is 1 to 10^12;
-                       default 50000000. With --svg or --pdf every frame's pen
-                       point is held until the pictures are written: 16 bytes a
-                       frame, so at most 800 MB at the default budget (twice that
-                       for a moment while the list grows)
+                       default 50000000. With a vector picture or --stats every
+                       frame's pen point is held until they are written: 16
+                       bytes a frame, so at most 800 MB at the default budget
+                       (twice that for a moment while the list grows)
   -h, --help           display this help and exit
       --version        output version information and exit
+)";
 
+constexpr std::string_view kHelpTail = R"(
 Each option that takes a value stands once. An unknown word or option is refused
 with the nearest known one, if one is near ("did you mean 'Setting'?").
 
@@ -142,9 +165,10 @@ terminal, its progress is shown there.
 Exit status:
   0   every word ran (errors of the mechanism included)
   1   an output file could not be written
-  2   no arguments, an unknown word or option, an option given twice, or a
-      --from file that cannot be read or holds no valid recipe: nothing ran; or
-      a word whose frame never comes: the run stopped there
+  2   no arguments, an unknown word or option, an option given twice, a page
+      that cannot be laid out, or a --from or --gcode-profile file that cannot
+      be read or holds no valid recipe or profile: nothing ran; or a word whose
+      frame never comes: the run stopped there
   3   the run would pass the frame budget (--max-frames): it stopped, and no
       file was written
 
@@ -154,6 +178,9 @@ Examples:
   $ rollograph-trace --quiet --from paused.png --png again.png Start
   $ rollograph-trace --quiet --png stopped.png Setting Start @400:Stop
   $ rollograph-trace --quiet --svg figure.svg --pdf figure.pdf Setting Start
+  $ rollograph-trace --quiet --page A4 --size 180 --pen 0.3 --pdf figure.pdf --stats Setting Start
+  $ rollograph-trace --quiet --page A4 --size 180 --hpgl figure.hpgl --gcode figure.gcode Setting Start
+  $ rollograph-trace --quiet --gif drawing.gif --duration 10 Setting Start
   $ rollograph-trace --quiet --recipe - Setting Start @50:Stop | rollograph-trace --from - --png again.png
   $ rollograph-trace --closing SetUvnitrR1 EditR0=11 EditR1=11 EditR2=3.5 EditP=1 EditV2=2
 )";
@@ -162,30 +189,53 @@ Examples:
 // and standard output for an output that `streams` (one at most); for the others, an error.
 struct FileOption {
     std::string_view name;
-    std::optional<std::string> CommandLine::*target;
+    std::optional<std::string> CommandLine::*target;  // null for an animation
     bool streams = false;
     bool input = false;
+    std::optional<AnimationFormat> animation = std::nullopt;  // one of CommandLine::animation's files
 };
 constexpr FileOption kFileOptions[] = {
     { "--png", &CommandLine::png, true },
     { "--svg", &CommandLine::svg, true },
     { "--pdf", &CommandLine::pdf, true },
+    { "--hpgl", &CommandLine::hpgl, true },
+    { "--gcode", &CommandLine::gcode, true },
+    { "--gcode-profile", &CommandLine::gcodeProfile, false, true },
     { "--recipe", &CommandLine::recipe, true },
     { "--from", &CommandLine::from, true, true },
+    // The animation writers go back in the file they write: a file on disk, never a stream.
+    { "--gif", nullptr, false, false, AnimationFormat::Gif },
+    { "--webm", nullptr, false, false, AnimationFormat::WebM },
+    { "--mp4", nullptr, false, false, AnimationFormat::Mp4 },
+    { "--animated-svg", nullptr, false, false, AnimationFormat::Svg },
 };
 
 // The options that take no value.
 struct FlagOption {
     std::string_view name;
-    bool CommandLine::*target;
+    void (*set)(CommandLine& cl);
 };
 constexpr FlagOption kFlagOptions[] = {
-    { "--quiet", &CommandLine::quiet },
-    { "--closing", &CommandLine::closing },
+    { "--quiet", [](CommandLine& cl) { cl.quiet = true; } },
+    { "--closing", [](CommandLine& cl) { cl.closing = true; } },
+    { "--landscape", [](CommandLine& cl) { cl.plot.page.landscape = true; } },
+    { "--stats", [](CommandLine& cl) { cl.plot.stats = true; } },
 };
 
 constexpr std::string_view kMaxFrames = "--max-frames";
 constexpr std::string_view kInformationOptions[] = { "--help", "-h", "--version" };
+
+bool IsPlotValue(std::string_view name)
+{
+    const auto& names = PlotValueOptions();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool IsAnimationValue(std::string_view name)
+{
+    const auto& names = AnimationValueOptions();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 // Every option's name, for "did you mean".
 std::vector<std::string_view> OptionNames()
@@ -194,6 +244,8 @@ std::vector<std::string_view> OptionNames()
     for (const FileOption& o : kFileOptions) names.push_back(o.name);
     for (const FlagOption& o : kFlagOptions) names.push_back(o.name);
     names.push_back(kMaxFrames);
+    names.insert(names.end(), PlotValueOptions().begin(), PlotValueOptions().end());
+    names.insert(names.end(), AnimationValueOptions().begin(), AnimationValueOptions().end());
     return names;
 }
 
@@ -260,10 +312,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
                 why = "option '" + std::string(name) + "' takes no value";
                 return std::nullopt;
             }
-            if (flag != std::end(kFlagOptions)) cl.*(flag->target) = true;
+            if (flag != std::end(kFlagOptions)) flag->set(cl);
             continue;
         }
-        if (file == std::end(kFileOptions) && name != kMaxFrames) {
+        const bool plot = IsPlotValue(name), animation = IsAnimationValue(name);
+        if (file == std::end(kFileOptions) && name != kMaxFrames && !plot && !animation) {
             why = "unknown option '" + Quote(name) + "'" + DidYouMean(name, OptionNames());
             return std::nullopt;
         }
@@ -282,13 +335,20 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
             cl.maxFrames = n;
             continue;
         }
+        if (plot || animation) {
+            if (!(plot ? ReadPlotValue(name, value, cl.plot, why)
+                       : ReadAnimationValue(name, value, cl.animation.options, why)))
+                return std::nullopt;
+            continue;
+        }
         if (!value || value->empty()) {
             why = std::string(name) + " needs a file name";
             return std::nullopt;
         }
         if (*value == "-") {
             if (!file->streams) {
-                why = std::string(name) + " cannot write to standard output: give it a file name";
+                why = std::string(name) + (file->input ? " cannot read standard input" : " cannot write to standard output") +
+                      ": give it a file name";
                 return std::nullopt;
             }
             if (!file->input) {
@@ -299,13 +359,21 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
                 cl.toStandardOutput = std::string(name);
             }
         }
-        cl.*(file->target) = std::string(*value);
+        if (file->animation)
+            cl.animation.files.emplace_back(*file->animation, *value);
+        else
+            cl.*(file->target) = std::string(*value);
     }
+    if (!LayOutPage(cl.plot.page, Session::kPlaneSize, Session::kPlaneSize, why)) return std::nullopt;
     return cl;
 }
 
 std::string_view UsageLine() { return kUsage; }
-std::string_view HelpText() { return kHelp; }
+std::string_view HelpText()
+{
+    static const std::string help = std::string(kHelp) + "\n" + std::string(PlotOptionsHelp()) + std::string(kHelpTail);
+    return help;
+}
 std::string_view VersionLine() { return kVersion; }
 
 } // namespace rollograph::trace

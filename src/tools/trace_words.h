@@ -6,6 +6,8 @@
 #include "core/recipe/command.h"
 #include "core/recipe/frame_budget.h"
 #include "core/recipe/session.h"
+#include "tools/plot_options.h"
+#include "tools/trace_animation.h"
 
 #include <optional>
 #include <string>
@@ -31,6 +33,11 @@ struct CommandLine {
     std::optional<std::string> from;    // the recipe (or figure file holding one) to start from
     std::optional<std::string> svg;     // the figure as a vector picture, with its recipe
     std::optional<std::string> pdf;
+    std::optional<std::string> hpgl;          // the figure for a pen plotter
+    std::optional<std::string> gcode;
+    std::optional<std::string> gcodeProfile;  // the G-code profile file
+    PlotOptions plot;                         // the page, layers, tolerance, speed, --stats
+    AnimationOutputs animation;         // --gif, --webm, --mp4, --animated-svg and their pacing
     bool closing = false;               // print after how many turns the figure closes
     int64_t maxFrames = kDefaultFrameBudget;  // the frame budget of the whole run, --from included
     std::string toStandardOutput;       // the output option given "-", if any
@@ -40,7 +47,8 @@ struct CommandLine {
 
 // Reads the whole command line (without the program name): options may stand anywhere among
 // the words, and --help or --version anywhere makes the rest unread. Every word is checked
-// before any runs. An option with a value stands once; "-" is standard input for --from and
+// before any runs, and the page laid out (LayOutPage). Every option stands once, with the
+// rules of its table: a file option's "-" is standard input for an input that allows it and
 // standard output for one output that can stream; an unknown word or option is answered with
 // the nearest known one. An empty line is refused. On failure returns nothing and says why.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>& args, std::string& why);

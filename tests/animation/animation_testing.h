@@ -4,6 +4,7 @@
 // composed frame by frame as a viewer shows it, and the programs users check files with.
 
 #include "core/animation/animation_export.h"
+#include "core/animation/memory_file.h"
 #include "core/raster/bitmap.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
@@ -78,11 +79,31 @@ inline int64_t ForEachFrame(std::string_view recipeText, const std::function<voi
 // Saves the animation; a failure fails the test and gives "".
 inline std::string Save(std::string_view recipe, AnimationFormat format, const AnimationOptions& options = {})
 {
-    std::ostringstream out;
+    MemoryFile out;
     std::string why;
     EXPECT_TRUE(SaveAnimation(recipe, format, options, out, why)) << why;
-    return out.str();
+    return out.Bytes();
 }
+
+// A file that takes its first `room` bytes and then refuses every write.
+class FullFile final : public SeekableFile {
+public:
+    explicit FullFile(uint64_t room) : room_(room) { }
+    bool WriteAt(uint64_t offset, const uint8_t* bytes, std::size_t size) override
+    {
+        ++writes;
+        if (offset + size > room_) return false;
+        return kept.WriteAt(offset, bytes, size);
+    }
+    std::size_t ReadAt(uint64_t offset, uint8_t* bytes, std::size_t size) override { return kept.ReadAt(offset, bytes, size); }
+    uint64_t Size() const override { return kept.Size(); }
+
+    MemoryFile kept;
+    int writes = 0;
+
+private:
+    uint64_t room_;
+};
 
 // A GIF decoded by giflib; Show(i), in order from 0, composes frame i over what the frames
 // before it left, as a viewer does.

@@ -4,7 +4,7 @@
 
 #include "animation_testing.h"
 
-#include "core/animation/animation_recipe.h"
+#include "core/figures/animation_recipe.h"
 #include "core/animation/frame_schedule.h"
 
 #include <gtest/gtest.h>
@@ -193,11 +193,11 @@ class Refused : public ::testing::TestWithParam<Refusal> { };
 TEST_P(Refused, WithAReasonAndNothingWritten)
 {
     for (const AnimationFormat format : { AnimationFormat::Gif, AnimationFormat::WebM, AnimationFormat::Mp4, AnimationFormat::Svg }) {
-        std::ostringstream out;
+        MemoryFile out;
         std::string why;
         EXPECT_FALSE(SaveAnimation(GetParam().recipe, format, GetParam().options, out, why));
         EXPECT_EQ(why, GetParam().why);
-        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(out.Size(), 0u);
     }
 }
 
@@ -222,6 +222,28 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal { "NegativeLength", ShortFigure(), Options(-1, 0, 1),
                                 "the length must be a number of seconds from 0 (no limit) to 10000000" }),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+// A file that stops taking bytes part-way (a full disk): every format stops there and says so.
+TEST(FileRefused, EveryFormatStopsAtTheRefusedWrite)
+{
+    const struct {
+        AnimationFormat format;
+        uint64_t room;
+        const char* why;
+    } cases[] = {
+        { AnimationFormat::Gif, 1000, "the GIF could not be written: the file cannot be written" },
+        { AnimationFormat::WebM, 1000, "the VP9 video could not be written: the file cannot be written" },
+        { AnimationFormat::Mp4, 1000, "the H.264 video could not be written: the file cannot be written" },
+        { AnimationFormat::Svg, 100, "the SVG could not be written: the file cannot be written" },
+    };
+    for (const auto& c : cases) {
+        testing::FullFile out(c.room);
+        std::string why;
+        EXPECT_FALSE(SaveAnimation(ShortFigure(), c.format, {}, out, why)) << AnimationExtension(c.format);
+        EXPECT_EQ(why, c.why);
+        EXPECT_LE(out.Size(), c.room);
+    }
+}
 
 TEST(AnimationFormat, ComesFromTheFileNamesExtensionInAnyCase)
 {
@@ -250,7 +272,7 @@ TEST(GifProgress, ACancelThrownFromTheProgressLeavesTheSave)
             if (counted >= 0 && ++reports == 3) throw Cancel {};
         }
     } progress;
-    std::ostringstream out;
+    MemoryFile out;
     std::string why;
     EXPECT_THROW(SaveAnimation(ShortFigure(), AnimationFormat::Gif, {}, out, why, &progress), Cancel);
     EXPECT_EQ(progress.counted, 100);

@@ -1,27 +1,33 @@
 // The file in memory the muxers write, read and seek in: writes across its 1 MiB chunks, gaps
-// filled with zeros, overwrites, reads at and past the end.
+// filled with zeros, overwrites, reads at and past the end; and the stream that appends to a
+// seekable file, up to a write the file refuses.
+
+#include "animation_testing.h"
 
 #include "core/animation/memory_file.h"
+#include "core/animation/seekable_file.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <ostream>
 #include <string>
 
 namespace rollograph {
 namespace {
 
+using testing::FullFile;
+
 constexpr uint64_t kMiB = uint64_t { 1 } << 20;
 
 void Write(MemoryFile& file, uint64_t offset, const std::string& text)
 {
-    file.Write(offset, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    file.WriteAt(offset, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-std::string Read(const MemoryFile& file, uint64_t offset, std::size_t size)
+std::string Read(MemoryFile& file, uint64_t offset, std::size_t size)
 {
     std::string out(size, '?');
-    out.resize(file.Read(offset, reinterpret_cast<uint8_t*>(out.data()), size));
+    out.resize(file.ReadAt(offset, reinterpret_cast<uint8_t*>(out.data()), size));
     return out;
 }
 
@@ -53,9 +59,35 @@ TEST(MemoryFile, CopiesEveryByteInOrder)
     for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<char>(i * 7 + i / 1000);
     Write(file, 0, expected.substr(0, kMiB + 1));
     Write(file, kMiB + 1, expected.substr(kMiB + 1));
-    std::ostringstream out;
-    file.CopyTo(out);
-    EXPECT_TRUE(out.str() == expected);
+    EXPECT_TRUE(file.Bytes() == expected);
+}
+
+TEST(AppendingBuffer, AppendsInOrderAndStopsAtTheFirstRefusal)
+{
+    const std::string block(100000, 'x');  // more than the buffer holds
+    {
+        FullFile file(1 << 20);
+        AppendingBuffer buffer(file);
+        std::ostream out(&buffer);
+        out << "abc" << block << "def";
+        out.flush();
+        EXPECT_TRUE(out.good());
+        EXPECT_TRUE(file.kept.Bytes() == "abc" + block + "def");
+    }
+    {
+        FullFile file(50000);
+        AppendingBuffer buffer(file);
+        std::ostream out(&buffer);
+        out << block;
+        out.flush();
+        EXPECT_TRUE(out.bad());
+        const int writes = file.writes;
+        out.clear();
+        out << block << std::flush;  // refused without asking the file again
+        EXPECT_TRUE(out.bad());
+        EXPECT_EQ(file.writes, writes);
+        EXPECT_EQ(file.Size(), 0u);
+    }
 }
 
 } // namespace

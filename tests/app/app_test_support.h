@@ -121,6 +121,13 @@ inline QAction* MenuAction(QMenu* menu, const QString& text)
     return nullptr;
 }
 
+// The whole of a file; empty when it cannot be read.
+inline QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A fresh control panel per test, active, with the plane it creates; both go at the end.
 class PanelTest : public ::testing::Test {
 protected:

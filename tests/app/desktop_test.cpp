@@ -184,7 +184,10 @@ const bool registered = [] {
             QWidget* window = qEnvironmentVariable("ROLLOGRAPH_QUIT_ON") == QStringLiteral("plane")
                                   ? static_cast<QWidget*>(Draw2D)
                                   : static_cast<QWidget*>(Control_Panel);
+            // The key reaches a window's shortcuts only once it is active, which on a busy
+            // machine can come after this timer.
             window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window)) Say(QStringLiteral("the window is not active"));
             Say(QStringLiteral("pressing Ctrl+Q"));
             QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
             Say(QStringLiteral("still running"));

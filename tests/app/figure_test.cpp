@@ -84,11 +84,7 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using apptest::ReadFile;
 
 std::string RecipeIn(const QString& path)
 {
@@ -134,7 +130,7 @@ protected:
     {
         for (const apptest::Asked& a : asked) {
             if (a.caption == app::OpenFigureTitle()) {
-                EXPECT_EQ(a.filter, QStringLiteral("Figures (*.png *.svg *.pdf *.txt *.rollograph);;All files (*)"));
+                EXPECT_EQ(a.filter, QStringLiteral("Figures (*.png *.svg *.pdf *.gif *.webm *.mp4 *.txt *.rollograph);;All files (*)"));
             }
         }
         DialogTest::TearDown();
@@ -528,7 +524,7 @@ TEST_F(FigureTest, TheStandardOpenDialogAsksWithoutALoopOfItsOwn)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(dialog->nameFilters(),
-              QStringList({ QStringLiteral("Figures (*.png *.svg *.pdf *.txt *.rollograph)"), QStringLiteral("All files (*)") }));
+              QStringList({ QStringLiteral("Figures (*.png *.svg *.pdf *.gif *.webm *.mp4 *.txt *.rollograph)"), QStringLiteral("All files (*)") }));
     QTest::keyClick(panel, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(panel->findChildren<QFileDialog*>().size(), 1);
 

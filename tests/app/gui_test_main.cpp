@@ -50,12 +50,15 @@ ChildRun RunChild(const std::string& name, int timeoutMs, const QProcessEnvironm
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // The last figure goes to a folder of this run, never to the user's own, unless a test
-    // (or the child it starts) names one.
+    // The last figure and the settings go to a folder of this run, never to the user's own,
+    // unless a test (or the child it starts) names one.
     const QTemporaryDir data;
     bool child = false;
     for (int i = 1; i < argc; ++i) child = child || std::strncmp(argv[i], "--child=", 8) == 0;
-    if (!child) qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    if (!child) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(data.path()));
+    }
     // The windows are set up as the program sets them up, in device pixels.
     if (qEnvironmentVariableIsEmpty(apptest::kKeepQtScaling)) rollograph::app::UseDevicePixels();
     QApplication app(argc, argv);

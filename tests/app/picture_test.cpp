@@ -306,7 +306,8 @@ TEST_F(PictureTest, TheSnapshotIsTakenAndWrittenWhenAnswered)
     app::SaveAnswer reply;
     app::SetSaveFileAsker([&](QWidget*, const QString&, const QString&, const QString& filter,
                               const app::SaveAnswer& later) {
-        EXPECT_EQ(filter, QStringLiteral("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf)"));
+        EXPECT_EQ(filter, QStringLiteral("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf);;"
+                                         "HP-GL plot (*.hpgl *.plt);;G-code program (*.gcode *.nc)"));
         reply = later;
     });
     panel->Button2->click();
@@ -402,8 +403,11 @@ TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
     for (QAction* action : menu->actions())
         if (!action->isSeparator()) texts << action->text();
     EXPECT_EQ(texts, QStringList({ QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Stop"), kSaveText,
-                                   kCopyText, QStringLiteral("Paste Figure"), QStringLiteral("Open Figure\u2026"),
-                                   QStringLiteral("Reopen Last Figure"), QStringLiteral("Turns to Close the Figure"),
+                                   QStringLiteral("Save Animation\u2026"), kCopyText,
+                                   QStringLiteral("Paste Figure"), QStringLiteral("Open Figure\u2026"),
+                                   QStringLiteral("Reopen Last Figure"), QStringLiteral("Page Setup\u2026"),
+                                   QStringLiteral("Print Preview\u2026"), QStringLiteral("Print\u2026"),
+                                   QStringLiteral("Figure Statistics\u2026"), QStringLiteral("Turns to Close the Figure"),
                                    kShowText, QStringLiteral("About Rollograph"), QStringLiteral("Exit") }));
     EXPECT_EQ(MenuAction(menu, kSaveText)->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_EQ(MenuAction(menu, kCopyText)->shortcut(), QKeySequence(QKeySequence::Copy));

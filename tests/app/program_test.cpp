@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/error_report.h"
 #include "app/picture.h"
+#include "app/save_animation.h"
 
 #include "support/crafted_figures.h"
 
@@ -132,12 +133,16 @@ const bool registered = [] {
         std::printf("%s\n", qPrintable(folder));
         std::fflush(stdout);
         static const QString job = qEnvironmentVariable("ROLLOGRAPH_EXIT_DURING");
-        static const std::string recipe = job == QStringLiteral("frames-save")
+        static const std::string recipe = job == QStringLiteral("frames-save") || job == QStringLiteral("animation-save")
                                               ? "rollograph-recipe 1\nEditN=1000\nSetting\nStart\n"
                                               : rollograph::crafted::SlowWordsRecipe();
         rollograph::app::SetSaveFileAsker([](QWidget*, const QString&, const QString&, const QString&,
                                              const rollograph::app::SaveAnswer& reply) {
             reply(QDir(folder).filePath(QStringLiteral("figure.svg")));
+        });
+        rollograph::app::SetAnimationAsker([](QWidget*, const QString&, const rollograph::app::AnimationAnswer& reply) {
+            reply(rollograph::app::AnimationRequest { QDir(folder).filePath(QStringLiteral("figure.mp4")),
+                                                      rollograph::AnimationFormat::Mp4, { } });
         });
         QTimer::singleShot(0, [] {
             if (job == QStringLiteral("words-open")) {
@@ -148,6 +153,8 @@ const bool registered = [] {
                 file.write(recipe.data(), qint64(recipe.size()));
                 file.close();
                 Control_Panel->OpenFigureFile(path);
+            } else if (job == QStringLiteral("animation-save")) {
+                rollograph::app::SaveAnimation(Control_Panel, recipe);
             } else {
                 rollograph::app::SavePicture(Control_Panel, rollograph::app::PictureSnapshot { QImage(), recipe });
             }
@@ -241,7 +248,7 @@ TEST(Program, ClosingThePlaneDuringASaveEndsTheProgramOnceTheFileIsWritten)
 // Exit ends the process within a moment, and no temporary file of a save is left.
 TEST(Program, ExitDuringASaveOrAnOpeningEndsAtOnceAndLeavesNoFileBehind)
 {
-    for (const char* job : { "frames-save", "words-save", "words-open" }) {
+    for (const char* job : { "frames-save", "animation-save", "words-save", "words-open" }) {
         SCOPED_TRACE(job);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("ROLLOGRAPH_EXIT_DURING"), QString::fromLatin1(job));

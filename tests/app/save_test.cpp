@@ -53,14 +53,23 @@ TEST(SaveName, ASuffixWeDoNotWriteTakesTheChosenFormats)
         { "/d/fig.pdf", "SVG image (*.svg)", "/d/fig.pdf" },
         { "/d/fig", "PDF document (*.pdf)", "/d/fig.pdf" },
         { "/d/fig.", "PNG image (*.png)", "/d/fig..png" },
+        // A format's other suffix is one we write too.
+        { "/d/fig.PLT", "PNG image (*.png)", "/d/fig.PLT" },
+        { "/d/fig.nc", "SVG image (*.svg)", "/d/fig.nc" },
+        { "/d/fig", "HP-GL plot (*.hpgl *.plt)", "/d/fig.hpgl" },
+        { "/d/fig.ngc", "G-code program (*.gcode *.nc)", "/d/fig.ngc.gcode" },
     };
     for (const auto& row : rows)
         EXPECT_EQ(app::NameForFilter(QString::fromLatin1(row.typed), QString::fromLatin1(row.filter)),
                   QString::fromLatin1(row.saved))
             << row.typed;
-    // One noun style: "KIND image" or "KIND document", then the pattern.
-    for (const app::PictureFormat& format : app::PictureFormats())
-        EXPECT_EQ(format.filter.section(QLatin1Char(' '), 2), QStringLiteral("(*.%1)").arg(format.suffix)) << format.filter.toStdString();
+    // One noun style: "KIND image", "KIND document", "KIND plot", then the pattern of every suffix.
+    for (const app::PictureFormat& format : app::PictureFormats()) {
+        QStringList patterns { QStringLiteral("*.") + format.suffix };
+        for (const QString& other : format.otherSuffixes) patterns << QStringLiteral("*.") + other;
+        EXPECT_EQ(format.filter.section(QLatin1Char(' '), 2), QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' '))))
+            << format.filter.toStdString();
+    }
 }
 
 // The real dialog, its file name typed: "fig.jpg" with the PNG filter is saved as fig.jpg.png.

@@ -27,11 +27,7 @@ const std::string kMediumRecipe = "rollograph-recipe 1\nEditN=500\nSetting\nStar
 // Some 40 million frames: a save that is still running when the test cancels it.
 const std::string kLongRecipe = "rollograph-recipe 1\nEditN=100000\nSetting\nStart\n";
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using apptest::ReadFile;
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {

@@ -27,7 +27,7 @@ const std::string kTruncated = "the PNG file is truncated";
 const std::string kPngDamaged = "the recipe in the PNG file is damaged";
 const std::string kTooLong = "the recipe is too long";
 const std::string kNotUtf8 = "the recipe is not valid UTF-8";
-const std::string kNotFigure = "not a figure file: neither a PNG, an SVG, a PDF nor a recipe";
+const std::string kNotFigure = "not a figure file: neither a PNG, an SVG, a PDF, a GIF, a WebM, an MP4 nor a recipe";
 const std::string kTwoInPng = "the PNG file holds more than one Rollograph recipe";
 
 // ---- The table ----
@@ -299,7 +299,13 @@ std::vector<FigureCase> OtherCases()
         Refuses("KeywordCapitalised", "Rollograph-recipe 1\n", kNotFigure),
         Refuses("KeywordIndented", " rollograph-recipe 1\n", kNotFigure),
         Refuses("PlainText", "hello\n", kNotFigure),
-        Refuses("Gif", "GIF89a\x01\x00\x01\x00", kNotFigure),
+        // A saved animation carries its recipe in a comment (the containers' own cases are
+        // the animation recipe reader's).
+        Finds("GifComment",
+              "GIF89a\x01\x00\x01\x00\x80\x00\x00"s + std::string(6, '\xFF') + "\x21\xFE\x14" +
+                  "rollograph-recipe 1\n" + "\x00;"s,
+              "rollograph-recipe 1\n"),
+        Refuses("GifTruncated", "GIF89a\x01\x00\x01\x00", "the GIF file is truncated"),
         Refuses("Jpeg", "\xFF\xD8\xFF\xE0\x00\x10JFIF", kNotFigure),
         Refuses("ShortPngLookalike", "\x89PN", kNotFigure),
         Refuses("PdfNotAtTheStart", " %PDF-1.4 " + Xmp(RecipeElement("x")), kNotFigure),

@@ -338,6 +338,34 @@ TEST(Recorder, NestedSetUpStripsTheEndedWaits)
     panel.CheckPicture();
 }
 
+// The slider is recorded where it is let go: at the top level before a Start, in the wait of
+// the frame it moved in, not again at the same position; a set-up restarting the recipe keeps
+// the pace, as does a figure opened; and the picture replays alike (it changes no pixel).
+TEST(Recorder, SliderMovesAreRecordedWhereTheyHappen)
+{
+    Scripted panel;
+    panel.Edit(Field::EditN, "0.05");
+    panel.panel.SetSlider(3);
+    panel.script = [&](int64_t frame, int depth) {
+        if (depth == 1 && frame == 5) panel.panel.SetSlider(7);
+        if (depth == 1 && frame == 9) panel.panel.SetSlider(7);
+    };
+    panel.Setting();
+    panel.Start();
+    const std::string drawn = "rollograph-recipe 1\nEditN=0.05\nTrackBar1=3\nSetting\nStart\n@5:TrackBar1=7\n";
+    EXPECT_EQ(panel.RecipeText(), drawn);
+    panel.CheckPicture();
+
+    panel.script = nullptr;
+    panel.Setting();
+    EXPECT_EQ(panel.RecipeText(), "rollograph-recipe 1\nEditN=0.05\nTrackBar1=7\nSetting\n");
+    panel.Open(drawn);
+    EXPECT_EQ(panel.RecipeText(), drawn);
+    panel.panel.SetSlider(1);
+    EXPECT_EQ(panel.RecipeText(), drawn + "TrackBar1=1\n");
+    panel.CheckPicture();
+}
+
 TEST(Recorder, WordsDeeperThanARecipeHoldsGiveNoRecipe)
 {
     RecipeRecorder recorder;

@@ -107,7 +107,7 @@ TEST(SvgPicture, LayersInOrderWithTheirFigures)
     EXPECT_LT(at[0], svg.find("<rect x=\"0\" y=\"0\" width=\"500\" height=\"500\" fill=\"#ffffff\"/>"));
     EXPECT_EQ(Count(svg, "fill=\"#ffffff\""), 1u);
     // 500 pixels at 96 per inch, rounded down so that renderers make 500 of them.
-    EXPECT_NE(svg.find("width=\"132.2916mm\" height=\"132.2916mm\" viewBox=\"0 0 500 500\""), std::string::npos);
+    EXPECT_NE(svg.find("width=\"132.2916mm\" height=\"132.2916mm\" viewBox=\"0 0 132.2916 132.2916\""), std::string::npos);
     // Circles inside their pixel rectangle: the stroke's centre a pixel in; lines on their
     // two-pixel footprint.
     EXPECT_NE(svg.find("<circle cx=\"250.00\" cy=\"250.00\" r=\"99.00\"/>"), std::string::npos);
@@ -169,34 +169,38 @@ TEST(VectorPictures, RefuseARecipeXmlCannotCarryAPlaneWithoutPixelsAndABadPage)
     EXPECT_TRUE(pdf.str().empty());
 }
 
-// The page in millimetres and the plane's pixels on it: the SVG's size and viewBox, the PDF's
-// MediaBox in points and the matrix that puts the plane's pixels there.
+// The page in millimetres and the plane's pixels on it: the SVG's size and viewBox and the
+// transform of its layers, the PDF's MediaBox in points and the matrix that puts the plane's
+// pixels there.
 TEST(VectorPictures, ThePageAndTheFigureAtTheirSizeOnPaper)
 {
     struct Case {
         const char* name;
         PageSetup setup;
         const char* svgSize;
+        const char* svgLayer;
         const char* mediaBox;
         const char* matrix;
     };
     const Case cases[] = {
-        { "default", PageSetup(), "width=\"132.2916mm\" height=\"132.2916mm\" viewBox=\"0 0 500 500\"",
-          "/MediaBox [0 0 375 375]", "0.75 0 0 -0.75 0 375 cm" },
+        { "default", PageSetup(), "width=\"132.2916mm\" height=\"132.2916mm\" viewBox=\"0 0 132.2916 132.2916\"",
+          "transform=\"matrix(0.26458333 0 0 0.26458333 0 0)\"", "/MediaBox [0 0 375 375]", "0.75 0 0 -0.75 0 375 cm" },
         // 180 mm on A4: 15 mm on either side, 58.5 mm above and below; 2.777... pixels a mm.
         { "A4", PaperSetup(Paper::A4, 180, 10),
-          "width=\"210mm\" height=\"297mm\" viewBox=\"-41.6667 -162.5 583.3333 825\"",
+          "width=\"210mm\" height=\"297mm\" viewBox=\"0 0 210 297\"", "transform=\"matrix(0.36 0 0 0.36 15 58.5)\"",
           "/MediaBox [0 0 595.2756 841.8898]", "1.020472 0 0 -1.020472 42.5197 676.063 cm" },
         { "A4 landscape", PaperSetup(Paper::A4, 180, 10, true),
-          "width=\"297mm\" height=\"210mm\" viewBox=\"-162.5 -41.6667 825 583.3333\"",
+          "width=\"297mm\" height=\"210mm\" viewBox=\"0 0 297 210\"", "transform=\"matrix(0.36 0 0 0.36 58.5 15)\"",
           "/MediaBox [0 0 841.8898 595.2756]", "1.020472 0 0 -1.020472 165.8268 552.7559 cm" },
         { "figure with margins", PaperSetup(Paper::Figure, 100, 5, true),
-          "width=\"110mm\" height=\"110mm\" viewBox=\"-25 -25 550 550\"",
+          "width=\"110mm\" height=\"110mm\" viewBox=\"0 0 110 110\"", "transform=\"matrix(0.2 0 0 0.2 5 5)\"",
           "/MediaBox [0 0 311.811 311.811]", "0.566929 0 0 -0.566929 14.1732 297.6378 cm" },
     };
     const Drawn d(false);
     for (const Case& c : cases) {
-        EXPECT_NE(d.Svg("", c.setup).find(c.svgSize), std::string::npos) << c.name << "\n" << d.Svg("", c.setup).substr(0, 400);
+        const std::string svg = d.Svg("", c.setup);
+        EXPECT_NE(svg.find(c.svgSize), std::string::npos) << c.name << "\n" << svg.substr(0, 400);
+        EXPECT_EQ(Count(svg, c.svgLayer), static_cast<std::size_t>(kPictureLayerCount)) << c.name;
         const std::string pdf = d.Pdf("", c.setup);
         EXPECT_NE(pdf.find(c.mediaBox), std::string::npos) << c.name;
         const std::string content = PdfContent(pdf);

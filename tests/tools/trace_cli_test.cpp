@@ -1,5 +1,7 @@
 // rollograph-trace run as a program: its output, exit status and PNG file.
 
+#include "core/figures/animation_recipe.h"
+#include "core/figures/figure_export.h"
 #include "support/run_program.h"
 
 #include <QColor>
@@ -8,8 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -136,6 +139,18 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase { "OutputGivenTwice", { "--png", "a.png", "--png=b.png", "Setting" }, 2, "", "--png is given twice" },
         CliCase { "BudgetGivenTwice", { "--max-frames=9", "--max-frames", "9" }, 2, "", "--max-frames is given twice" },
         CliCase { "TwoOutputsToStandardOutput", { "--svg", "-", "--recipe", "-" }, 2, "", "--svg has it" },
+        CliCase { "PlotGivenTwice", { "--hpgl", "a.hpgl", "--hpgl", "b.hpgl" }, 2, "", "--hpgl is given twice" },
+        CliCase { "PageValueGivenTwice", { "--size=100", "--size", "120", "Setting" }, 2, "", "--size is given twice" },
+        CliCase { "PacingGivenTwice", { "--fps", "10", "--fps=12" }, 2, "", "--fps is given twice" },
+        CliCase { "NearMissPlotFlag", { "--landscpe" }, 2, "", "did you mean '--landscape'?" },
+        CliCase { "NearMissPageOption", { "--margn", "5" }, 2, "", "did you mean '--margin'?" },
+        CliCase { "NearMissAnimationOption", { "--animated-sv", "a.svg" }, 2, "", "did you mean '--animated-svg'?" },
+        CliCase { "FlagTakesNoValue", { "--stats=yes" }, 2, "", "option '--stats' takes no value" },
+        CliCase { "AnimationNotToStandardOutput", { "--gif", "-", "Setting" }, 2, "",
+                  "--gif cannot write to standard output: give it a file name" },
+        CliCase { "ProfileNotFromStandardInput", { "--gcode-profile", "-", "--gcode", "a.gcode" }, 2, "",
+                  "--gcode-profile cannot read standard input: give it a file name" },
+        CliCase { "PlotAndPictureToStandardOutput", { "--gcode", "-", "--png=-" }, 2, "", "--gcode has it" },
         CliCase { "StopInAWait", { "--quiet", "Setting", "Start", "@100:Stop" }, 0,
                   "frames 100 travel 15.550883635269518\n", "" },
         CliCase { "StopOutsideAWait", { "Setting", "Stop" }, 2, "", "@K:Stop" },
@@ -167,7 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase { "BeyondTheFrameBudgetCounted",
                   { "--max-frames", "100", "--quiet", "EditN=1e12", "Setting", "Start", "@50:SetSmysl1" }, 3,
                   "StaticText18  -\n", "the run would draw more than 100 animation frames" },
-        CliCase { "FrameBudgetOutOfRange", { "--max-frames", "0", "Setting" }, 2, "", "--max-frames takes" }),
+        CliCase { "FrameBudgetOutOfRange", { "--max-frames", "0", "Setting" }, 2, "", "--max-frames takes" },
+        CliCase { "GifWithoutFile", { "Setting", "--gif" }, 2, "", "--gif needs a file name" },
+        CliCase { "Mp4Twice", { "--mp4=a.mp4", "--mp4", "b.mp4" }, 2, "", "--mp4 is given twice" },
+        CliCase { "FpsOutOfRange", { "--fps=51", "--webm", "a.webm" }, 2, "", "--fps takes a number" },
+        CliCase { "DurationNotANumber", { "--duration", "1e3x" }, 2, "", "--duration takes a number" },
+        CliCase { "ScaleThree", { "--scale", "3" }, 2, "", "--scale takes 1 or 2" },
+        CliCase { "AnimationWithoutFrames", { "--animated-svg", "a.svg", "Setting" }, 1, "",
+                  "cannot write the animated SVG file 'a.svg': the recipe draws no animation frame to save" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
@@ -175,7 +197,7 @@ TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
     const Result r = Run({ "--help" });
     EXPECT_EQ(r.status, 0);
     for (const char* s : { "Usage: rollograph-trace [OPTION]... [WORD]...", "Options:", "--closing", "@K:Picture", "SetY2",
-                           "Start", "--max-frames N", "default 50000000", "  3   the run would pass the frame budget" }) {
+                           "Start", "--max-frames N", "default 50000000", "--animated-svg FILE", "--duration SECONDS", "  3   the run would pass the frame budget" }) {
         EXPECT_NE(r.out.find(s), std::string::npos) << s;
     }
 }
@@ -199,6 +221,23 @@ TEST_F(TraceCli, StandardStreamsCarryPicturesAndRecipes)
     const Result empty = Run({ "--from", "-", "Setting" });
     EXPECT_EQ(empty.status, 2);
     EXPECT_EQ(empty.err.rfind("rollograph-trace: standard input: ", 0), 0u) << empty.err;
+}
+
+// A plot streamed to standard output is the file's bytes; the run's lines and the statistics
+// then go to standard error.
+TEST_F(TraceCli, PlotsStreamToStandardOutput)
+{
+    const fs::path file = dir_ / "f.hpgl";
+    const std::vector<std::string> words = { "--quiet", "--stats", "EditN=0.5", "Setting", "Start" };
+    std::vector<std::string> toFile = words, toStream = words;
+    toFile.insert(toFile.end(), { "--hpgl", file.string() });
+    toStream.insert(toStream.end(), { "--hpgl", "-" });
+    const Result written = Run(toFile), streamed = Run(toStream);
+    ASSERT_EQ(written.status, 0) << written.err;
+    ASSERT_EQ(streamed.status, 0) << streamed.err;
+    EXPECT_EQ(streamed.out, ReadFile(file));
+    EXPECT_EQ(streamed.err, written.out);
+    EXPECT_NE(streamed.err.find(" mm/s\n"), std::string::npos) << streamed.err;
 }
 
 // A failed write names the operating system's reason.
@@ -256,7 +295,6 @@ TEST_F(TraceCli, UnwritablePngFailsNamingTheFile)
     EXPECT_EQ(r.out, "frames 400 travel 62.831853071796168\n");  // the words ran first
     EXPECT_NE(r.err.find(png), std::string::npos) << r.err;
 }
-
 } // namespace
 
 namespace {
@@ -281,12 +319,13 @@ TEST_F(TraceCli, PngCarriesItsRecipeAndReplaysToTheSamePixels)
     EXPECT_EQ(replayed.convertToFormat(QImage::Format_RGB888), saved.convertToFormat(QImage::Format_RGB888));
     EXPECT_EQ(replayed.text("rollograph-recipe").toStdString(), text);
 
-    // Words after the recipe run from its state; the recipe file alone starts there too.
+    // Words after the recipe run from its state; the recipe file alone starts there too. The
+    // slider's word stays where it moved, before the Start it paces.
     r = Run({ "--quiet", "--from", recipe, "Start", "--recipe", recipe });
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "frames 41 travel 6.4402649398590759\n");
     EXPECT_EQ(ReadFile(recipe), "rollograph-recipe 1\nEditN=0.1\nSetting\nStart\n@3:SetUvnitrR1\n@5:Start\n"
-                                "@5:@2:Picture\nEditR0=8\nStart\nTrackBar1=3\n");
+                                "@5:@2:Picture\nEditR0=8\nTrackBar1=3\nStart\n");
 }
 
 TEST_F(TraceCli, UnusableFromFileRunsNothing)
@@ -332,6 +371,148 @@ TEST_F(TraceCli, VectorPicturesCarryTheRecipeAndReplayToTheSamePixels)
     r = Run({ "--quiet", "Setting", "--svg", unwritable });
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write the SVG file '" + unwritable + "'"), std::string::npos) << r.err;
+}
+
+// Undo takes over a state replayed out of the twin's sight: the vector picture after it is the
+// one its recipe draws, not the figures drawn before the step was undone.
+TEST_F(TraceCli, VectorPictureAfterUndoIsTheFigureItsRecipeDraws)
+{
+    const std::string svg = (dir_ / "undone.svg").string(), recipe = (dir_ / "undone.txt").string();
+    const std::string again = (dir_ / "again.svg").string(), before = (dir_ / "before.svg").string();
+    Result r = Run({ "--quiet", "EditN=0.2", "Setting", "Start", "EditR1=3", "Setting", "Start", "Undo", "Undo",
+                     "Redo", "--svg", svg, "--recipe", recipe });
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = Run({ "--quiet", "--from", recipe, "--svg", again });
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(svg), ReadFile(again));
+    r = Run({ "--quiet", "EditN=0.2", "Setting", "Start", "EditR1=3", "Setting", "Start", "--svg", before });
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(ReadFile(svg), ReadFile(before));
+}
+
+// The plotter formats and the statistics at a page's size: the twin's files are the bytes the
+// core writes for its recipe with that page (as the program's save writes them), and --stats
+// prints the statistics of that figure.
+TEST_F(TraceCli, PlotFilesAndStatisticsFollowThePageOptions)
+{
+    const fs::path profile = dir_ / "slow.profile";
+    std::ofstream(profile) << "# a slow plotter\nfeed = 900\npen_down = M3 S90\n";
+    const std::vector<std::string> page = { "--page", "A4", "--size", "180", "--pen", "0.3", "--margin", "10",
+                                            "--layers", "trace,course", "--tolerance", "0.1", "--speed", "40" };
+    std::vector<std::string> args = page;
+    const struct {
+        const char* file;
+        const char* option;
+        rollograph::VectorFormat format;
+    } files[] = { { "f.svg", "--svg", rollograph::VectorFormat::Svg },
+                  { "f.pdf", "--pdf", rollograph::VectorFormat::Pdf },
+                  { "f.hpgl", "--hpgl", rollograph::VectorFormat::Hpgl },
+                  { "f.gcode", "--gcode", rollograph::VectorFormat::Gcode } };
+    for (const auto& f : files) args.insert(args.end(), { f.option, (dir_ / f.file).string() });
+    args.insert(args.end(), { "--gcode-profile", profile.string(), "--recipe", (dir_ / "f.txt").string(), "--stats",
+                              "--quiet", "EditN=3", "Setting", "Start" });
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+
+    rollograph::PageSetup setup;
+    setup.paper = rollograph::Paper::A4;
+    setup.figureWidthMm = 180;
+    setup.marginMm = 10;
+    setup.layers = rollograph::LayerBit(rollograph::PictureLayer::Trace) |
+                   rollograph::LayerBit(rollograph::PictureLayer::Course);
+    setup.toleranceMm = 0.1;
+    setup.speedMmPerS = 40;
+    setup.gcode.feedMmPerMin = 900;
+    setup.gcode.penDown = { "M3 S90" };
+    const std::string recipe = ReadFile(dir_ / "f.txt");
+    for (const auto& f : files) {
+        std::ostringstream expected;
+        const rollograph::ExportResult written = rollograph::ExportFigure(recipe, f.format, setup, expected);
+        ASSERT_TRUE(written) << written.why;
+        EXPECT_TRUE(ReadFile(dir_ / f.file) == expected.str()) << f.file;
+    }
+    EXPECT_NE(ReadFile(dir_ / "f.gcode").find("\nM3 S90\nG1 "), std::string::npos);
+
+    std::string why;
+    const std::optional<rollograph::PlotStatistics> stats = rollograph::MeasureFigure(recipe, setup, why);
+    ASSERT_TRUE(stats) << why;
+    // After the animation's last line.
+    EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), rollograph::StatisticsText(*stats));
+    EXPECT_NE(r.out.find(" at 40 mm/s\n"), std::string::npos) << r.out;
+}
+
+// A G-code profile that cannot be used stops the run before anything runs or is written, naming
+// the file and the fault.
+TEST_F(TraceCli, UnusableGcodeProfileRunsNothing)
+{
+    const fs::path bad = dir_ / "bad.profile", gcode = dir_ / "f.gcode";
+    std::ofstream(bad) << "feed = 1500\nfeed = 20\n";
+    const struct {
+        fs::path profile;
+        const char* why;
+    } cases[] = { { bad, "line 2: " }, { dir_, "it is a folder" }, { dir_ / "none", "no such file" } };
+    for (const auto& c : cases) {
+        const Result r = Run({ "--gcode-profile", c.profile.string(), "--gcode", gcode.string(), "Setting", "Start" });
+        EXPECT_EQ(r.status, 2) << c.profile;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("cannot use the G-code profile '" + c.profile.string() + "': " + c.why), std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(gcode));
+    }
+}
+
+// A recipe beyond its limits (five field texts of control characters, each written \x01 in it:
+// over 1 MiB) is left out of every picture, which is written all the same, and standard error
+// says so for each file.
+TEST_F(TraceCli, ARecipeLeftOutIsSaidForEachPicture)
+{
+    const std::string text(60000, '\x01');
+    std::vector<std::string> args = { "--quiet" };
+    for (const char* field : { "EditX1", "EditX2", "EditY1", "EditR0", "EditR1" })
+        args.push_back(std::string(field) + "=" + text);
+    const char* files[] = { "f.png", "f.svg", "f.pdf" };
+    for (const char* file : files) {
+        const std::string option = std::string("--") + (std::strchr(file, '.') + 1);
+        args.insert(args.end(), { option, (dir_ / file).string() });
+    }
+    const Result r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* file : files) {
+        EXPECT_NE(r.err.find((dir_ / file).string()), std::string::npos) << file << ": " << r.err;
+        EXPECT_TRUE(fs::is_regular_file(dir_ / file)) << file;
+    }
+    EXPECT_EQ(SplitLines(r.err).size(), 3u) << r.err;
+    EXPECT_NE(r.err.find("': the recipe is left out (the recipe breaks its limits"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(dir_ / "f.svg").find("rollograph:recipe"), std::string::npos);
+}
+
+// Every animation file, written from the recipe of the picture, carries that recipe; the GIF
+// shows the --scale and --fps asked for in its screen size and its first frame's delay.
+TEST_F(TraceCli, AnimationsCarryTheRecipeAndFollowThePacingAndScale)
+{
+    const auto in = [this](const char* name) { return (dir_ / name).string(); };
+    const Result r = Run({ "--quiet", "--recipe", in("recipe.txt"), "--gif", in("a.gif"), "--webm", in("a.webm"), "--mp4",
+                           in("a.mp4"), "--animated-svg", in("a.svg"), "--fps", "10", "--scale=2", "EditN=0.05", "Setting",
+                           "Start" });
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string recipe = ReadFile(dir_ / "recipe.txt");
+    ASSERT_NE(recipe.find("Start"), std::string::npos);
+    for (const char* file : { "a.gif", "a.webm", "a.mp4" }) {
+        std::string why;
+        EXPECT_EQ(rollograph::FindAnimationRecipeText(ReadFile(dir_ / file), why), recipe) << file << ": " << why;
+    }
+    EXPECT_NE(ReadFile(dir_ / "a.svg").find("<animate"), std::string::npos);
+    // --from starts again from a saved animation's recipe.
+    const Result again = Run({ "--from", in("a.mp4"), "--recipe", in("again.txt") });
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ReadFile(dir_ / "again.txt"), recipe);
+    const std::string gif = ReadFile(dir_ / "a.gif");
+    ASSERT_GT(gif.size(), 13u);
+    EXPECT_EQ(uint8_t(gif[6]) | uint8_t(gif[7]) << 8, 1000);  // the logical screen's width
+    const std::size_t control = gif.find("\x21\xF9\x04");
+    ASSERT_NE(control, std::string::npos);
+    EXPECT_EQ(uint8_t(gif[control + 4]) | uint8_t(gif[control + 5]) << 8, 10);  // hundredths of a second
 }
 
 } // namespace

@@ -116,6 +116,83 @@ TEST(HelpText, DescribesEveryWordAndOption)
     EXPECT_NE(std::string(UsageLine()).find("rollograph-trace [OPTION]... [WORD]..."), std::string::npos);
 }
 
+// The page and plot options: what each sets, and the first fault of a line that cannot be laid out.
+struct PlotOptionCase {
+    const char* name;
+    std::vector<std::string_view> args;
+    const char* why;  // a part of the reason; empty when the line is read
+    PageSetup expected;
+    bool stats = false;
+};
+
+PageSetup Setup(void (*change)(PageSetup&))
+{
+    PageSetup setup;
+    change(setup);
+    return setup;
+}
+
+class PlotOptionTest : public testing::TestWithParam<PlotOptionCase> { };
+
+TEST_P(PlotOptionTest, SetsThePageOrSaysWhatIsWrong)
+{
+    const PlotOptionCase& c = GetParam();
+    std::string why;
+    const auto cl = ParseCommandLine(c.args, why);
+    if (*c.why != '\0') {
+        ASSERT_FALSE(cl);
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        return;
+    }
+    ASSERT_TRUE(cl) << why;
+    EXPECT_EQ(cl->plot.page, c.expected);
+    EXPECT_EQ(cl->plot.stats, c.stats);
+    EXPECT_TRUE(cl->words.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trace, PlotOptionTest,
+    testing::Values(
+        PlotOptionCase { "A4At180", { "--page", "a4", "--size=180mm", "--pen", "0.3" }, "",
+                         Setup([](PageSetup& s) { s.paper = Paper::A4, s.figureWidthMm = 180; }) },
+        PlotOptionCase { "CustomLandscape", { "--page=200x150mm", "--landscape", "--margin", "5" }, "",
+                         Setup([](PageSetup& s) {
+                             s.paper = Paper::Custom, s.paperWidthMm = 200, s.paperHeightMm = 150;
+                             s.landscape = true, s.marginMm = 5;
+                         }) },
+        PlotOptionCase { "LayersToleranceSpeedStats",
+                         { "--layers", "Trace,circle-2", "--tolerance", "0", "--speed", "20mm/s", "--stats" }, "",
+                         Setup([](PageSetup& s) {
+                             s.layers = LayerBit(PictureLayer::Trace) | LayerBit(PictureLayer::Circle2);
+                             s.toleranceMm = 0, s.speedMmPerS = 20;
+                         }),
+                         true },
+        PlotOptionCase { "AllLayers", { "--layers=all" }, "", Setup([](PageSetup& s) { s.layers = kAllLayers; }) },
+        PlotOptionCase { "UnknownPaper", { "--page", "B5" }, "--page takes a paper name", { } },
+        PlotOptionCase { "PaperTooSmall", { "--page", "5x300" }, "from 10 to 10000 mm", { } },
+        PlotOptionCase { "SizeNotANumber", { "--size", "1e3x" }, "--size takes", { } },
+        PlotOptionCase { "SizeMissing", { "--size" }, "--size takes", { } },
+        PlotOptionCase { "SizeZero", { "--size", "0" }, "the figure's width must be from 1 to 5000 mm", { } },
+        PlotOptionCase { "PenTooWide", { "--pen", "25" }, "the pen's width must be from 0.01 to 20 mm", { } },
+        PlotOptionCase { "NegativeMargin", { "--margin", "-1" }, "the margin must be", { } },
+        PlotOptionCase { "SpeedInfinite", { "--speed", "1e999" }, "--speed takes", { } },
+        PlotOptionCase { "TooBigForA5", { "--page", "A5", "--size", "150" }, "does not fit on A5", { } },
+        PlotOptionCase { "MarginEatsThePage", { "--page", "A4", "--size", "180", "--margin", "20" },
+                         "inside margins of 20 mm", { } },
+        PlotOptionCase { "UnknownLayer", { "--layers", "trace,ink" }, "no layer 'ink'", { } },
+        PlotOptionCase { "EmptyLayer", { "--layers", "trace," }, "an empty layer name", { } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HelpText, DescribesThePlotOptionsAndTheRecipesEscapes)
+{
+    const std::string help(HelpText());
+    for (const char* s : { "--page NAME|WxHmm", "--size MM", "--margin MM", "--pen MM", "--landscape",
+                           "--layers LIST", "--tolerance MM", "--speed MM/S", "--hpgl FILE", "--gcode FILE",
+                           "--gcode-profile FILE", "--stats", "\\uFFFE", "\\uFFFF" }) {
+        EXPECT_NE(help.find(s), std::string::npos) << s;
+    }
+}
+
 class Lines : public Output {
 public:
     void Line(std::string_view line) override { lines.emplace_back(line); }

@@ -27,6 +27,11 @@ public:
         setp(space_.data(), space_.data() + space_.size());
     }
     int Error() const { return error_; }
+    // A write past the buffer (AtomicFile::WriteAt) failed with `error`.
+    void Fail(int error)
+    {
+        if (error_ == 0) error_ = error;
+    }
     // The exception the block hook threw, if it did.
     std::exception_ptr Interruption() const { return interruption_; }
     void SetHook(std::function<void()> hook) { hook_ = std::move(hook); }
@@ -173,6 +178,7 @@ bool AtomicFile::Open(std::string& why)
         pending.paths.push_back(pattern);
     }
     temp_ = pattern;
+    size_ = 0;
     ::fchmod(fd_, mode);
     buffer_ = std::make_unique<Buffer>(fd_);
     stream_ = std::make_unique<std::ostream>(buffer_.get());
@@ -180,6 +186,40 @@ bool AtomicFile::Open(std::string& why)
 }
 
 std::ostream& AtomicFile::Stream() { return *stream_; }
+
+bool AtomicFile::WriteAt(uint64_t offset, const uint8_t* bytes, std::size_t size)
+{
+    if (fd_ < 0 || buffer_->Error() != 0) return false;
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::pwrite(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            buffer_->Fail(n < 0 ? errno : EIO);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    size_ = std::max(size_, offset + size);
+    return true;
+}
+
+std::size_t AtomicFile::ReadAt(uint64_t offset, uint8_t* bytes, std::size_t size)
+{
+    if (fd_ < 0) return 0;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+std::string AtomicFile::WriteFault() const
+{
+    return buffer_ && buffer_->Error() != 0 && buffer_->Error() != ECANCELED ? OsReason(buffer_->Error()) : std::string();
+}
 
 void AtomicFile::SetBlockHook(std::function<void()> hook)
 {

@@ -10,6 +10,8 @@
 // Where a size limit (ulimit -f) would end the process with SIGXFSZ, the program ignores that
 // signal so that the limit shows as such an error.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -35,6 +37,17 @@ public:
     // the place for a long write to be cancelled. An exception from it fails the write (every
     // later byte is refused at once, so the writer soon returns) and Commit throws it on.
     void SetBlockHook(std::function<void()> hook);
+    // Writes or reads at any offset of the temporary file, for a writer that goes back in what
+    // it wrote (a video's index). A file is written either through these or through the
+    // stream, never both. A failed write is kept: WriteAt returns false from then on, and
+    // Commit reports the reason. ReadAt returns how many bytes it read, 0 at or past the end.
+    bool WriteAt(uint64_t offset, const uint8_t* bytes, std::size_t size);
+    std::size_t ReadAt(uint64_t offset, uint8_t* bytes, std::size_t size);
+    // One past the last byte written at an offset.
+    uint64_t Size() const { return size_; }
+    // The reason of the first failed write, in lower case; empty while none has failed.
+    std::string WriteFault() const;
+
     // Flushes, syncs and renames. On failure false with the reason; the target is untouched.
     bool Commit(std::string& why);
     // Removes the temporary file now; the target is untouched.
@@ -48,6 +61,7 @@ private:
     std::string target_;   // the file that is replaced (a link's target)
     std::string temp_;     // the temporary file while open
     int fd_ = -1;
+    uint64_t size_ = 0;
     std::unique_ptr<Buffer> buffer_;
     std::unique_ptr<std::ostream> stream_;
 };

@@ -40,8 +40,8 @@ ExportResult WriteFigureFile(const Destination& path, const PlaneFigures& figure
 // The recipe text alone.
 bool WriteRecipeFile(const Destination& path, std::string_view recipe, std::string& why);
 
-// The recipe held by the figure file at `path` (a PNG, SVG or PDF the program wrote, or a
-// recipe text): a regular file of at most kMaxFigureFileBytes, read and checked
+// The recipe held by the figure file at `path` (a PNG, SVG, PDF, GIF, WebM or MP4 the program
+// wrote, or a recipe text): a regular file of at most kMaxFigureFileBytes, read and checked
 // (core/figures/figure_file.h). On failure nothing, and `why` says what is wrong.
 std::optional<Recipe> ReadFigureFile(const std::string& path, std::string& why);
 // The same read from standard input, under the same cap.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 
 namespace rollograph {
@@ -58,7 +59,7 @@ std::array<TColor, kFigureKindCount> Inks()
     return inks;
 }
 
-bool SaveSvg(const Recipe& recipe, std::string_view recipeText, const TimingOptions& timing, std::ostream& out,
+bool SaveSvg(const Recipe& recipe, std::string_view recipeText, const TimingOptions& timing, SeekableFile& file,
              std::string& why, ReplayProgress* progress)
 {
     // One replay without pixels: the figures and the frames that drew the trace are all it needs.
@@ -77,12 +78,20 @@ bool SaveSvg(const Recipe& recipe, std::string_view recipeText, const TimingOpti
         why = kNoAnimationFrames;
         return false;
     }
+    AppendingBuffer buffer(file);
+    std::ostream out(&buffer);
     try {
         WriteAnimatedSvg(out, figures, times.Runs(), PlanSchedule(tap.Runs(), timing), recipeText);
     } catch (const std::invalid_argument& e) {
         why = e.what();
         return false;
     }
+    if (!out.flush()) {
+        why = "the SVG could not be written: the file cannot be written";
+        return false;
+    }
+    // The last moment to cancel: the file is complete.
+    if (progress) progress->Frames(tap.AnimationFrames());
     return true;
 }
 
@@ -114,7 +123,7 @@ std::string_view AnimationExtension(AnimationFormat format)
 }
 
 bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const AnimationOptions& options,
-                   std::ostream& out, std::string& why, ReplayProgress* progress)
+                   SeekableFile& out, std::string& why, ReplayProgress* progress)
 {
     if (options.scale != 1 && options.scale != 2) {
         why = "the scale must be 1 or 2";
@@ -153,9 +162,12 @@ bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const An
     try {
         if (format == AnimationFormat::Gif) {
             const std::array<TColor, kFigureKindCount> inks = Inks();
-            GifWriter gif(out, options.scale, schedule.ticksPerSecond, recipeText, inks);
+            AppendingBuffer buffer(out);
+            std::ostream stream(&buffer);
+            GifWriter gif(stream, options.scale, schedule.ticksPerSecond, recipeText, inks);
             Draw(*recipe, schedule, gif, progress);
             gif.Finish();
+            if (!stream.flush()) throw AnimationError("the GIF could not be written: the file cannot be written");
         } else {
             VideoWriter video(out, format == AnimationFormat::WebM ? VideoFormat::WebM : VideoFormat::Mp4,
                               options.scale, schedule.ticksPerSecond, recipeText);
@@ -166,6 +178,8 @@ bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const An
         why = e.what();
         return false;
     }
+    // The last moment to cancel: the file is complete.
+    if (progress) progress->Frames(counter.AnimationFrames());
     why.clear();
     return true;
 }

@@ -6,9 +6,9 @@
 
 #include "core/animation/animation_frames.h"
 #include "core/animation/frame_schedule.h"
+#include "core/animation/seekable_file.h"
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -21,17 +21,20 @@ struct AnimationOptions {
     int scale = 1;  // 1 or 2: GIF and video pictures 500 or 1000 pixels a side; the SVG ignores it
 };
 
-// Reads `recipeText` (core/recipe/recipe.h), replays it and writes its animation to `out`, with
-// `recipeText` as the file's recipe (GIF comment, the videos' "comment" tag, SVG metadata).
+// Reads `recipeText` (core/recipe/recipe.h), replays it and writes its animation into `out`,
+// which is empty, with `recipeText` as the file's recipe (GIF comment, the videos' "comment"
+// tag, SVG metadata). The frames are encoded and written as they come: what is held does not
+// grow with the animation's length.
+//
 // On failure returns false and `why` says what is wrong, as a phrase a message can quote: the
 // options, "line N: REASON" for a word of the recipe, a recipe that draws no animation frame,
-// or the encoder's fault. Those found before the encoding starts leave `out` untouched; after
-// that, `out` may hold part of a file and is to be discarded. The stream's own failures are
-// left in its state (a GIF stops at its next frame). `progress` is told of the frames of both
-// replays, after every frame encoded too, and of the count between them when it is an
-// AnimationProgress; it may throw to cancel: the exception leaves this function.
+// the encoder's fault, or a write the file refused (whose own reason is the file's to give).
+// Those found before the encoding starts leave `out` untouched; after that, `out` may hold part
+// of a file and is to be discarded. `progress` is told of the frames of both replays, after
+// every frame encoded too, of the count between them when it is an AnimationProgress, and once
+// more when the file is complete; it may throw to cancel: the exception leaves this function.
 bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const AnimationOptions& options,
-                   std::ostream& out, std::string& why, ReplayProgress* progress = nullptr);
+                   SeekableFile& out, std::string& why, ReplayProgress* progress = nullptr);
 
 // The format a file's name asks for by its extension, ".gif", ".webm", ".mp4" or ".svg" in any
 // case; nothing for any other name.

@@ -5,7 +5,7 @@
 
 namespace rollograph {
 
-void MemoryFile::Write(uint64_t offset, const uint8_t* bytes, std::size_t size)
+bool MemoryFile::WriteAt(uint64_t offset, const uint8_t* bytes, std::size_t size)
 {
     const uint64_t end = offset + size;
     while (chunks_.size() * kChunk < end) chunks_.push_back(std::make_unique<uint8_t[]>(kChunk));  // zeroed
@@ -16,9 +16,10 @@ void MemoryFile::Write(uint64_t offset, const uint8_t* bytes, std::size_t size)
         at += n;
     }
     size_ = std::max(size_, end);
+    return true;
 }
 
-std::size_t MemoryFile::Read(uint64_t offset, uint8_t* bytes, std::size_t size) const
+std::size_t MemoryFile::ReadAt(uint64_t offset, uint8_t* bytes, std::size_t size)
 {
     if (offset >= size_) return 0;
     const uint64_t end = std::min<uint64_t>(size_, offset + size);
@@ -31,13 +32,15 @@ std::size_t MemoryFile::Read(uint64_t offset, uint8_t* bytes, std::size_t size) 
     return static_cast<std::size_t>(end - offset);
 }
 
-void MemoryFile::CopyTo(std::ostream& out) const
+std::string MemoryFile::Bytes() const
 {
-    for (uint64_t at = 0; at < size_ && out; at += kChunk) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size_));
+    for (uint64_t at = 0; at < size_; at += kChunk) {
         const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(kChunk, size_ - at));
-        out.write(reinterpret_cast<const char*>(chunks_[static_cast<std::size_t>(at / kChunk)].get()),
-                  static_cast<std::streamsize>(n));
+        bytes.append(reinterpret_cast<const char*>(chunks_[static_cast<std::size_t>(at / kChunk)].get()), n);
     }
+    return bytes;
 }
 
 } // namespace rollograph

@@ -1,26 +1,26 @@
 #pragma once
-// A file in memory that a muxer can go back in: written, read and sought at any offset, kept in
-// chunks of 1 MiB so that growing it never copies what is already there. MP4 needs this to
-// move its index in front of the frames once they are all known (+faststart), Matroska to write
-// back its length and the place of its cues; the whole is then streamed out in order.
+// A file in memory that a muxer can go back in (seekable_file.h): written, read and sought at
+// any offset, kept in chunks of 1 MiB so that growing it never copies what is already there.
+// For the tests and tools that want a saved animation's bytes without a file on the disk.
+
+#include "core/animation/seekable_file.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <ostream>
+#include <string>
 #include <vector>
 
 namespace rollograph {
 
-class MemoryFile {
+class MemoryFile final : public SeekableFile {
 public:
-    // Writes `size` bytes at `offset`, zeros filling any gap up to it.
-    void Write(uint64_t offset, const uint8_t* bytes, std::size_t size);
-    // Reads up to `size` bytes at `offset`; returns how many (0 at or past the end).
-    std::size_t Read(uint64_t offset, uint8_t* bytes, std::size_t size) const;
-    uint64_t Size() const { return size_; }
-    // Streams every byte to `out`, in order.
-    void CopyTo(std::ostream& out) const;
+    // Never fails.
+    bool WriteAt(uint64_t offset, const uint8_t* bytes, std::size_t size) override;
+    std::size_t ReadAt(uint64_t offset, uint8_t* bytes, std::size_t size) override;
+    uint64_t Size() const override { return size_; }
+    // Every byte, in order.
+    std::string Bytes() const;
 
 private:
     static constexpr std::size_t kChunk = std::size_t { 1 } << 20;

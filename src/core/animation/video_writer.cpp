@@ -1,9 +1,8 @@
-// Encoding with libavcodec, converting with libswscale and muxing with libavformat into a file
-// in memory.
+// Encoding with libavcodec, converting with libswscale and muxing with libavformat into a
+// seekable file, through I/O callbacks of our own.
 
 #include "core/animation/video_writer.h"
 
-#include "core/animation/memory_file.h"
 #include "core/animation/worker_queue.h"
 
 extern "C" {
@@ -13,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -66,7 +66,7 @@ void KeepErrors(void* context, int level, const char* format, va_list args)
 
 // A reader of the file written so far, for a muxer that reads its own output back.
 struct Reader {
-    const MemoryFile* file;
+    SeekableFile* file;
     uint64_t position = 0;
 };
 
@@ -87,8 +87,13 @@ int64_t Seek(uint64_t& position, uint64_t size, int64_t offset, int whence)
 } // namespace
 
 struct VideoWriter::Codec {
-    MemoryFile file;
+    explicit Codec(SeekableFile& out) : file(out) { }
+
+    SeekableFile& file;
     uint64_t position = 0;  // of the muxer's writes
+    // The file refused a write. The callbacks run inside libavformat's C code, which no
+    // exception may cross: they only note it, and the encoding thread stops at its next frame.
+    std::atomic<bool> refused { false };
     AVFormatContext* format = nullptr;
     AVCodecContext* encoder = nullptr;
     AVStream* stream = nullptr;
@@ -118,10 +123,20 @@ struct VideoWriter::Codec {
         }
     }
 
+    // Runs `step` of the encoding or the muxing; a write the file refused meanwhile is said as
+    // such, whatever the libraries made of it.
+    template <typename Step>
+    void Checked(const Profile& profile, Step&& step);
+    // Sends `frame` (null: the end) and writes every packet the encoder has ready.
+    void Encode(const Profile& profile, AVFrame* frame);
+
     static int WritePacket(void* opaque, uint8_t* bytes, int size)
     {
         Codec& c = *static_cast<Codec*>(opaque);
-        c.file.Write(c.position, bytes, static_cast<std::size_t>(size));
+        if (c.refused || !c.file.WriteAt(c.position, bytes, static_cast<std::size_t>(size))) {
+            c.refused = true;
+            return AVERROR(EIO);
+        }
         c.position += static_cast<uint64_t>(size);
         return size;
     }
@@ -133,7 +148,7 @@ struct VideoWriter::Codec {
     static int ReadPacket(void* opaque, uint8_t* bytes, int size)
     {
         Reader& r = *static_cast<Reader*>(opaque);
-        const std::size_t n = r.file->Read(r.position, bytes, static_cast<std::size_t>(size));
+        const std::size_t n = r.file->ReadAt(r.position, bytes, static_cast<std::size_t>(size));
         r.position += n;
         return n == 0 ? AVERROR_EOF : static_cast<int>(n);
     }
@@ -167,7 +182,7 @@ struct VideoWriter::Codec {
     }
 };
 
-VideoWriter::VideoWriter(std::ostream& out, VideoFormat format, int scale, int64_t ticksPerSecond,
+VideoWriter::VideoWriter(SeekableFile& out, VideoFormat format, int scale, int64_t ticksPerSecond,
                          std::string_view comment)
     : out_(out), format_(format), scale_(scale), ticksPerSecond_(ticksPerSecond), comment_(comment)
 {
@@ -185,7 +200,7 @@ void VideoWriter::Start(const Bitmap& picture)
 {
     const Profile& profile = ProfileOf(format_);
     lastLogged.clear();
-    codec_ = std::make_unique<Codec>();
+    codec_ = std::make_unique<Codec>(out_);
     Codec& c = *codec_;
     c.width = picture.Width();
     c.height = picture.Height();
@@ -315,6 +330,27 @@ void Encode(const Profile& profile, AVFormatContext* format, AVCodecContext* enc
 
 } // namespace
 
+void VideoWriter::Codec::Encode(const Profile& profile, AVFrame* frame)
+{
+    Checked(profile, [&] { rollograph::Encode(profile, format, encoder, stream, packet, frame, durations); });
+}
+
+template <typename Step>
+void VideoWriter::Codec::Checked(const Profile& profile, Step&& step)
+{
+    const auto refusal = [&] {
+        return AnimationError(std::string("the ") + profile.what + " video could not be written: the file cannot be "
+                              "written");
+    };
+    try {
+        step();
+    } catch (const AnimationError&) {
+        if (refused) throw refusal();
+        throw;
+    }
+    if (refused) throw refusal();
+}
+
 void VideoWriter::Frame(const AnimationFrame& frame)
 {
     const Profile& profile = ProfileOf(format_);
@@ -338,9 +374,7 @@ void VideoWriter::Frame(const AnimationFrame& frame)
     converted->pict_type = frame.last ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     converted->pts = frame.start;
     converted->pkt_duration = frame.ticks;
-    c.encoding->Submit([&c, &profile, converted] {
-        Encode(profile, c.format, c.encoder, c.stream, c.packet, converted, c.durations);
-    });
+    c.encoding->Submit([&c, &profile, converted] { c.Encode(profile, converted); });
 }
 
 void VideoWriter::Finish()
@@ -349,15 +383,14 @@ void VideoWriter::Finish()
     if (!codec_)
         throw AnimationError(std::string("the ") + profile.what + " video could not be written: it has no frame");
     Codec& c = *codec_;
-    c.encoding->Submit([&c, &profile] {
-        Encode(profile, c.format, c.encoder, c.stream, c.packet, nullptr, c.durations);
-    });
+    c.encoding->Submit([&c, &profile] { c.Encode(profile, nullptr); });
     c.encoding->Finish();
-    lastLogged.clear();
-    const int status = av_write_trailer(c.format);
-    if (status < 0) Fail(profile, "ending the container", status);
-    avio_flush(c.format->pb);
-    c.file.CopyTo(out_);
+    c.Checked(profile, [&] {
+        lastLogged.clear();
+        const int status = av_write_trailer(c.format);
+        if (status < 0) Fail(profile, "ending the container", status);
+        avio_flush(c.format->pb);
+    });
 }
 
 } // namespace rollograph

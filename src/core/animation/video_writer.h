@@ -16,14 +16,15 @@
 // - Work: each frame is converted on the caller's thread and encoded and muxed on a thread of
 //   the writer's own, so that the replay draws the next frames while the encoder works; at
 //   most two converted frames wait for it.
-// - Memory: the frames are encoded as they come; the encoded file is assembled in memory, since
-//   both containers go back to fill in their index, and streamed out whole at Finish().
+// - Memory: the frames are encoded as they come and the muxer writes the file through a 64 KiB
+//   buffer, going back in it where the containers fill in their index: what is held does not
+//   grow with the animation's length.
 
 #include "core/animation/animation_frames.h"
+#include "core/animation/seekable_file.h"
 
 #include <cstdint>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -33,24 +34,24 @@ enum class VideoFormat { WebM, Mp4 };
 
 class VideoWriter final : public FrameSink {
 public:
-    // `comment`: the "comment" tag's value, none when empty. Throws AnimationError when the
-    // encoder or the container cannot be set up.
-    VideoWriter(std::ostream& out, VideoFormat format, int scale, int64_t ticksPerSecond, std::string_view comment);
+    // Writes into `out`, which must outlive this and be empty. `comment`: the "comment" tag's
+    // value, none when empty. Throws AnimationError when the encoder cannot be found.
+    VideoWriter(SeekableFile& out, VideoFormat format, int scale, int64_t ticksPerSecond, std::string_view comment);
     ~VideoWriter() override;
     VideoWriter(const VideoWriter&) = delete;
     VideoWriter& operator=(const VideoWriter&) = delete;
 
-    // Every picture has the first one's size. Throws AnimationError.
+    // Every picture has the first one's size. Throws AnimationError, also once the file has
+    // refused a write (its own reason is the file's to give).
     void Frame(const AnimationFrame& frame) override;
-    // Drains the encoder, ends the container and writes the file to the stream. Throws
-    // AnimationError; the stream's own failures are left in its state.
+    // Drains the encoder and ends the container. Throws AnimationError.
     void Finish();
 
 private:
     struct Codec;
     void Start(const Bitmap& picture);
 
-    std::ostream& out_;
+    SeekableFile& out_;
     VideoFormat format_;
     int scale_;
     int64_t ticksPerSecond_;

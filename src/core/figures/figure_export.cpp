@@ -17,29 +17,6 @@ namespace rollograph {
 
 namespace {
 
-// A fresh panel with the figures of its plane recorded and the bitmap left white: only the
-// geometry is wanted.
-struct Replay {
-    Session session;
-    PlaneFigures figures { session.mechanism().Draw2D };
-
-    Replay()
-    {
-        session.mechanism().Draw2D.SetRasterising(false);
-        session.mechanism().SetDrawingObserver(&figures);
-    }
-};
-
-std::unique_ptr<Replay> ReplayRecipe(std::string_view recipeText, std::string& why, ReplayProgress* progress)
-{
-    const std::optional<Recipe> recipe = ReadRecipe(recipeText, why);
-    if (!recipe) return nullptr;
-    auto replay = std::make_unique<Replay>();
-    replay->session.SetProgress(progress);
-    if (!RunRecipe(replay->session, *recipe, why)) return nullptr;
-    return replay;
-}
-
 // The recipe a picture can carry: `recipe` itself when XML can carry it, else its words written
 // again (their escapes cover every character XML cannot carry); empty, and why, when neither.
 std::string CarriedRecipe(std::string_view recipe, std::string& leftOut)
@@ -55,6 +32,23 @@ std::string CarriedRecipe(std::string_view recipe, std::string& leftOut)
 }
 
 } // namespace
+
+// The bitmap is left white: only the geometry is wanted.
+FigureReplay::FigureReplay()
+{
+    session.mechanism().Draw2D.SetRasterising(false);
+    session.mechanism().SetDrawingObserver(&figures);
+}
+
+std::unique_ptr<FigureReplay> ReplayFigure(std::string_view recipeText, std::string& why, ReplayProgress* progress)
+{
+    const std::optional<Recipe> recipe = ReadRecipe(recipeText, why);
+    if (!recipe) return nullptr;
+    auto replay = std::make_unique<FigureReplay>();
+    replay->session.SetProgress(progress);
+    if (!RunRecipe(replay->session, *recipe, why)) return nullptr;
+    return replay;
+}
 
 ExportResult WriteFigure(std::ostream& out, const PlaneFigures& figures, VectorFormat format, const PageSetup& setup,
                          std::string_view recipe, std::string_view recipeLeftOut)
@@ -87,7 +81,7 @@ ExportResult ExportFigure(std::string_view recipeText, VectorFormat format, cons
     // A page that cannot be laid out is refused before a long replay.
     if (!LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, result.why)) return result;
     // Straight into `out` afterwards: the points are held once, by the figures.
-    const std::unique_ptr<Replay> replay = ReplayRecipe(recipeText, result.why, progress);
+    const std::unique_ptr<FigureReplay> replay = ReplayFigure(recipeText, result.why, progress);
     if (!replay) return result;
     return WriteFigure(out, replay->figures, format, setup, recipeText);
 }
@@ -96,7 +90,7 @@ std::optional<PlotStatistics> MeasureFigure(std::string_view recipeText, const P
                                             ReplayProgress* progress)
 {
     if (!LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, why)) return std::nullopt;
-    const std::unique_ptr<Replay> replay = ReplayRecipe(recipeText, why, progress);
+    const std::unique_ptr<FigureReplay> replay = ReplayFigure(recipeText, why, progress);
     if (!replay) return std::nullopt;
     try {
         return MeasurePlot(replay->figures, setup);

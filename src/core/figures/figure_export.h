@@ -9,6 +9,7 @@
 #include "core/figures/plot_statistics.h"
 #include "core/recipe/session.h"
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -39,6 +40,22 @@ struct ExportResult {
 // a warning.
 ExportResult WriteFigure(std::ostream& out, const PlaneFigures& figures, VectorFormat format, const PageSetup& setup,
                          std::string_view recipe, std::string_view recipeLeftOut = { });
+
+// The figures a recipe leaves on a fresh windowless panel, whose plane keeps no pixels: what
+// printing draws. Not copyable: the figures watch the session's plane.
+struct FigureReplay {
+    Session session;
+    PlaneFigures figures { session.mechanism().Draw2D };
+
+    FigureReplay();
+    FigureReplay(const FigureReplay&) = delete;
+    FigureReplay& operator=(const FigureReplay&) = delete;
+};
+
+// Reads `recipeText` and replays it. On failure nothing, and `why` says "line N: REASON" for the
+// word that could not run. `progress` as for ExportFigure.
+std::unique_ptr<FigureReplay> ReplayFigure(std::string_view recipeText, std::string& why,
+                                           ReplayProgress* progress = nullptr);
 
 // Reads `recipeText` (core/recipe/recipe.h), replays it and writes the figure it leaves, with
 // `recipeText` as the figure's recipe, as WriteFigure does. A recipe that cannot run fails with

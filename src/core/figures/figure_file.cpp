@@ -1,5 +1,6 @@
 #include "core/figures/figure_file.h"
 
+#include "core/figures/animation_recipe.h"
 #include "core/figures/png_recipe.h"
 #include "core/figures/xml_recipe.h"
 #include "core/mechanism/figure_format.h"
@@ -37,6 +38,7 @@ std::optional<std::string> FindText(std::string_view bytes, std::string& why)
 {
     if (bytes.starts_with("\x89PNG")) return FindPngRecipe(bytes, why);
     if (bytes.starts_with("%PDF-")) return FindPdfRecipe(bytes, why);
+    if (SniffAnimation(bytes)) return FindAnimationRecipeText(bytes, why);
     const std::string_view text = bytes.starts_with(kUtf8Bom) ? bytes.substr(kUtf8Bom.size()) : bytes;
     if (IsPlainRecipe(text)) {
         if (text.size() > kMaxRecipeTextBytes) return Fail(why, kRecipeTooLong);
@@ -44,7 +46,7 @@ std::optional<std::string> FindText(std::string_view bytes, std::string& why)
     }
     // The parser is given the byte order mark too: it tells the encoding.
     if (IsXml(text)) return FindSvgRecipe(bytes, why);
-    return Fail(why, "not a figure file: neither a PNG, an SVG, a PDF nor a recipe");
+    return Fail(why, "not a figure file: neither a PNG, an SVG, a PDF, a GIF, a WebM, an MP4 nor a recipe");
 }
 
 } // namespace

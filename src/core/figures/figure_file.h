@@ -21,7 +21,8 @@ inline constexpr std::size_t kMaxFigureFileBytes = 64u << 20;
 inline constexpr std::string_view kRecipeTooLong = "the recipe is too long";
 
 // Finds the recipe text in the bytes of a figure file: a PNG (png_recipe.h), an SVG or a PDF
-// (xml_recipe.h), or a plain recipe text (starting "rollograph-recipe "). Returns the text,
+// (xml_recipe.h), a saved animation, GIF, WebM or MP4 (animation_recipe.h), or a plain recipe
+// text (starting "rollograph-recipe "). Returns the text,
 // unparsed; on failure nothing, and `why` says what is wrong in a short phrase that a message
 // can append to the file name. A file holding more than one recipe is refused.
 //

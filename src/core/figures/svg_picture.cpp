@@ -145,11 +145,9 @@ void WriteSvg(std::ostream& out, const PlaneFigures& figures, const PageSetup& s
             "<svg xmlns=\"http://www.w3.org/2000/svg\" "
             "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" version=\"1.1\" width=\"";
     sink.Decimal(SizeMm(page.pageWidthMm), 4) << "mm\" height=\"";
-    sink.Decimal(SizeMm(page.pageHeightMm), 4) << "mm\" viewBox=\"";
-    sink.Decimal(-page.figureLeftMm / scale, 4) << " ";
-    sink.Decimal(-page.figureTopMm / scale, 4) << " ";
-    sink.Decimal(page.pageWidthMm / scale, 4) << " ";
-    sink.Decimal(page.pageHeightMm / scale, 4) << "\">\n<title>Rollograph figure</title>\n";
+    sink.Decimal(SizeMm(page.pageHeightMm), 4) << "mm\" viewBox=\"0 0 ";
+    sink.Decimal(SizeMm(page.pageWidthMm), 4) << " ";
+    sink.Decimal(SizeMm(page.pageHeightMm), 4) << "\">\n<title>Rollograph figure</title>\n";
     if (!recipe.empty()) {
         sink << "<metadata><" << kRecipePrefix << ":" << kRecipeElement << " xmlns:" << kRecipePrefix << "=\""
              << kRecipeNamespace << "\">" << recipeXml << "</" << kRecipePrefix << ":" << kRecipeElement
@@ -158,11 +156,23 @@ void WriteSvg(std::ostream& out, const PlaneFigures& figures, const PageSetup& s
     const std::string box = "x=\"0\" y=\"0\" width=\"" + std::to_string(W) + "\" height=\"" + std::to_string(H) + "\"";
     sink << "<defs><clipPath id=\"plane\"><rect " << box << "/></clipPath></defs>\n";
 
+    // Each layer puts the plane's pixels on the page, whose user unit is the millimetre: with a
+    // user unit of, say, 0.36 mm (a 180 mm figure), Inkscape 1.2's HP-GL output scales the
+    // figure 1.36 times too large.
+    const auto place = [&] {
+        sink << " transform=\"matrix(";
+        sink.Decimal(scale, 8) << " 0 0 ";
+        sink.Decimal(scale, 8) << " ";
+        sink.Decimal(page.figureLeftMm, 4) << " ";
+        sink.Decimal(page.figureTopMm, 4) << ")\"";
+    };
+
     SvgStrokes strokes(sink);
     for (int i = 0; i < kPictureLayerCount; ++i) {
         const auto layer = static_cast<PictureLayer>(i);
         sink << "<g id=\"" << LayerId(layer) << "\" inkscape:groupmode=\"layer\" inkscape:label=\"" << LayerLabel(layer)
              << "\"";
+        place();
         if (!Contains(shown, layer)) sink << " style=\"display:none\"";
         if (layer == PictureLayer::Background) {
             sink << ">\n<rect " << box << " fill=\"#ffffff\"/>\n</g>\n";

@@ -1,10 +1,11 @@
 #pragma once
-// The figure on the plane as an SVG picture at its size on paper: width and height in
-// millimetres, the viewBox in the plane's pixels (y down) so that the figure's box is
-// [0, W] x [0, H] wherever it sits on the page. One Inkscape layer each, bottom first:
-// "Background" (the plane's white), "Course", "Circle 1", "Circle 2", "Trace" (ids
-// "background", "course", "circle-1", "circle-2", "trace"); a layer the page setup hides is
-// written with display:none. Figures are placed and clipped as picture_geometry.h says, and
+// The figure on the plane as an SVG picture at its size on paper: width, height and viewBox in
+// millimetres, and each layer's transform puts the plane's pixels (y down) on the page, so that
+// inside a layer the figure's box is [0, W] x [0, H] wherever it sits (a user unit of a
+// millimetre, as Inkscape's own documents have, is one that every tool measures right). One
+// Inkscape layer each, bottom first: "Background" (the plane's white), "Course", "Circle 1",
+// "Circle 2", "Trace" (ids "background", "course", "circle-1", "circle-2", "trace"); a layer
+// the page setup hides is written with display:none. Figures are placed and clipped as picture_geometry.h says, and
 // every layer is clipped to the plane's box: whole circles as <circle> or <ellipse>, cut ones
 // and their arcs as cubic Bezier paths, lines and the trace as paths of at most
 // kMaxPathPoints points each, a longer run going on in the next path from where the last one

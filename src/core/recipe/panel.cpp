@@ -162,6 +162,7 @@ void Panel::SetSlider(int position)
     Note(word);
     if (state_.slider == position) return;
     StepScope step(*this, "Animation Speed");
+    recorder_.Record(word, state_.fields);
     state_.slider = position;
 }
 

@@ -27,6 +27,18 @@ std::vector<Command>& RecipeRecorder::NewLog()
     return *words_;
 }
 
+namespace {
+
+Command SliderWord(int slider)
+{
+    Command c;
+    c.kind = Command::Kind::TrackBar;
+    c.slider = slider;
+    return c;
+}
+
+} // namespace
+
 RecipeRecorder::RecipeRecorder()
 {
     NewLog();
@@ -83,6 +95,9 @@ void RecipeRecorder::Record(const Command& word, const FieldTexts& fields)
         clicks = clicks == 1 ? 2 : 1;
         break;
     }
+    case Command::Kind::TrackBar:
+        slider_ = word.slider;
+        break;
     case Command::Kind::SetY2: {
         // The top the handler is about to derive, from the same texts: the replay derives it
         // again, so the new EditY2 text needs no word of its own. A failure leaves it.
@@ -114,6 +129,8 @@ void RecipeRecorder::SetupSucceeded(const FieldTexts& fields)
     const FieldTexts start;
     seen_ = start;
     RecordTexts(fields, words, seen_);
+    // The pace of the animations to come.
+    if (slider_ != kMinSlider) words.push_back(SliderWord(slider_));
     words.push_back(Command {});  // Setting
 }
 
@@ -122,10 +139,11 @@ void RecipeRecorder::Opened(std::span<const Command> words, const FieldTexts& fi
     dead_ = waiting_.size();
     std::vector<Command>& log = NewLog();
     std::array<int, kToggleCount> clicks {};
+    slider_ = kMinSlider;
     for (const Command& c : words) {
-        // The slider never changes pixels; Recipe() adds its final position.
-        if (c.kind == Command::Kind::TrackBar) continue;
         if (c.kind == Command::Kind::Toggle) ++clicks[static_cast<int>(c.toggle)];
+        // The words run in their order: the last slider word leaves the slider where it is.
+        if (c.kind == Command::Kind::TrackBar) slider_ = c.slider;
         log.push_back(c);
     }
     for (int t = 0; t < kToggleCount; ++t) clicks_[t] = clicks[t] == 0 ? 0 : clicks[t] % 2 == 1 ? 1 : 2;
@@ -149,12 +167,7 @@ RecipeSnapshot RecipeRecorder::Snapshot(const FieldTexts& fields, int slider) co
     RecordTexts(fields, tail, seen);
     // After the picture the words run at the top level.
     for (std::size_t i = texts; i < tail.size(); ++i) tail[i].path.clear();
-    if (slider != kMinSlider) {
-        Command c;
-        c.kind = Command::Kind::TrackBar;
-        c.slider = slider;
-        tail.push_back(std::move(c));
-    }
+    if (slider != slider_) tail.push_back(SliderWord(slider));
     return snapshot;
 }
 

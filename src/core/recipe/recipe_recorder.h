@@ -9,9 +9,11 @@
 //               draw pass); AnimationEnded() when Roll returns or throws.
 //   Setting:    Record(Setting); CircleDraw; SetupSucceeded() when it returned normally.
 //   toggles, SetY2 (on leaving an x or y field): Record(word) before the handler runs.
+//   the slider let go at a new position: Record(TrackBar1=N), where it happens, so that a
+//   saved animation keeps the pace each frame was drawn at (at the top level before a Start,
+//   @K:TrackBar1=N in an animation's wait); it changes no pixel.
 //   a picture taken: Recipe().   A figure opened: Opened() once its state is in place.
-// Field edits and the slider need no call: field texts are compared before each word, the
-// slider is given to Recipe().
+// Field edits need no call: field texts are compared before each word.
 
 #include "core/recipe/command.h"
 #include "core/mechanism/panel_logic.h"
@@ -51,8 +53,8 @@ public:
     // twin also records Picture), with the field texts as they stand: first NAME=TEXT words for
     // the texts that changed since the last word, then the word, at the current @-path.
     void Record(const Command& word, const FieldTexts& fields);
-    // After a set-up that ran whole: the state now follows from the field texts and the
-    // toggles alone, so the recipe restarts here. Any animation waiting has ended.
+    // After a set-up that ran whole: the state now follows from the field texts, the toggles
+    // and the slider alone, so the recipe restarts here. Any animation waiting has ended.
     void SetupSucceeded(const FieldTexts& fields);
     // After a figure was opened and its state taken over (ending any animation waiting): the
     // recipe becomes the opened one's words, and `fields` the texts as they now stand.
@@ -60,7 +62,7 @@ public:
 
     // The recipe text of the picture as it stands now: the words, "@...:Picture" when the
     // picture stands inside the wait of a running animation, then the texts changed since and
-    // TrackBar1 when `slider` is not 1. Nothing, and `why`, when the recipe would break its
+    // TrackBar1 when `slider` is not where the recorded words leave it. Nothing, and `why`, when the recipe would break its
     // limits (core/recipe/recipe.h).
     std::optional<std::string> Recipe(const FieldTexts& fields, int slider, std::string& why) const;
     // The words of that recipe, without the check of its limits.
@@ -78,6 +80,7 @@ private:
     // Only appended to; a restart begins a new log, since snapshots may share this one.
     std::shared_ptr<std::vector<Command>> words_;
     FieldTexts seen_;                        // the texts as the recorded words leave them
+    int slider_ = kMinSlider;                // the slider as the recorded words leave it
     std::array<uint8_t, kToggleCount> clicks_ {};  // 0 never clicked, 1 odd, 2 even
     std::array<bool, kToggleCount> twiceShowsStart_ {};  // two clicks bring the start caption back
     std::vector<int64_t> waiting_;

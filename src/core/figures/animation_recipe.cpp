@@ -1,6 +1,6 @@
 // Walking GIF blocks, MP4 boxes and Matroska elements for the comment that holds the recipe.
 
-#include "core/animation/animation_recipe.h"
+#include "core/figures/animation_recipe.h"
 
 #include "core/mechanism/figure_format.h"
 #include "core/numbers/utf8.h"

@@ -1,0 +1,60 @@
+#include "app/figure_statistics.h"
+
+#include "app/dialog_parent.h"
+#include "app/error_report.h"
+#include "app/picture.h"
+#include "app/replay_task.h"
+#include "core/figures/figure_export.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+
+namespace rollograph::app {
+
+QString FigureStatisticsTitle() { return QStringLiteral("Figure Statistics"); }
+
+void ShowFigureStatistics(QWidget* parent, std::string recipe, const PageSettings& settings)
+{
+    if (recipe.empty()) {
+        Warn(parent, FigureStatisticsTitle(), QStringLiteral("The picture has no recipe to measure it from."));
+        return;
+    }
+    struct Outcome {
+        std::optional<PlotStatistics> stats;
+        std::string why;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const PageSetup setup = settings.setup;
+    const auto job = [outcome, setup, recipe = std::move(recipe)](ReplayProgress& progress) {
+        outcome->stats = MeasureFigure(recipe, setup, outcome->why, &progress);
+    };
+    const QPointer<QWidget> owner(parent);
+    const auto ended = [outcome, setup, owner](bool cancelled, const QString& fault) {
+        RunHandler([&] {
+            if (cancelled) return;
+            if (!fault.isEmpty() || !outcome->stats) {
+                const QString reason = fault.isEmpty() ? QString::fromStdString(outcome->why) : fault;
+                Warn(owner, FigureStatisticsTitle(),
+                     WithFullStop(QStringLiteral("Could not measure the figure: %1").arg(reason)));
+                return;
+            }
+            std::string why;
+            const std::optional<PageLayout> layout = LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, why);
+            const std::string text = (layout ? "The trace on " + DescribePage(setup, *layout) + ":\n\n" : std::string())
+                                     + StatisticsText(*outcome->stats);
+            auto* box = new QMessageBox(QMessageBox::Information, FigureStatisticsTitle(),
+                                        QString::fromStdString(text).trimmed(), QMessageBox::Ok, DialogParent(owner));
+            box->setObjectName(FigureStatisticsTitle());
+            box->setTextFormat(Qt::PlainText);
+            box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+        });
+    };
+    new ReplayTask(job, FigureStatisticsTitle(), QStringLiteral("Measuring the figure\u2026"), DialogParent(parent), ended);
+}
+
+} // namespace rollograph::app

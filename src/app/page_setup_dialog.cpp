@@ -1,0 +1,270 @@
+#include "app/page_setup_dialog.h"
+
+#include "app/dialog_parent.h"
+#include "app/error_report.h"
+#include "core/recipe/session.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <string>
+
+namespace rollograph::app {
+
+namespace {
+
+constexpr Paper kPapers[] = { Paper::Figure, Paper::A5, Paper::A4, Paper::A3, Paper::Letter, Paper::Legal, Paper::Custom };
+
+QString PaperText(Paper paper)
+{
+    switch (paper) {
+    case Paper::Figure: return QStringLiteral("The figure with its margins");
+    case Paper::Custom: return QStringLiteral("Custom size");
+    default: break;
+    }
+    const std::pair<double, double> size = *PaperSize(paper);
+    return QStringLiteral("%1 (%2 \u00d7 %3 mm)")
+        .arg(QString::fromUtf8(PaperName(paper).data(), qsizetype(PaperName(paper).size())))
+        .arg(size.first)
+        .arg(size.second);
+}
+
+// A length field: wide enough a range that LayOutPage, not the field, says what is wrong.
+QDoubleSpinBox* Length(QWidget* parent, const QString& suffix = QStringLiteral(" mm"), int decimals = 2)
+{
+    auto* field = new QDoubleSpinBox(parent);
+    field->setRange(-1, 100000);
+    field->setDecimals(decimals);
+    field->setSuffix(suffix);
+    field->setKeyboardTracking(true);
+    field->setAccelerated(true);
+    return field;
+}
+
+// A reason as a sentence of its own: "The margin must be from 0 to 1000 mm."
+QString Sentence(const std::string& reason)
+{
+    QString text = QString::fromStdString(reason);
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return WithFullStop(text);
+}
+
+} // namespace
+
+PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Page Setup"));
+    auto* form = new QFormLayout;
+
+    paper_ = new QComboBox(this);
+    for (const Paper paper : kPapers) paper_->addItem(PaperText(paper));
+    form->addRow(QStringLiteral("&Paper:"), paper_);
+    auto* custom = new QHBoxLayout;
+    paperWidth_ = Length(this);
+    paperHeight_ = Length(this);
+    paperWidth_->setAccessibleName(QStringLiteral("Paper width"));
+    paperHeight_->setAccessibleName(QStringLiteral("Paper height"));
+    custom->addWidget(paperWidth_);
+    custom->addWidget(new QLabel(QStringLiteral("\u00d7"), this));
+    custom->addWidget(paperHeight_);
+    // A row of several fields: its label's key goes to the first.
+    const auto labelFor = [this](const QString& text, QWidget* buddy) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(buddy);
+        return label;
+    };
+    form->addRow(labelFor(QStringLiteral("Custom &size:"), paperWidth_), custom);
+    landscape_ = new QCheckBox(QStringLiteral("&Landscape"), this);
+    form->addRow(QString(), landscape_);
+    figureWidth_ = Length(this);
+    figureWidth_->setToolTip(QStringLiteral("The drawn width of the plane's 500 pixels"));
+    form->addRow(QStringLiteral("&Figure width:"), figureWidth_);
+    margin_ = Length(this);
+    form->addRow(QStringLiteral("&Margin:"), margin_);
+    pen_ = Length(this, QStringLiteral(" mm"), 3);
+    pen_->setToolTip(QStringLiteral("The trace's stroke width"));
+    form->addRow(QStringLiteral("P&en width:"), pen_);
+
+    auto* layers = new QGroupBox(QStringLiteral("Layers"), this);
+    auto* layerBox = new QVBoxLayout(layers);
+    formatLayers_ = new QCheckBox(QStringLiteral("Each format's own: all in SVG, PDF and print; the trace in HP-GL and G-code"), layers);
+    layerBox->addWidget(formatLayers_);
+    auto* layerRow = new QHBoxLayout;
+    for (int i = 0; i < kPictureLayerCount; ++i) {
+        const std::string_view label = LayerLabel(static_cast<PictureLayer>(i));
+        layers_[i] = new QCheckBox(QString::fromUtf8(label.data(), qsizetype(label.size())), layers);
+        layerRow->addWidget(layers_[i]);
+    }
+    layerBox->addLayout(layerRow);
+    form->addRow(layers);
+
+    tolerance_ = Length(this, QStringLiteral(" mm"), 3);
+    tolerance_->setToolTip(QStringLiteral("HP-GL and G-code: how far a simplified path may stray"));
+    form->addRow(QStringLiteral("&Tolerance:"), tolerance_);
+    speed_ = Length(this, QStringLiteral(" mm/s"), 1);
+    speed_->setToolTip(QStringLiteral("The plotting speed of the figure's statistics"));
+    form->addRow(QStringLiteral("Plotting spee&d:"), speed_);
+    auto* profileRow = new QHBoxLayout;
+    profile_ = new QLineEdit(this);
+    profile_->setPlaceholderText(QStringLiteral("The default profile"));
+    profile_->setAccessibleName(QStringLiteral("G-code profile file"));
+    profile_->setClearButtonEnabled(true);
+    auto* browse = new QPushButton(QStringLiteral("&Browse\u2026"), this);
+    profileRow->addWidget(profile_);
+    profileRow->addWidget(browse);
+    form->addRow(labelFor(QStringLiteral("&G-code profile:"), profile_), profileRow);
+
+    summary_ = new QLabel(this);
+    summary_->setTextFormat(Qt::PlainText);
+    summary_->setWordWrap(true);
+    buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults,
+                                    this);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(form);
+    all->addWidget(summary_);
+    all->addWidget(buttons_);
+
+    connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons_->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
+            [this] { SetSettings(PageSettings()); });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        // Opened, not run: the animation's wait goes on.
+        auto* dialog = new QFileDialog(this, QStringLiteral("G-code Profile"), profile_->text(),
+                                       QStringLiteral("G-code profiles (*.txt *.profile *.cfg);;All files (*)"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { profile_->setText(path); });
+        dialog->open();
+    });
+    connect(paper_, &QComboBox::currentIndexChanged, this, &PageSetupDialog::Check);
+    connect(landscape_, &QCheckBox::toggled, this, &PageSetupDialog::Check);
+    connect(formatLayers_, &QCheckBox::toggled, this, &PageSetupDialog::Check);
+    for (QDoubleSpinBox* field : { paperWidth_, paperHeight_, figureWidth_, margin_, pen_, tolerance_, speed_ })
+        connect(field, &QDoubleSpinBox::valueChanged, this, &PageSetupDialog::Check);
+    SetSettings(LoadPageSettings());
+}
+
+PageSettings PageSetupDialog::Settings() const
+{
+    PageSettings settings;
+    PageSetup& s = settings.setup;
+    s.paper = kPapers[std::max(0, paper_->currentIndex())];
+    s.paperWidthMm = paperWidth_->value();
+    s.paperHeightMm = paperHeight_->value();
+    s.landscape = landscape_->isChecked();
+    s.figureWidthMm = figureWidth_->value();
+    s.marginMm = margin_->value();
+    s.penMm = pen_->value();
+    if (!formatLayers_->isChecked()) {
+        LayerSet set = 0;
+        for (int i = 0; i < kPictureLayerCount; ++i)
+            if (layers_[i]->isChecked()) set |= LayerBit(static_cast<PictureLayer>(i));
+        s.layers = set;
+    }
+    s.toleranceMm = tolerance_->value();
+    s.speedMmPerS = speed_->value();
+    settings.gcodeProfileFile = profile_->text().trimmed();
+    return settings;
+}
+
+void PageSetupDialog::SetSettings(const PageSettings& settings)
+{
+    const PageSetup& s = settings.setup;
+    paper_->setCurrentIndex(int(std::find(std::begin(kPapers), std::end(kPapers), s.paper) - std::begin(kPapers)));
+    paperWidth_->setValue(s.paperWidthMm);
+    paperHeight_->setValue(s.paperHeightMm);
+    landscape_->setChecked(s.landscape);
+    figureWidth_->setValue(s.figureWidthMm);
+    margin_->setValue(s.marginMm);
+    pen_->setValue(s.penMm);
+    formatLayers_->setChecked(!s.layers.has_value());
+    for (int i = 0; i < kPictureLayerCount; ++i)
+        layers_[i]->setChecked(Contains(s.layers.value_or(kAllLayers), static_cast<PictureLayer>(i)));
+    tolerance_->setValue(s.toleranceMm);
+    speed_->setValue(s.speedMmPerS);
+    profile_->setText(settings.gcodeProfileFile);
+    Check();
+}
+
+QString PageSetupDialog::Fault() const
+{
+    std::string why;
+    if (!LayOutPage(Settings().setup, Session::kPlaneSize, Session::kPlaneSize, why)) return QString::fromStdString(why);
+    return QString();
+}
+
+void PageSetupDialog::Check()
+{
+    const bool custom = kPapers[std::max(0, paper_->currentIndex())] == Paper::Custom;
+    paperWidth_->setEnabled(custom);
+    paperHeight_->setEnabled(custom);
+    landscape_->setEnabled(kPapers[std::max(0, paper_->currentIndex())] != Paper::Figure);
+    for (QCheckBox* layer : layers_) layer->setEnabled(!formatLayers_->isChecked());
+    const PageSettings settings = Settings();
+    std::string why;
+    const std::optional<PageLayout> layout = LayOutPage(settings.setup, Session::kPlaneSize, Session::kPlaneSize, why);
+    summary_->setText(layout ? QString::fromStdString(DescribePage(settings.setup, *layout)) : Sentence(why));
+    summary_->setStyleSheet(layout ? QString() : QStringLiteral("color: #b00000"));
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(layout.has_value());
+}
+
+void PageSetupDialog::accept()
+{
+    if (!Fault().isEmpty() || checkingProfile_) return;
+    const PageSettings settings = Settings();
+    if (settings.gcodeProfileFile.isEmpty()) {
+        SavePageSettings(settings);
+        QDialog::accept();
+        return;
+    }
+    // The profile is read as every file is, off the UI thread; OK waits for the answer.
+    checkingProfile_ = true;
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
+    summary_->setText(QStringLiteral("Reading the G-code profile\u2026"));
+    auto fault = std::make_shared<std::string>();
+    QThread* reader = QThread::create([settings, fault] { ResolvePageSetup(settings, *fault); });
+    QObject::connect(reader, &QThread::finished, reader, &QObject::deleteLater);
+    QObject::connect(reader, &QThread::finished, this, [this, settings, fault] {
+        checkingProfile_ = false;
+        if (!fault->empty()) {
+            Check();
+            summary_->setText(Sentence(*fault));
+            summary_->setStyleSheet(QStringLiteral("color: #b00000"));
+            return;
+        }
+        SavePageSettings(settings);
+        QDialog::accept();
+    });
+    reader->start();
+}
+
+void ShowPageSetup(QWidget* parent, std::function<void()> accepted)
+{
+    static QPointer<PageSetupDialog> open;
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* dialog = new PageSetupDialog(DialogParent(parent));
+    open = dialog;
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (accepted) QObject::connect(dialog, &QDialog::accepted, dialog, [accepted] { accepted(); });
+    dialog->open();
+}
+
+} // namespace rollograph::app

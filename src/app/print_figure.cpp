@@ -1,0 +1,207 @@
+#include "app/print_figure.h"
+
+#include "app/dialog_parent.h"
+#include "app/error_report.h"
+#include "app/picture.h"
+#include "app/replay_task.h"
+#include "core/figures/figure_export.h"
+#include "core/figures/picture_geometry.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScreen>
+
+#include <algorithm>
+
+#include <memory>
+
+namespace rollograph::app {
+
+namespace {
+
+// Curves within a hundredth of a plane pixel of the true ellipse, as the SVG draws them.
+constexpr double kCurveTolerance = 0.01;
+
+PrintAsker& Asker()
+{
+    static PrintAsker asker;
+    return asker;
+}
+
+QString PrintTitle() { return QStringLiteral("Print"); }
+
+void WarnNotPrinted(QWidget* parent, const QString& reason)
+{
+    Warn(parent, PrintTitle(), WithFullStop(QStringLiteral("Could not print the figure: %1").arg(reason)));
+}
+
+// A layer's strokes as one painter path, in plane pixels.
+class PainterStrokes final : public StrokeSink {
+public:
+    void Begin(PixelPoint p) override { path.moveTo(p.x, p.y); }
+    void To(PixelPoint p) override { path.lineTo(p.x, p.y); }
+    void End() override { }
+    void Ellipse(const EllipseArc& arc, bool whole) override
+    {
+        if (whole) {
+            path.addEllipse(QPointF(arc.centre.x, arc.centre.y), arc.rx, arc.ry);
+            return;
+        }
+        const PixelPoint start = arc.At(arc.from);
+        path.moveTo(start.x, start.y);
+        const int pieces = BezierPieces(arc, kCurveTolerance);
+        for (int i = 0; i < pieces; ++i) {
+            const CubicBezier c = BezierPiece(arc, i, pieces);
+            path.cubicTo(c.c1.x, c.c1.y, c.c2.x, c.c2.y, c.p3.x, c.p3.y);
+        }
+    }
+
+    QPainterPath path;
+};
+
+void AskWithDialog(QWidget* parent, QPrinter& printer, std::function<void(bool)> answer)
+{
+    auto* dialog = new QPrintDialog(&printer, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [answer](int result) { RunHandler([&] { answer(result == QDialog::Accepted); }); });
+    dialog->open();
+}
+
+// The printer and the figures it prints, shared by the dialogs and the worker; the worker
+// uses them only while no dialog does.
+struct PrintJob {
+    QPrinter printer { QPrinter::HighResolution };
+    std::unique_ptr<FigureReplay> replay;
+    PageSetup setup;
+    std::string recipe, why;
+};
+
+// Replays the recipe on a worker, then calls `done` with the figures in `job`, or warns why not.
+// When `paint`, the worker paints them on the printer too.
+void Replay(QWidget* parent, const std::shared_ptr<PrintJob>& job, bool paint, std::function<void()> done)
+{
+    const auto work = [job, paint](ReplayProgress& progress) {
+        job->replay = ReplayFigure(job->recipe, job->why, &progress);
+        // A painter may draw on a printer from any thread, and this one is the printer's alone now.
+        if (job->replay && paint && !PaintFigure(job->printer, job->replay->figures, job->setup)) {
+            job->why = "the printer could not start printing";
+            job->replay.reset();
+        }
+    };
+    const QPointer<QWidget> owner(parent);
+    const auto ended = [job, owner, done = std::move(done)](bool cancelled, const QString& fault) {
+        RunHandler([&] {
+            if (cancelled) return;
+            if (!fault.isEmpty() || !job->replay) {
+                WarnNotPrinted(owner, fault.isEmpty() ? QString::fromStdString(job->why) : fault);
+                return;
+            }
+            if (done) done();
+        });
+    };
+    new ReplayTask(work, PrintTitle(), QStringLiteral("Drawing the figure\u2026"), DialogParent(parent), ended);
+}
+
+void Preview(QWidget* parent, const std::shared_ptr<PrintJob>& job)
+{
+    auto* dialog = new QPrintPreviewDialog(&job->printer, DialogParent(parent));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("Print Preview"));
+    // Tall enough to show a portrait page at a readable size.
+    if (const QScreen* screen = dialog->screen()) {
+        const QSize room = screen->availableGeometry().size();
+        dialog->resize(std::min(room.width(), room.height() * 3 / 4), room.height() * 17 / 20);
+    }
+    // The job lives as long as the dialog that paints from it.
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
+                     [job](QPrinter* printer) { PaintFigure(*printer, job->replay->figures, job->setup); });
+    dialog->open();
+}
+
+} // namespace
+
+QString SetUpPrinter(QPrinter& printer, const PageSetup& setup, int planeWidth, int planeHeight)
+{
+    std::string why;
+    const std::optional<PageLayout> layout = LayOutPage(setup, planeWidth, planeHeight, why);
+    if (!layout) return QString::fromStdString(why);
+    // A page wider than high is a portrait paper turned, as a printer expects it.
+    const bool landscape = layout->pageWidthMm > layout->pageHeightMm;
+    const QSizeF portrait = landscape ? QSizeF(layout->pageHeightMm, layout->pageWidthMm)
+                                      : QSizeF(layout->pageWidthMm, layout->pageHeightMm);
+    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    printer.setDocName(QStringLiteral("Rollograph figure"));
+    return QString();
+}
+
+bool PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup& setup)
+{
+    const PageLayout layout = LayOutFigures(figures, setup);
+    const LayerSet shown = setup.layers.value_or(kAllLayers);
+    QPainter painter(&printer);
+    if (!painter.isActive()) return false;
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Device pixels per millimetre, then the figure's corner, then plane pixels.
+    const double dotsPerMm = printer.resolution() / kMmPerInch;
+    painter.scale(dotsPerMm, dotsPerMm);
+    painter.translate(layout.figureLeftMm, layout.figureTopMm);
+    painter.scale(layout.mmPerPixel, layout.mmPerPixel);
+    // The strokes end at the plane's edge, as the bitmap's do.
+    painter.setClipRect(QRectF(0, 0, layout.planeWidth, layout.planeHeight));
+    for (int i = 0; i < kPictureLayerCount; ++i) {
+        const auto layer = static_cast<PictureLayer>(i);
+        if (!Contains(shown, layer)) continue;
+        if (layer == PictureLayer::Background) {
+            painter.fillRect(QRectF(0, 0, layout.planeWidth, layout.planeHeight), Qt::white);
+            continue;
+        }
+        const FigureStyle& style = Style(static_cast<FigureKind>(i - 1));
+        const double width = layer == PictureLayer::Trace ? setup.penMm / layout.mmPerPixel : style.strokeWidth;
+        QPen pen(QColor(style.colour.R, style.colour.G, style.colour.B), width);
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        PainterStrokes strokes;
+        DrawLayer(figures, layer, strokes);
+        painter.strokePath(strokes.path, pen);
+    }
+    return painter.end();
+}
+
+void SetPrintAsker(PrintAsker asker) { Asker() = std::move(asker); }
+
+void PrintFigure(QWidget* parent, std::string recipe, const PageSettings& settings, bool preview)
+{
+    if (recipe.empty()) {
+        Warn(parent, PrintTitle(), QStringLiteral("The picture has no recipe to draw it from."));
+        return;
+    }
+    auto job = std::make_shared<PrintJob>();
+    job->setup = settings.setup;
+    job->recipe = std::move(recipe);
+    // The plane's size is the recipe's; a page that cannot hold it is refused before any replay.
+    const QString fault = SetUpPrinter(job->printer, job->setup, Session::kPlaneSize, Session::kPlaneSize);
+    if (!fault.isEmpty()) {
+        WarnNotPrinted(parent, fault);
+        return;
+    }
+    const QPointer<QWidget> owner(parent);
+    if (preview) {
+        Replay(parent, job, false, [owner, job] { Preview(owner, job); });
+        return;
+    }
+    // Where to print is asked first; the long work comes after, on the worker.
+    const PrintAsker ask = Asker() ? Asker() : PrintAsker(AskWithDialog);
+    ask(DialogParent(parent), job->printer, [owner, job](bool accepted) {
+        if (accepted) Replay(owner, job, true, { });
+    });
+}
+
+} // namespace rollograph::app

@@ -1,0 +1,41 @@
+#pragma once
+// "Print…" and "Print Preview…": the vector figure at the page setup's size, 1:1 on the
+// printer's page, never the bitmap scaled. Print asks where to print first, then replays the
+// recipe and paints it on a worker thread (progress and Cancel, app/replay_task.h); the preview
+// replays on the worker, then opens over the window the action began in. Every dialog is
+// opened with open(), so that an animation's wait goes on.
+
+#include "app/page_settings.h"
+#include "core/figures/plane_figures.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QPrinter;
+class QWidget;
+
+namespace rollograph::app {
+
+// Sets `printer` to the page of `setup` for a W x H plane: its paper size, orientation and no
+// margins, so that the page's millimetres are the printer's. On failure returns why.
+QString SetUpPrinter(QPrinter& printer, const PageSetup& setup, int planeWidth, int planeHeight);
+
+// Paints the page setup's layers of `figures` (every layer unless it names some) on `printer`,
+// set up by SetUpPrinter: each page millimetre one printer millimetre. Safe on any thread that
+// alone uses the printer. False when the printer could not start or finish the page.
+bool PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup& setup);
+
+// Asks whether and where to print: calls `answer(true)` once `printer` is set to print, or
+// `answer(false)`. The standard one opens a QPrintDialog over `parent`; tests set their own (an
+// empty function restores it).
+using PrintAsker = std::function<void(QWidget* parent, QPrinter& printer, std::function<void(bool)> answer)>;
+void SetPrintAsker(PrintAsker asker);
+
+// Prints `recipe`'s figure, or previews it when `preview`, at the size of `settings`. A recipe
+// that is empty or fails, or a page that cannot be laid out, is warned of over `parent`
+// (app/picture.h's warner).
+void PrintFigure(QWidget* parent, std::string recipe, const PageSettings& settings, bool preview);
+
+} // namespace rollograph::app

@@ -1,0 +1,232 @@
+#include "app/save_animation.h"
+
+#include "app/application.h"
+#include "app/dialog_parent.h"
+#include "app/error_report.h"
+#include "app/io/animation_file.h"
+#include "app/picture.h"
+#include "app/replay_task.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <memory>
+#include <utility>
+
+namespace rollograph::app {
+namespace {
+
+AnimationAsker& Asker()
+{
+    static AnimationAsker asker;
+    return asker;
+}
+
+QPointer<ReplayTask>& Saving()
+{
+    static QPointer<ReplayTask> task;
+    return task;
+}
+
+QString Suffix(AnimationFormat format) { return QString::fromLatin1(AnimationExtension(format).substr(1)); }
+
+// The filter's format, or the default for a filter not offered.
+AnimationFormat FormatOfFilter(const QString& filter)
+{
+    for (const AnimationFilter& f : AnimationFilters())
+        if (f.filter == filter) return f.format;
+    return AnimationFilters().front().format;
+}
+
+// A name typed whose extension is no animation's takes the chosen format's ("fig.jpg" becomes
+// "fig.jpg.gif"): the file is what its name says.
+QString AnimationNameForFilter(const QString& typed, const QString& filter)
+{
+    if (AnimationFormatForName(QFileInfo(typed).fileName().toStdString())) return typed;
+    return typed + QLatin1Char('.') + Suffix(FormatOfFilter(filter));
+}
+
+// "rollograph.gif" in `folder`, or "rollograph-N.gif" with the smallest N from 2 on that is free.
+QString FreeAnimationName(const QString& folder)
+{
+    const QDir dir(folder);
+    const QString suffix = Suffix(AnimationFilters().front().format);
+    QString path = dir.filePath(QStringLiteral("rollograph.%1").arg(suffix));
+    for (int n = 2; QFileInfo::exists(path); ++n) path = dir.filePath(QStringLiteral("rollograph-%1.%2").arg(n).arg(suffix));
+    return path;
+}
+
+// The standard asker: the save dialog with the Duration and Scale choices below the file's
+// name; one at a time, asking again brings it up.
+void AskWithDialog(QWidget* parent, const QString& proposed, AnimationAnswer answer)
+{
+    static QPointer<QFileDialog> open;
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    QStringList filters;
+    for (const AnimationFilter& f : AnimationFilters()) filters << f.filter;
+    QFileDialog* dialog = NewSaveDialog(parent, SaveAnimationTitle(), proposed, filters.join(QStringLiteral(";;")),
+                                        AnimationNameForFilter);
+    open = dialog;
+    auto* duration = new QComboBox(dialog);
+    for (const DurationChoice& c : DurationChoices()) duration->addItem(c.label, c.seconds);
+    duration->setAccessibleName(QStringLiteral("Duration"));
+    auto* scale = new QComboBox(dialog);
+    scale->addItem(QStringLiteral("1\u00d7 (500 \u00d7 500 pixels)"), 1);
+    scale->addItem(QStringLiteral("2\u00d7 (1000 \u00d7 1000 pixels)"), 2);
+    scale->setAccessibleName(QStringLiteral("Scale"));
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+        const int row = grid->rowCount();
+        auto* durationLabel = new QLabel(QStringLiteral("&Duration:"), dialog);
+        durationLabel->setBuddy(duration);
+        auto* scaleLabel = new QLabel(QStringLiteral("S&cale:"), dialog);
+        scaleLabel->setBuddy(scale);
+        grid->addWidget(durationLabel, row, 0);
+        grid->addWidget(duration, row, 1);
+        grid->addWidget(scaleLabel, row + 1, 0);
+        grid->addWidget(scale, row + 1, 1);
+    }
+    // The file name's extension chooses the format; a name typed without one takes the filter's.
+    const auto formatOf = [dialog](const QString& path) {
+        const std::optional<AnimationFormat> named = AnimationFormatForName(QFileInfo(path).fileName().toStdString());
+        return named ? *named : FormatOfFilter(dialog->selectedNameFilter());
+    };
+    const auto follow = [dialog, scale](const QString& filter) {
+        const AnimationFormat format = FormatOfFilter(filter);
+        dialog->setDefaultSuffix(Suffix(format));
+        // A name with another format's extension takes the chosen one's.
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            const QString typed = name->text();
+            if (AnimationFormatForName(QFileInfo(typed).fileName().toStdString()).value_or(format) != format)
+                name->setText(typed.left(typed.lastIndexOf(QLatin1Char('.')) + 1) + Suffix(format));
+        }
+        // An animated SVG is drawn, not made of pixels: it has no scale.
+        scale->setEnabled(format != AnimationFormat::Svg);
+    };
+    follow(dialog->selectedNameFilter());
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, follow);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [=](const QString& path) {
+        AnimationRequest request { path, formatOf(path), { } };
+        request.options.timing.seconds = duration->currentData().toDouble();
+        request.options.scale = scale->currentData().toInt();
+        answer(request);
+    });
+    QObject::connect(dialog, &QDialog::rejected, dialog, [answer] { answer(std::nullopt); });
+    dialog->open();
+}
+
+// Counts the frames of both replays on, so that the count shown only grows: the counting
+// replay's, then as many again as the drawing replay goes.
+struct BothReplays final : AnimationProgress {
+    explicit BothReplays(ReplayProgress& next) : next(next) { }
+    void Frames(int64_t framesSoFar) override { next.Frames(counted + framesSoFar); }
+    void Counted(int64_t frames) override { counted = frames; }
+    ReplayProgress& next;
+    int64_t counted = 0;
+};
+
+// Warns over `parent`; the text ends in a full stop.
+void WarnAnimation(QWidget* parent, const QString& text) { Warn(parent, SaveAnimationTitle(), WithFullStop(text)); }
+
+void SaveInBackground(const AnimationRequest& request, std::string recipe, QWidget* parent)
+{
+    struct Outcome {
+        QString reason;
+        bool written = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const auto job = [outcome, recipe = std::move(recipe), request](ReplayProgress& progress) {
+        BothReplays both(progress);
+        std::string why;
+        outcome->written = io::WriteAnimationFile(QFile::encodeName(request.path).toStdString(), recipe,
+                                                  request.format, request.options, why, &both);
+        outcome->reason = QString::fromStdString(why);
+    };
+    const QPointer<QWidget> owner(parent);
+    // Closing the plane meanwhile ends the program only once the file is written.
+    auto working = std::make_shared<WorkScope>();
+    const QString path = request.path;
+    const auto ended = [outcome, path, owner, working](bool cancelled, const QString& fault) {
+        RunHandler([&] {
+            if (outcome->written) {
+                RememberPictureFolder(path);
+                return;
+            }
+            if (cancelled) return;
+            WarnAnimation(owner, QStringLiteral("Could not save the animation to \"%1\": %2")
+                                     .arg(QuotedPath(path), fault.isEmpty() ? outcome->reason : fault));
+        });
+    };
+    const QString doing = QStringLiteral("Saving \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
+    Saving() = new ReplayTask(job, SaveAnimationTitle(), doing, DialogParent(parent), ended);
+    Saving()->SetFile(path);
+}
+
+// While an animation is being saved, another is refused with a warning; whether it was.
+bool RefusedWhileSaving(QWidget* parent)
+{
+    if (!AnimationBeingSaved()) return false;
+    WarnAnimation(parent, QStringLiteral("\"%1\" is still being saved. Save again once it is done.")
+                              .arg(QuotedPath(QFileInfo(AnimationBeingSaved()->File()).fileName())));
+    return true;
+}
+
+} // namespace
+
+const std::vector<AnimationFilter>& AnimationFilters()
+{
+    static const std::vector<AnimationFilter> filters = {
+        { QStringLiteral("GIF animation (*.gif)"), AnimationFormat::Gif },
+        { QStringLiteral("WebM video (*.webm)"), AnimationFormat::WebM },
+        { QStringLiteral("MP4 video (*.mp4)"), AnimationFormat::Mp4 },
+        { QStringLiteral("SVG animation (*.svg)"), AnimationFormat::Svg },
+    };
+    return filters;
+}
+
+const std::vector<DurationChoice>& DurationChoices()
+{
+    static const std::vector<DurationChoice> choices = {
+        { QStringLiteral("As the slider paced it"), 0 },
+        { QStringLiteral("At most 10 s"), 10 },
+        { QStringLiteral("At most 30 s"), 30 },
+        { QStringLiteral("At most 60 s"), 60 },
+    };
+    return choices;
+}
+
+void SetAnimationAsker(AnimationAsker asker) { Asker() = std::move(asker); }
+
+QString SaveAnimationTitle() { return QStringLiteral("Save Animation"); }
+
+void SaveAnimation(QWidget* parent, std::string recipe)
+{
+    if (RefusedWhileSaving(parent)) return;
+    if (recipe.empty()) {
+        WarnAnimation(parent, QStringLiteral("The figure has no recipe to draw its animation from: draw one first"));
+        return;
+    }
+    const AnimationAsker ask = Asker() ? Asker() : AnimationAsker(AskWithDialog);
+    const QPointer<QWidget> owner(parent);
+    ask(DialogParent(parent), FreeAnimationName(PictureFolder()),
+        [recipe = std::move(recipe), owner](const std::optional<AnimationRequest>& request) {
+            RunHandler([&] {
+                if (!request || request->path.isEmpty() || RefusedWhileSaving(owner)) return;
+                SaveInBackground(*request, recipe, owner);
+            });
+        });
+}
+
+ReplayTask* AnimationBeingSaved() { return Saving() && Saving()->Running() ? Saving().data() : nullptr; }
+
+} // namespace rollograph::app

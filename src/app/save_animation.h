@@ -1,0 +1,66 @@
+#pragma once
+// "Save Animation…": the animation of the figure on the plane, from its recipe, to a GIF, a
+// WebM or MP4 video or an animated SVG (core/animation/animation_export.h), chosen in a save
+// dialog by filter or by the file name's extension, with a "Duration" (as the slider paced it,
+// or capped) and, for the pictures and videos, a "Scale". The replay and the encoding run on a
+// worker thread with progress and Cancel (app/replay_task.h), the file written atomically and
+// streamed to the disk (app/io/animation_file.h); a failure warns naming the file and the
+// reason, and leaves what was there before. The dialog is opened, never run in a loop of its
+// own, so that an animation's wait goes on around it; tests answer it through the asker.
+
+#include "core/animation/animation_export.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace rollograph::app {
+
+class ReplayTask;
+
+// What the dialog asks: the file, its format and how the animation is paced and sized.
+struct AnimationRequest {
+    QString path;
+    AnimationFormat format = AnimationFormat::Gif;
+    AnimationOptions options;
+};
+
+// The formats as the dialog's filters offer them; the first is the default.
+struct AnimationFilter {
+    QString filter;  // "GIF animation (*.gif)"
+    AnimationFormat format;
+};
+const std::vector<AnimationFilter>& AnimationFilters();
+
+// The "Duration" choices: a length cap in seconds, 0 for the pace the slider gave.
+struct DurationChoice {
+    QString label;  // "As drawn", "10 s"
+    double seconds;
+};
+const std::vector<DurationChoice>& DurationChoices();
+
+// Receives the answer: nothing when the user cancelled.
+using AnimationAnswer = std::function<void(const std::optional<AnimationRequest>& request)>;
+// Asks over `parent`, starting at the file `proposed`, and calls `answer` once, now or later,
+// unless `parent` goes first. The standard one opens the save dialog and returns at once.
+using AnimationAsker = std::function<void(QWidget* parent, const QString& proposed, AnimationAnswer answer)>;
+// An empty function restores the standard one.
+void SetAnimationAsker(AnimationAsker asker);
+
+// The title of the dialog, the progress and the warnings: "Save Animation".
+QString SaveAnimationTitle();
+
+// Asks for a file over `parent` and saves the animation of `recipe` (the figure's recipe as
+// it stood when the user asked) there on a worker thread. Refused with a warning, before
+// asking, when there is no recipe or another animation is still being saved.
+void SaveAnimation(QWidget* parent, std::string recipe);
+
+// The animation save under way, or null.
+ReplayTask* AnimationBeingSaved();
+
+} // namespace rollograph::app

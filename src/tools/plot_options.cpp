@@ -1,0 +1,154 @@
+#include "tools/plot_options.h"
+
+#include "core/figures/plain_number.h"
+#include "core/recipe/quote.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace rollograph::trace {
+
+namespace {
+
+constexpr std::string_view kHelp = R"(Page and plot options (for --svg, --pdf, --hpgl, --gcode and --stats):
+      --page NAME|WxHmm
+                       the paper: figure (the default: the figure's box with the
+                       margin all round), A5, A4, A3, Letter, Legal (any case),
+                       or a size such as 200x250mm; the figure is centred on it
+      --size MM        the figure's drawn width (the plane's 500 pixels), 1 to
+                       5000; default 132.29 (500 pixels at 96 per inch)
+      --margin MM      kept clear on every side, 0 to 1000; default 0
+      --pen MM         the trace's stroke width, 0.01 to 20; default 0.3
+      --landscape      the paper turned a quarter (not with --page figure)
+      --layers LIST    the layers shown (SVG, PDF) or drawn (HPGL, G-code): a
+                       comma-separated list of background, course, circle-1,
+                       circle-2, trace, or all; default every layer in SVG and
+                       PDF, the trace alone in HPGL and G-code
+      --tolerance MM   HPGL and G-code: drop the points that move a path by less
+                       than this, 0 to 10; default 0.05
+      --speed MM/S     the plotting speed for --stats, 0.1 to 10000; default 50
+      --hpgl FILE      write the figure as HPGL: IN, a pen per layer (SP1 the
+                       trace, SP2 the course, SP3 circle 1, SP4 circle 2), PU/PD
+                       in absolute plotter units (40 per mm) from the page's
+                       lower-left corner
+      --gcode FILE     write the figure as G-code: millimetres, absolute moves,
+                       from the page's lower-left corner, the pen lifted,
+                       lowered and fed as the profile says
+      --gcode-profile FILE
+                       the G-code profile: one "key = value" a line, '#' starts a
+                       comment; keys feed and travel (mm/min), dwell (seconds
+                       after each pen move), pen_up, pen_down, header, footer (a
+                       line of G-code each; repeat the key for more lines); at
+                       most 16 KiB; default feed 1500, travel 3000, dwell 0,
+                       pen_up G0 Z5, pen_down G1 Z0 F600, header G21 G90,
+                       footer G0 X0 Y0 and M2
+      --stats          when the words are done, print the plot of the trace at
+                       the page's size, one line each: ink length, pen-up
+                       travel, pen-downs, points after simplification, plotting
+                       time at the speed, and the peak overdraw (the most passes
+                       of the trace over one square a pen width wide)
+)";
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+// A value option: its name, what its value is, and how it sets the options.
+struct ValueOption {
+    std::string_view name;
+    std::string_view takes;  // for the message when the value is missing or wrong
+    bool (*read)(std::string_view value, PlotOptions& options, std::string& why);
+};
+
+bool ReadLength(std::string_view value, double& target)
+{
+    const std::optional<double> mm = ReadMillimetres(value);
+    if (!mm) return false;
+    target = *mm;
+    return true;
+}
+
+constexpr ValueOption kValueOptions[] = {
+    { "--page", "a paper name (figure, A5, A4, A3, Letter, Legal) or a size WxHmm",
+      [](std::string_view v, PlotOptions& o, std::string& why) { return ReadPaper(v, o.page, why); } },
+    { "--size", "the figure's width in millimetres",
+      [](std::string_view v, PlotOptions& o, std::string&) { return ReadLength(v, o.page.figureWidthMm); } },
+    { "--margin", "the margin in millimetres",
+      [](std::string_view v, PlotOptions& o, std::string&) { return ReadLength(v, o.page.marginMm); } },
+    { "--pen", "the pen's width in millimetres",
+      [](std::string_view v, PlotOptions& o, std::string&) { return ReadLength(v, o.page.penMm); } },
+    { "--tolerance", "the tolerance in millimetres",
+      [](std::string_view v, PlotOptions& o, std::string&) { return ReadLength(v, o.page.toleranceMm); } },
+    { "--speed", "the plotting speed in millimetres per second",
+      [](std::string_view v, PlotOptions& o, std::string&) {
+          if (v.ends_with("mm/s")) v.remove_suffix(4);
+          const std::optional<double> speed = ReadPlainNumber(v);
+          if (speed) o.page.speedMmPerS = *speed;
+          return speed.has_value();
+      } },
+    { "--layers", "a comma-separated list of background, course, circle-1, circle-2, trace, or all",
+      [](std::string_view v, PlotOptions& o, std::string& why) {
+          const std::optional<LayerSet> layers = ReadLayerList(v, why);
+          if (layers) o.page.layers = *layers;
+          return layers.has_value();
+      } },
+};
+
+} // namespace
+
+std::optional<LayerSet> ReadLayerList(std::string_view text, std::string& why)
+{
+    if (Lower(text) == "all") return kAllLayers;
+    LayerSet set = 0;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string id = Lower(text.substr(0, comma));
+        bool known = false;
+        for (int i = 0; i < kPictureLayerCount; ++i) {
+            const auto layer = static_cast<PictureLayer>(i);
+            if (id == LayerId(layer)) {
+                set |= LayerBit(layer);
+                known = true;
+            }
+        }
+        if (!known) {
+            why = id.empty() ? std::string("an empty layer name") : "no layer '" + Quote(id) + "'";
+            return std::nullopt;
+        }
+        if (comma == std::string_view::npos) return set;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+const std::vector<std::string_view>& PlotValueOptions()
+{
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all;
+        for (const ValueOption& o : kValueOptions) all.push_back(o.name);
+        return all;
+    }();
+    return names;
+}
+
+bool ReadPlotValue(std::string_view name, std::optional<std::string_view> value, PlotOptions& options,
+                   std::string& why)
+{
+    for (const ValueOption& o : kValueOptions) {
+        if (o.name != name) continue;
+        std::string reason;
+        if (value && o.read(*value, options, reason)) return true;
+        why = std::string(o.name) + " takes " + std::string(o.takes);
+        if (value) why += ", not '" + Quote(*value) + "'" + (reason.empty() ? "" : ": " + reason);
+        return false;
+    }
+    why = "unknown option '" + Quote(name) + "'";
+    return false;
+}
+
+std::string_view PlotOptionsHelp() { return kHelp; }
+
+} // namespace rollograph::trace

@@ -1,0 +1,38 @@
+#pragma once
+// The twin's animation outputs: --gif, --webm, --mp4 and --animated-svg FILE, paced and sized
+// by --fps, --duration and --scale, written when the words are done from the recipe of the
+// picture, through the same save as the program's "Save Animation…" (app/io/animation_file.h).
+
+#include "core/animation/animation_export.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rollograph::trace {
+
+struct AnimationOutputs {
+    std::vector<std::pair<AnimationFormat, std::string>> files;  // in the order given
+    AnimationOptions options;
+};
+
+// The names of the options that pace and size the animations (--fps, --duration, --scale), for
+// the command line's rules: each stands once, and a near miss is answered with the nearest name.
+// The file options (--gif, ...) are the command line's own (trace_words.cpp).
+const std::vector<std::string_view>& AnimationValueOptions();
+
+// Reads the value of the option `name`, one of AnimationValueOptions(); `value` is nothing when
+// the command line ended before it. On failure false, and `why` says what the option takes.
+bool ReadAnimationValue(std::string_view name, std::optional<std::string_view> value, AnimationOptions& options,
+                        std::string& why);
+
+// Writes every file of `outputs` from `recipe` (`recipe` empty: `recipeWhy` says why there is
+// none), showing progress as the run does, under the run's frame budget. Returns 0, or 1 once a file cannot be written: the
+// message, naming the file, has gone to standard error.
+int WriteAnimations(const AnimationOutputs& outputs, const std::optional<std::string>& recipe,
+                    const std::string& recipeWhy, int64_t maxFrames, bool showProgress);
+
+} // namespace rollograph::trace
