@@ -160,6 +160,8 @@ TControl_Panel::TControl_Panel(QWidget* parent)
         e->setFocusPolicy(Qt::StrongFocus);
         e->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
         e->setCursorPosition(0);
+        // What a screen reader calls the field: the words of its labels.
+        e->setAccessibleName(Text(rollograph::kFieldLabels[i]));
         return e;
     };
     const auto label = [this](const char* name, const QString& caption, int x, int y, const QFont& font) {
@@ -212,6 +214,23 @@ TControl_Panel::TControl_Panel(QWidget* parent)
     StaticText19 = label("StaticText19", caption(Toggle::SetSmysl2), 169, 267, SansFont(19));
     StaticText20 = label("StaticText20", CopyrightSign(SymbolFont(9)), 131, 319, SymbolFont(9));
     StaticText21 = label("StaticText21", QStringLiteral("Rollograph 2026"), 144, 319, SmallFont(9));
+    // The labels that switch something look clickable and say what they switch.
+    const struct {
+        ClickLabel* label;
+        const char* name;
+        const char* tip;
+    } toggles[] = {
+        { StaticText12, "Circle 1 Outside or Inside", "Click to roll circle 1 outside or inside the course" },
+        { StaticText3, "Circle 2 Outside or Inside", "Click to roll circle 2 outside or inside circle 1" },
+        { StaticText18, "Circle 1 Turning Direction", "Click to switch the turning direction of circle 1 (+ or -)" },
+        { StaticText19, "Circle 2 Turning Direction", "Click to switch the turning direction of circle 2 (+ or -)" },
+    };
+    for (const auto& t : toggles) {
+        t.label->setCursor(Qt::PointingHandCursor);
+        t.label->setToolTip(QString::fromLatin1(t.tip));
+        t.label->setAccessibleName(QString::fromLatin1(t.name));
+        t.label->setAccessibleDescription(QString::fromLatin1(t.tip));
+    }
     for (ClickLabel* sign : { StaticText18, StaticText19 }) {
         QPalette palette = sign->palette();
         palette.setColor(QPalette::Window, Qt::white);
@@ -232,6 +251,7 @@ TControl_Panel::TControl_Panel(QWidget* parent)
     TrackBar1->setInvertedAppearance(true);
     TrackBar1->setInvertedControls(true);
     TrackBar1->setFocusPolicy(Qt::StrongFocus);
+    TrackBar1->setAccessibleName(QStringLiteral("Animation Speed"));
 
     StaticText23 = label("StaticText23", QStringLiteral("Speed"), 170, 47, text15);
     StaticText24 = label("StaticText24", QStringLiteral("max"), 227, 71, text15);
@@ -302,6 +322,8 @@ TControl_Panel::TControl_Panel(QWidget* parent)
         connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { Redo(this); });
     }
     connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this, [this] { PasteFigure(this); });
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &TControl_Panel::StopAnimation);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &TControl_Panel::Exit);
     setAcceptDrops(true);
 
     Start_Button->setFocus();
@@ -406,6 +428,11 @@ void TControl_Panel::Roll()
     });
 }
 
+void TControl_Panel::StopAnimation()
+{
+    RunHandler([this] { model_.Stop(); });
+}
+
 void TControl_Panel::Exit()
 {
     // Straight out, also from inside an animation's wait: nothing may return into it. A save or
@@ -435,6 +462,8 @@ void TControl_Panel::SetY2()
 
 void TControl_Panel::CircleDraw()
 {
+    // A new figure: no longer the one opened from a file.
+    openedName_.clear();
     RunHandler([this] {
         CommitEdits();
         model_.Setting();
@@ -463,11 +492,18 @@ void TControl_Panel::Setting()
         connect(plane_, &TDraw2D::redoRequested, this, [this] { Redo(plane_); });
         connect(plane_, &TDraw2D::reopenRequested, this, [this] { ReopenLastFigure(plane_); });
         connect(plane_, &TDraw2D::pasteRequested, this, [this] { PasteFigure(plane_); });
+        connect(plane_, &TDraw2D::stopRequested, this, &TControl_Panel::StopAnimation);
+        connect(plane_, &TDraw2D::exitRequested, this, &TControl_Panel::Exit);
+        plane_->SetAnimatingSource([this] { return model_.Animating(); });
         plane_->SetLastFigure(lastFigure_->Path());
         plane_->SetStepSource([this] {
             return TDraw2D::StepNames { model_.UndoName(), model_.RedoName() };
         });
         plane_->SetRecipeSource([this] { return RecipeText(); });
+        plane_->SetFigureSource([this] {
+            const QString name = openedName_.isEmpty() ? Text(rollograph::ClosingFileStem(closing_)) : openedName_;
+            return TDraw2D::FigureFacts { name, model_.RecipeFrames() };
+        });
     });
 }
 
@@ -524,7 +560,11 @@ void TControl_Panel::OpenFigureStep(const QString& path, QWidget* owner, const Q
                     model_.Open(session.panel(), replayed.commands, stepName.toStdString());
                     ShowState();
                 });
-                if (remember) app::RememberPictureFolder(path);
+                if (remember) {
+                    app::RememberPictureFolder(path);
+                    // A picture of it is proposed under the file's own name.
+                    openedName_ = QFileInfo(path).completeBaseName();
+                }
             },
             warn);
     });
@@ -590,9 +630,12 @@ void TControl_Panel::UpdateClosingTurns()
 {
     RunHandler([this] {
         closing_ = rollograph::FindClosingTurns(Fields(), State);
-        EditN->setToolTip(Text(rollograph::ClosingTooltip(closing_)));
+        const QString tip = Text(rollograph::ClosingTooltip(closing_));
+        // On the field and on its label "No. of Turn" alike.
+        EditN->setToolTip(tip);
+        StaticText11->setToolTip(tip);
         // A figure that closes always has a field text: its course radius is not zero.
-        if (plane_) plane_->SetClosingTurnsAvailable(closing_.kind == rollograph::ClosingTurns::Kind::Closes);
+        if (plane_) plane_->SetClosingTurnsAvailable(closing_.kind == rollograph::ClosingTurns::Kind::Closes, tip);
     });
 }
 

@@ -131,7 +131,11 @@ public slots:
     // "Start": runs one whole animation, waiting for the timer between frames while the
     // program's events go on being handled.
     void Roll();
-    // "Exit": hides the plane and ends the process at once with exit code 0.
+    // "Stop" (Escape on either window, the plane's menu): ends the running animation where it
+    // stands, recorded in the recipe in that wait; nothing while none runs.
+    void StopAnimation();
+    // "Exit" (Ctrl+Q on either window): hides the plane and ends the process at once with exit
+    // code 0.
     [[noreturn]] void Exit();
     // Derives the top of the world window (EditY2) from EditX1, EditX2, EditY1 and the
     // plane's client size.
@@ -218,6 +222,9 @@ private:
     // When the figure of the fields and flags as they stand closes; its field text for
     // "No. of Turn" is worked out only when asked for, as that runs the animation's end test.
     rollograph::ClosingTurns closing_;
+    // The name of the figure file last opened, while its figure stands: a picture of it is
+    // proposed under that name.
+    QString openedName_;
     QMargins fittedMargins_;
     // The panel as it was last hidden: its normal frame (screen pixels) and client size, and
     // whether it was maximised or full screen.

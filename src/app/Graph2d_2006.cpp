@@ -1,5 +1,6 @@
 #include "app/Graph2d_2006.h"
 
+#include "app/about.h"
 #include "app/application.h"
 #include "app/error_report.h"
 #include "app/figure_statistics.h"
@@ -83,13 +84,27 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     print_ = new QAction(QStringLiteral("Print\u2026"), this);
     print_->setShortcut(QKeySequence::Print);
     connect(print_, &QAction::triggered, this, [this] { PrintFigure(); });
-    for (QAction* action : { undo_, redo_, savePicture_, saveAnimation_, copyPicture_, paste_, openFigure_, print_ }) {
+    stop_ = new QAction(QStringLiteral("Stop"), this);
+    stop_->setShortcut(Qt::Key_Escape);
+    connect(stop_, &QAction::triggered, this, &TDraw2D::stopRequested);
+    about_ = new QAction(QStringLiteral("About Rollograph"), this);
+    connect(about_, &QAction::triggered, this, [this] { rollograph::app::ShowAbout(this); });
+    exit_ = new QAction(QStringLiteral("Exit"), this);
+    exit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exit_, &QAction::triggered, this, &TDraw2D::exitRequested);
+    // The keyboard's way to the context menu, which Qt gives only the Menu key on its own.
+    auto* menuKey = new QAction(this);
+    menuKey->setShortcuts({ QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu) });
+    connect(menuKey, &QAction::triggered, this, [this] { PopUpMenu(mapToGlobal(rect().center())); });
+    for (QAction* action : { undo_, redo_, savePicture_, saveAnimation_, copyPicture_, paste_, openFigure_, print_, stop_,
+                             exit_, menuKey }) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
     menu_ = new QMenu(this);
     menu_->addAction(undo_);
     menu_->addAction(redo_);
+    menu_->addAction(stop_);
     menu_->addSeparator();
     menu_->addAction(savePicture_);
     menu_->addAction(saveAnimation_);
@@ -106,10 +121,16 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     menu_->addAction(closingTurns_);
     menu_->addSeparator();
     menu_->addAction(showPanel_);
+    menu_->addSeparator();
+    menu_->addAction(about_);
+    menu_->addAction(exit_);
+    // A disabled entry says why in its tooltip.
+    menu_->setToolTipsVisible(true);
     // The keys work whatever the menu last showed; a step that is not there does nothing.
     connect(menu_, &QMenu::aboutToHide, this, [this] {
         undo_->setEnabled(true);
         redo_->setEnabled(true);
+        stop_->setEnabled(true);
     });
     setAcceptDrops(true);
 }
@@ -129,8 +150,20 @@ void TDraw2D::SetPlaneSize(int W, int H)
 
 void TDraw2D::SavePicture(QWidget* owner)
 {
-    rollograph::app::RunHandler([&] {
-        rollograph::app::SavePicture(owner ? owner : this, rollograph::app::TakeSnapshot(plane_.Image(), Recipe()));
+    namespace app = rollograph::app;
+    app::RunHandler([&] {
+        const FigureFacts facts = figureSource_ ? figureSource_() : FigureFacts { };
+        // The picture is taken as the dialog is confirmed: what the plane shows then.
+        const QPointer<TDraw2D> self(this);
+        app::SavePicture(
+            owner ? owner : this,
+            [self] {
+                if (!self) return app::PictureSnapshot { };
+                app::PictureSnapshot snapshot = app::TakeSnapshot(self->plane_.Image(), self->Recipe());
+                snapshot.frames = self->figureSource_ ? self->figureSource_().frames : -1;
+                return snapshot;
+            },
+            facts.name);
     });
 }
 
@@ -170,11 +203,20 @@ void TDraw2D::SetCompanion(QWidget* companion) { companion_ = companion; }
 
 void TDraw2D::SetRecipeSource(std::function<std::string()> source) { recipeSource_ = std::move(source); }
 
-void TDraw2D::SetClosingTurnsAvailable(bool available) { closingTurns_->setEnabled(available); }
+void TDraw2D::SetFigureSource(std::function<FigureFacts()> source) { figureSource_ = std::move(source); }
+
+void TDraw2D::SetClosingTurnsAvailable(bool available, const QString& whyNot)
+{
+    closingTurns_->setEnabled(available);
+    closingTurns_->setToolTip(available || whyNot.isEmpty() ? closingTurns_->text() : whyNot);
+    closingTurns_->setStatusTip(available ? QString() : whyNot);
+}
 
 void TDraw2D::SetStepSource(std::function<StepNames()> source) { stepSource_ = std::move(source); }
 
 void TDraw2D::SetLastFigure(const QString& path) { lastFigure_ = path; }
+
+void TDraw2D::SetAnimatingSource(std::function<bool()> source) { animatingSource_ = std::move(source); }
 
 void TDraw2D::dragEnterEvent(QDragEnterEvent* event) { rollograph::app::AcceptFigureDrag(event); }
 
@@ -187,6 +229,12 @@ void TDraw2D::dropEvent(QDropEvent* event)
 void TDraw2D::ShowControlPanel() { emit showControlPanelRequested(); }
 
 void TDraw2D::contextMenuEvent(QContextMenuEvent* event)
+{
+    PopUpMenu(event->globalPos());
+    event->accept();
+}
+
+void TDraw2D::PopUpMenu(const QPoint& at)
 {
     const QWidget* panel = companion_;
     showPanel_->setEnabled(panel && (!panel->isVisible() || panel->isMinimized()));
@@ -202,9 +250,20 @@ void TDraw2D::contextMenuEvent(QContextMenuEvent* event)
     redo_->setText(entry("Redo", steps.redo));
     redo_->setEnabled(steps.redo.has_value());
     reopen_->setEnabled(!lastFigure_.isEmpty() && QFileInfo(lastFigure_).isFile());
+    stop_->setEnabled(animatingSource_ && animatingSource_());
+    // Why an entry is greyed out, where it is: a tooltip (and status tip) of its own.
+    const auto reason = [](QAction* action, const QString& why) {
+        const QString tip = action->isEnabled() ? QString() : why;
+        action->setToolTip(tip.isEmpty() ? action->text() : tip);
+        action->setStatusTip(tip);
+    };
+    reason(undo_, QStringLiteral("Nothing to undo yet"));
+    reason(redo_, QStringLiteral("Nothing undone to redo"));
+    reason(stop_, QStringLiteral("No animation is running: Start runs one"));
+    reason(reopen_, QStringLiteral("No figure kept from an earlier run"));
+    reason(showPanel_, QStringLiteral("The control panel is on screen"));
     // Not exec(): the menu runs no loop of its own, so an animation's wait goes on around it.
-    menu_->popup(event->globalPos());
-    event->accept();
+    menu_->popup(at);
 }
 
 void TDraw2D::paintEvent(QPaintEvent* event)

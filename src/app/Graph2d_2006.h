@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@ class QDropEvent;
 class QEvent;
 class QMenu;
 class QPaintEvent;
+class QPoint;
 
 class TDraw2D : public QWidget {
     Q_OBJECT
@@ -46,8 +48,17 @@ public:
     // Gives the recipe of the picture as it stands, taken with each save or copy; empty for
     // none. None by default.
     void SetRecipeSource(std::function<std::string()> source);
-    // Whether "Turns to Close the Figure" is offered.
-    void SetClosingTurnsAvailable(bool available);
+    // What a save needs to know of the figure: the name to propose ("rollograph-7-2-turns") and
+    // the frames its recipe's replay draws (-1: unknown), asked as the save begins and as the
+    // picture is taken.
+    struct FigureFacts {
+        QString name = QStringLiteral("rollograph");
+        int64_t frames = -1;
+    };
+    void SetFigureSource(std::function<FigureFacts()> source);
+    // Whether "Turns to Close the Figure" is offered, and, when it is not, why (its tooltip and
+    // status tip).
+    void SetClosingTurnsAvailable(bool available, const QString& whyNot = QString());
     // The steps that undo and redo would take now, asked as the menu opens: "Undo Start".
     struct StepNames {
         std::optional<std::string> undo, redo;
@@ -55,10 +66,12 @@ public:
     void SetStepSource(std::function<StepNames()> source);
     // The file "Reopen Last Figure" opens; offered while it exists.
     void SetLastFigure(const QString& path);
+    // Whether an animation runs, asked as the menu opens: "Stop" is offered while one does.
+    void SetAnimatingSource(std::function<bool()> source);
 
 public slots:
-    // "Save Picture…" (Ctrl+S): the bitmap as it stands to a PNG file chosen in a dialog over
-    // `owner`, by default this window.
+    // "Save Picture…" (Ctrl+S): the bitmap as it stands when the dialog over `owner` (by
+    // default this window) is confirmed, to the file chosen there.
     void SavePicture(QWidget* owner = nullptr);
     // "Save Animation…" (Ctrl+Shift+S): the animation of the figure's recipe to a file chosen in
     // a dialog over `owner`, by default this window (app/save_animation.h).
@@ -90,6 +103,10 @@ signals:
     void redoRequested();
     void reopenRequested();
     void pasteRequested();
+    // "Stop" (Escape): the running animation is to end where it stands.
+    void stopRequested();
+    // "Exit" (Ctrl+Q): the program is to end, as the panel's Exit ends it.
+    void exitRequested();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -98,11 +115,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Minimising the plane takes the companion along; restoring it brings the companion back.
     void changeEvent(QEvent* event) override;
-    // Pops up the menu of Undo, Redo, Save Picture…, Save Animation…, Copy Picture, Paste
-    // Figure, Open Figure…, Reopen Last Figure, Page Setup…, Print Preview…, Print…, Figure
-    // Statistics…, Turns to Close the Figure and Show Control Panel; Show Control Panel
-    // is enabled only while the companion is off screen, undo and redo only when there is a
-    // step to take.
+    // Pops up the menu of Undo, Redo, Stop, Save Picture…, Save Animation…, Copy Picture,
+    // Paste Figure, Open Figure…, Reopen Last Figure, Page Setup…, Print Preview…, Print…,
+    // Figure Statistics…, Turns to Close the Figure, Show Control Panel, About Rollograph and
+    // Exit; Show Control Panel is enabled only while the companion is off screen, undo and redo
+    // only when there is a step to take, Stop while an animation runs.
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Takes a drop of exactly one local file.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -110,6 +127,9 @@ protected:
 
 private:
     std::string Recipe() const;
+    // The context menu at `at` (screen pixels), its entries brought up to date; by a right
+    // click, the Menu key or Shift+F10.
+    void PopUpMenu(const QPoint& at);
 
     rollograph::Plane& plane_;
     QPointer<QWidget> companion_;
@@ -124,10 +144,15 @@ private:
     QAction* redo_ = nullptr;
     QAction* paste_ = nullptr;
     QAction* reopen_ = nullptr;
+    QAction* stop_ = nullptr;
+    QAction* about_ = nullptr;
+    QAction* exit_ = nullptr;
     QAction* print_ = nullptr;
     QString lastFigure_;
+    std::function<bool()> animatingSource_;
     std::function<StepNames()> stepSource_;
     std::function<std::string()> recipeSource_;
+    std::function<FigureFacts()> figureSource_;
     QMenu* menu_ = nullptr;
 };
 

@@ -3,11 +3,19 @@
 #include "app/ControlPanel.h"
 #include "app/Graph2d_2006.h"
 
+#include "app/error_report.h"
+#include "core/recipe/near_miss.h"
+
 #include <QApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace rollograph::app {
 namespace {
@@ -25,26 +33,32 @@ bool Set(const char* variable)
 
 QString VersionText() { return QStringLiteral("rollograph " ROLLOGRAPH_VERSION); }
 
+QString Description() { return QStringLiteral("Animate a two-stage rolling-circle mechanism and draw the trace of its pen."); }
+
 QString HelpText()
 {
     return QStringLiteral(
-        "Usage: rollograph [OPTION]...\n"
-        "Animate a two-stage rolling-circle mechanism and draw the trace of its pen.\n"
+        "Usage: rollograph [OPTION]... [FILE]\n"
+        "%1\n"
         "\n"
         "Two windows open. The drawing plane (\"Vantorel\") shows the 500 x 500 picture pixel\n"
         "for pixel; closing it ends the program. The control panel holds the world window\n"
         "(x and y ranges), the course radius R and the number of turns, radius, speed and\n"
         "turning sense of circle 1 and circle 2, the pen length, and a slider for the pace.\n"
+        "With FILE, the figure in it (a picture or recipe saved by Rollograph) opens once the\n"
+        "windows are up, as \"Open Figure\" opens it.\n"
         "\n"
         "Click \"Setting\" to draw the course and the wheels with the values typed, then\n"
-        "\"Start\" to roll them along and trace the pen; \"Exit\" ends the program at once.\n"
+        "\"Start\" to roll them along and trace the pen; Escape stops the animation where it\n"
+        "stands; \"Exit\" or Ctrl+Q ends the program at once.\n"
         "Clicking \"1. Circ Out\", \"2. Circ In\" or a \" +\" sign switches that circle\n"
-        "inside or outside, or its turning sense. The plane's context menu saves the picture\n"
-        "(Ctrl+S) as PNG, SVG, PDF, HPGL or G-code, copies it (Ctrl+C), opens a saved figure\n"
-        "(Ctrl+O), sets up the page, previews and prints the figure at its size (Ctrl+P),\n"
-        "gives its plot statistics, puts the number of turns after which the figure closes\n"
-        "into \"No. of Turn\" (the field's tooltip tells it) and brings back a closed control\n"
-        "panel.\n"
+        "inside or outside, or its turning sense. The plane's context menu (Shift+F10) saves\n"
+        "the picture (Ctrl+S) as PNG, SVG, PDF, HP-GL or G-code, copies it (Ctrl+C), opens a\n"
+        "saved figure (Ctrl+O) or the one on the clipboard (Ctrl+V), undoes and redoes steps\n"
+        "(Ctrl+Z; Ctrl+Shift+Z or Ctrl+Y), sets up the page, previews and prints the figure\n"
+        "at its size (Ctrl+P), gives its plot statistics, puts the number of turns after\n"
+        "which the figure closes into \"No. of Turn\" (the field's tooltip tells it), brings\n"
+        "back a closed control panel and shows the version and licence (About Rollograph).\n"
         "\"Save Animation...\" (Ctrl+Shift+S) saves the drawing as it happens: an animated\n"
         "GIF, a WebM or MP4 video, or an animated SVG.\n"
         "\n"
@@ -57,7 +71,7 @@ QString HelpText()
         "density; Qt's scaling variables such as QT_SCALE_FACTOR are ignored.\n"
         "\n"
         "Options:\n"
-        "      --help               display this help and exit\n"
+        "  -h, --help               display this help and exit\n"
         "      --version            output version information and exit\n"
         "  -platform NAME           the Qt platform to show the windows on (xcb, wayland,\n"
         "                           offscreen); QT_QPA_PLATFORM does the same\n"
@@ -67,18 +81,81 @@ QString HelpText()
         "Exit status:\n"
         "  0   the program ended through \"Exit\" or by closing the drawing plane, or an\n"
         "      information option answered\n"
-        "  1   there is no display to show the windows on\n");
+        "  1   there is no display to show the windows on\n"
+        "  2   an unknown option, or more than one FILE\n"
+        "\n"
+        "Examples:\n"
+        "  $ rollograph\n"
+        "  $ rollograph figure.png\n"
+        "  $ rollograph -platform offscreen --version\n")
+        .arg(Description());
 }
 
-std::optional<int> AnswerInformationOptions(int argc, char** argv)
+QString UsageLine() { return QStringLiteral("usage: rollograph [OPTION]... [FILE]   (--help for the options)"); }
+
+Arguments ReadArguments(int argc, char** argv)
 {
+    // Qt's own options, taken by QApplication: those that take a value, then those that do not.
+    static const QStringList withValue = { "platform", "platformpluginpath", "platformtheme", "plugin", "display",
+                                           "style", "stylesheet", "qwindowgeometry", "qwindowtitle", "qwindowicon",
+                                           "session", "geometry", "title", "name", "qmljsdebugger" };
+    static const QStringList alone = { "reverse", "nograb", "dograb", "sync", "widgetcount" };
+    Arguments arguments;
+    bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
-        const bool help = std::strcmp(argv[i], "--help") == 0;
-        if (!help && std::strcmp(argv[i], "--version") != 0) continue;
-        const QByteArray text = (help ? HelpText() : VersionText() + QLatin1Char('\n')).toLocal8Bit();
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (optionsEnd || !arg.startsWith(QLatin1Char('-')) || arg == QStringLiteral("-")) {
+            if (!arguments.file.isEmpty() && arguments.error.isEmpty())
+                arguments.error = QStringLiteral("more than one file: '%1' and '%2'").arg(Quoted(arguments.file), Quoted(arg));
+            if (arguments.file.isEmpty()) arguments.file = arg;
+            continue;
+        }
+        if (arg == QStringLiteral("--")) {
+            optionsEnd = true;
+            continue;
+        }
+        if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) {
+            arguments.help = true;
+            continue;
+        }
+        if (arg == QStringLiteral("--version")) {
+            arguments.version = true;
+            continue;
+        }
+        // Qt takes "-name" and "--name" alike, the value as the next argument or after "=".
+        const QString name = arg.mid(arg.startsWith(QStringLiteral("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+        if (withValue.contains(name)) {
+            if (!arg.contains(QLatin1Char('='))) ++i;
+            continue;
+        }
+        if (alone.contains(name)) continue;
+        if (arguments.error.isEmpty() && (name == QStringLiteral("help") || name == QStringLiteral("version"))) {
+            arguments.error = QStringLiteral("option '--%1' takes no value").arg(name);
+            continue;
+        }
+        if (arguments.error.isEmpty()) {
+            static const std::vector<std::string_view> known = { "--help", "-h", "--version", "-platform", "-display",
+                                                                 "-style" };
+            const QByteArray typed = arg.section(QLatin1Char('='), 0, 0).toUtf8();
+            arguments.error = QStringLiteral("unknown option '%1'%2")
+                                  .arg(Quoted(QString::fromUtf8(typed)),
+                                       QString::fromStdString(DidYouMean(std::string_view(typed.constData(), std::size_t(typed.size())), known)));
+        }
+    }
+    return arguments;
+}
+
+std::optional<int> AnswerInformationOptions(const Arguments& arguments)
+{
+    if (arguments.help || arguments.version) {
+        const QByteArray text = (arguments.help ? HelpText() : VersionText() + QLatin1Char('\n')).toLocal8Bit();
         std::fputs(text.constData(), stdout);
         std::fflush(stdout);
         return 0;
+    }
+    if (!arguments.error.isEmpty()) {
+        std::fprintf(stderr, "rollograph: %s\n%s\n", qPrintable(arguments.error), qPrintable(UsageLine()));
+        return 2;
     }
     return std::nullopt;
 }
@@ -125,11 +202,16 @@ WorkScope::~WorkScope()
     }
 }
 
-int RunProgram()
+int RunProgram(const QString& file)
 {
     // The panel's construction runs its creation handler, which creates the plane; the plane
     // is the main window, whose closing ends the loop below.
     new TControl_Panel();
+    // Once the event loop runs: the opening's progress and warnings come over a panel on screen.
+    if (!file.isEmpty()) {
+        const QString path = QFileInfo(file).absoluteFilePath();
+        QTimer::singleShot(0, Control_Panel, [path] { Control_Panel->OpenFigureFile(path); });
+    }
     QApplication::exec();
     delete Control_Panel;
     return 0;

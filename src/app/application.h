@@ -10,14 +10,31 @@ namespace rollograph::app {
 // "rollograph 1.0": the program's name and version, as --version prints it.
 QString VersionText();
 
+// What the program does, in one line: "Animate a two-stage rolling-circle mechanism and draw
+// the trace of its pen."
+QString Description();
+
 // The usage text that --help prints, laid out for help2man: a usage line, a description, and
 // the sections "Options:" and "Exit status:".
 QString HelpText();
 
-// Answers --help or --version when either is among the arguments: prints the text to standard
-// output and returns the exit code, 0. Otherwise returns nothing and the program goes on. Needs
-// no display and no QApplication.
-std::optional<int> AnswerInformationOptions(int argc, char** argv);
+// The program's arguments as main() reads them, before Qt takes its own (-platform NAME, -display
+// DISPLAY, -style NAME and the others Qt knows, each with one dash or two).
+struct Arguments {
+    bool help = false;     // --help or -h
+    bool version = false;  // --version
+    QString file;          // the figure to open after start-up; empty for none
+    QString error;         // why the line is refused: an unknown option, a second file
+};
+Arguments ReadArguments(int argc, char** argv);
+
+// The one-line synopsis that a usage error shows.
+QString UsageLine();
+
+// Answers --help or --version (the text on standard output, exit code 0) and a refused line
+// (the reason and the usage line on standard error, exit code 2); help wins over a refusal.
+// Otherwise returns nothing and the program goes on. Needs no display and no QApplication.
+std::optional<int> AnswerInformationOptions(const Arguments& arguments);
 
 // Makes Qt put one device pixel to each pixel of the windows, whatever the screen's density and
 // whatever scale the environment asks for: the windows keep their designed sizes in device
@@ -48,9 +65,10 @@ public:
     WorkScope& operator=(const WorkScope&) = delete;
 };
 
-// Creates the control panel (whose construction creates the drawing plane), runs the event
-// loop until the program is asked to end, and returns the process's exit code, 0. A
-// QApplication must exist.
-int RunProgram();
+// Creates the control panel (whose construction creates the drawing plane), opens the figure in
+// `file` once the windows are up, as Open Figure opens one (its progress and any warning over
+// the panel), runs the event loop until the program is asked to end, and returns the
+// process's exit code, 0. A QApplication must exist.
+int RunProgram(const QString& file = QString());
 
 } // namespace rollograph::app

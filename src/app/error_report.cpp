@@ -1,6 +1,10 @@
 #include "app/error_report.h"
 
+#include "app/ControlPanel.h"
+#include "app/dialog_parent.h"
 #include "core/recipe/quote.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +31,11 @@ ErrorReporter& Reporter()
 
 void ShowStandardBox(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    // Over the window the user was working in, the one whose event ran the handler; else over
+    // whichever of the program's windows is on screen.
+    QWidget* from = QApplication::activeWindow();
+    if (!from && Control_Panel) from = Control_Panel;
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, DialogParent(from));
     // An exception's text may quote a file; it is never taken for markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -1,7 +1,7 @@
 #pragma once
 // The error box. Every handler that runs from an event reports what escaped it here; the box
 // shows the message as plain text, ended with a full stop, under the application's title, with
-// a stop icon and an OK button. The reporter is replaceable, so that tests can collect the reports instead
+// a stop icon and an OK button, over the window the user was working in. The reporter is replaceable, so that tests can collect the reports instead
 // of blocking on a modal box.
 
 #include <QString>

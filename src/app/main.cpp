@@ -9,7 +9,8 @@
 
 int main(int argc, char** argv)
 {
-    if (const auto code = rollograph::app::AnswerInformationOptions(argc, argv)) return *code;
+    const rollograph::app::Arguments arguments = rollograph::app::ReadArguments(argc, argv);
+    if (const auto code = rollograph::app::AnswerInformationOptions(arguments)) return *code;
     if (!rollograph::app::DisplayNamed(argc, argv)) {
         std::fprintf(stderr, "%s\n", qPrintable(rollograph::app::NoDisplayMessage()));
         return 1;
@@ -22,5 +23,5 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The data folder, where the last figure is kept, is named after the program.
     QApplication::setApplicationName(QStringLiteral("rollograph"));
-    return rollograph::app::RunProgram();
+    return rollograph::app::RunProgram(arguments.file);
 }

@@ -96,6 +96,22 @@ QString OpenFailure(const QString& path, const QString& why)
     return WithFullStop(QStringLiteral("Could not open \"%1\": %2").arg(QuotedPath(path), why));
 }
 
+namespace {
+
+// Counts the frames of the recipe's replay without pixels (the mechanism's arithmetic alone,
+// about half the replay's time), reporting them as it goes and cancelled as the replay is, and
+// tells `progress` the total, so that the replay's progress can show a bar.
+void CountFrames(const Recipe& recipe, ReplayProgress& progress)
+{
+    Session counting;
+    counting.mechanism().Draw2D.SetRasterising(false);
+    counting.SetProgress(&progress, kReportEveryFrames);
+    std::string why;
+    if (RunRecipe(counting, recipe, why)) progress.Total(counting.Frames());
+}
+
+} // namespace
+
 ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, FigureFailed failed)
 {
     // The worker fills the state; the task hands it over once the thread has ended.
@@ -111,6 +127,7 @@ ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, 
     const auto job = [state](ReplayProgress& progress) {
         state->recipe = io::ReadFigureFile(state->file, state->why);
         if (!state->recipe) return;
+        CountFrames(*state->recipe, progress);
         state->session.SetProgress(&progress, kReportEveryFrames);
         state->ran = RunRecipe(state->session, *state->recipe, state->why);
     };

@@ -100,7 +100,7 @@ PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent)
 
     auto* layers = new QGroupBox(QStringLiteral("Layers"), this);
     auto* layerBox = new QVBoxLayout(layers);
-    formatLayers_ = new QCheckBox(QStringLiteral("Each format's own: all in SVG, PDF and print; the trace in HPGL and G-code"), layers);
+    formatLayers_ = new QCheckBox(QStringLiteral("Each format's own: all in SVG, PDF and print; the trace in HP-GL and G-code"), layers);
     layerBox->addWidget(formatLayers_);
     auto* layerRow = new QHBoxLayout;
     for (int i = 0; i < kPictureLayerCount; ++i) {
@@ -112,7 +112,7 @@ PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent)
     form->addRow(layers);
 
     tolerance_ = Length(this, QStringLiteral(" mm"), 3);
-    tolerance_->setToolTip(QStringLiteral("HPGL and G-code: how far a simplified path may stray"));
+    tolerance_->setToolTip(QStringLiteral("HP-GL and G-code: how far a simplified path may stray"));
     form->addRow(QStringLiteral("&Tolerance:"), tolerance_);
     speed_ = Length(this, QStringLiteral(" mm/s"), 1);
     speed_->setToolTip(QStringLiteral("The plotting speed of the figure's statistics"));

@@ -4,11 +4,13 @@
 #include "app/dialog_parent.h"
 #include "app/error_report.h"
 #include "app/file_icons.h"
+#include "app/large_file.h"
 #include "app/io/atomic_file.h"
 #include "app/io/picture_files.h"
 #include "app/page_setup_dialog.h"
 #include "app/replay_task.h"
 #include "core/figures/figure_export.h"
+#include "core/figures/figure_size.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -52,7 +54,23 @@ QString& LastFolder()
     return folder;
 }
 
-// The SVG or PDF save under way.
+// The suffix of the last picture saved in this run.
+QString& LastSuffix()
+{
+    static QString suffix;
+    return suffix;
+}
+
+// One Save Picture: where it was asked from, how to take the picture, the name it proposes.
+struct SaveRequest {
+    QPointer<QWidget> owner;
+    SnapshotSource take;
+    QString stem;
+};
+
+void Ask(const SaveRequest& request, const QString& proposed);
+
+// The vector save under way.
 QPointer<ReplayTask>& Exporting()
 {
     static QPointer<ReplayTask> task;
@@ -122,11 +140,18 @@ const PictureFormat* FormatForFilter(const QString& filter)
 // is opened and the dialog accepts once the user has said yes.
 class SaveDialog final : public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    SaveDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter, NameFixer fix)
+        : QFileDialog(parent, caption, proposed, filter), fix_(std::move(fix))
+    {
+    }
 
     void accept() override
     {
-        const QString path = selectedFiles().value(0);
+        // A name whose suffix the save does not write takes the chosen format's: the file is
+        // what its name says.
+        const QString typed = selectedFiles().value(0);
+        const QString path = fix_ ? fix_(typed, selectedNameFilter()) : typed;
+        if (path != typed) selectFile(path);
         const QFileInfo file(path);
         if (testOption(DontConfirmOverwrite) || !file.exists() || file.isDir()) {
             QFileDialog::accept();
@@ -147,6 +172,9 @@ public:
         });
         question->open();
     }
+
+private:
+    NameFixer fix_;
 };
 
 // Below the file list: the page the vector formats are drawn on, and "Page Setup…" to change it.
@@ -161,7 +189,7 @@ void AddPageSetupRow(QFileDialog* dialog)
         const PageSetup setup = LoadPageSettings().setup;
         std::string why;
         const std::optional<PageLayout> layout = LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, why);
-        note->setText(QStringLiteral("SVG, PDF, HPGL and G-code: %1")
+        note->setText(QStringLiteral("SVG, PDF, HP-GL and G-code: %1")
                           .arg(QString::fromStdString(layout ? DescribePage(setup, *layout) : why)));
     };
     describe();
@@ -176,21 +204,18 @@ void AddPageSetupRow(QFileDialog* dialog)
 void AskWithDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
                    SaveAnswer answer)
 {
-    static QPointer<SaveDialog> open;
+    static QPointer<QFileDialog> open;
     if (open) {
         open->raise();
         open->activateWindow();
         return;
     }
-    auto* dialog = new SaveDialog(parent, caption, proposed, filter);
-    dialog->setIconProvider(FileIcons());
+    QFileDialog* dialog = NewSaveDialog(parent, caption, proposed, filter, NameForFilter);
     open = dialog;
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
     AddPageSetupRow(dialog);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->selectFile(proposed);
-    // A name typed without a suffix takes that of the format chosen in the filter list.
+    // The proposed name's format is the one chosen; a name typed without a suffix takes that
+    // of the format chosen in the filter list.
+    dialog->selectNameFilter(FormatForPath(proposed).filter);
     dialog->setDefaultSuffix(FormatForPath(proposed).suffix);
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& chosen) {
         if (const PictureFormat* format = FormatForFilter(chosen)) dialog->setDefaultSuffix(format->suffix);
@@ -200,19 +225,23 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& propo
     dialog->open();
 }
 
-// Remembers the folder of a save that succeeded; warns of one that failed, naming the file.
-void Saved(const QString& path, const QString& reason, QWidget* parent)
+// Remembers the folder and format of a save that succeeded; warns of one that failed, naming
+// the file, and asks again with that name once the warning is closed.
+void Saved(const QString& path, const QString& reason, const SaveRequest& request)
 {
     if (reason.isEmpty()) {
         RememberPictureFolder(path);
+        RememberPictureFormat(path);
         return;
     }
     const QString text = WithFullStop(QStringLiteral("Could not save the picture to \"%1\": %2")
                                           .arg(QuotedPath(path), reason));
-    Warn(parent, SavePictureTitle(), text);
+    Warn(request.owner, SavePictureTitle(), text, [request, path] {
+        if (request.owner) Ask(request, path);
+    });
 }
 
-// While an SVG or PDF save runs, another save is refused with a warning; whether it was.
+// While a vector save runs, another save is refused with a warning; whether it was.
 bool RefusedWhileExporting(QWidget* parent)
 {
     if (!PictureBeingSaved()) return false;
@@ -224,8 +253,9 @@ bool RefusedWhileExporting(QWidget* parent)
 
 // Replays and writes on a worker thread; the outcome is seen to once the thread has ended.
 void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snapshot, const QString& path,
-                        QWidget* parent)
+                        const SaveRequest& request)
 {
+    QWidget* parent = request.owner;
     if (RefusedWhileExporting(parent)) return;
     struct Outcome {
         QString reason;
@@ -233,34 +263,57 @@ void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snap
     };
     auto outcome = std::make_shared<Outcome>();
     // The figure is drawn from the recipe alone: the worker gets no share of the image.
-    const PictureSnapshot recipeOnly { QImage(), snapshot.recipe, snapshot.page };
+    const PictureSnapshot recipeOnly { QImage(), snapshot.recipe, snapshot.frames, snapshot.page };
     const auto job = [outcome, recipeOnly, path, write = format.write](ReplayProgress& progress) {
         outcome->reason = write(recipeOnly, path, &progress);
         outcome->written = outcome->reason.isEmpty();
     };
-    const QPointer<QWidget> owner(parent);
     // Closing the plane meanwhile ends the program only once the file is written.
     auto working = std::make_shared<WorkScope>();
-    const auto ended = [outcome, path, owner, working](bool cancelled, const QString& fault) {
+    const auto ended = [outcome, path, request, working](bool cancelled, const QString& fault) {
         RunHandler([&] {
             // A Cancel too late to stop the file taking its name still leaves a saved picture.
             if (cancelled && !outcome->written) return;
-            Saved(path, fault.isEmpty() ? outcome->reason : fault, owner);
+            Saved(path, fault.isEmpty() ? outcome->reason : fault, request);
         });
     };
     const QString doing = QStringLiteral("Saving \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
     Exporting() = new ReplayTask(job, SavePictureTitle(), doing, DialogParent(parent), ended);
     Exporting()->SetFile(path);
+    Exporting()->SetTotal(snapshot.frames);
 }
 
-void SaveSnapshot(const PictureSnapshot& snapshot, const QString& path, QWidget* parent)
+// The dialog answered: the picture as it stands now, written to `path`.
+void SaveSnapshot(const QString& path, const SaveRequest& request)
 {
     if (path.isEmpty()) return;
+    PictureSnapshot snapshot = request.take();
+    // The page as it stands once the file is chosen: the dialog's Page Setup… may have changed it.
+    snapshot.page = LoadPageSettings();
     const PictureFormat& format = FormatForPath(path);
-    if (format.replays)
-        ExportInBackground(format, snapshot, path, parent);
-    else
-        Saved(path, format.write(snapshot, path, nullptr), parent);
+    if (!format.replays) {
+        Saved(path, format.write(snapshot, path, nullptr), request);
+        return;
+    }
+    const uint64_t estimate = format.estimatedAs ? EstimatedFigureBytes(*format.estimatedAs, snapshot.frames) : 0;
+    ConfirmLargeFile(request.owner, SavePictureTitle(), path, estimate, [format, snapshot, path, request] {
+        RunHandler([&] { ExportInBackground(format, snapshot, path, request); });
+    });
+}
+
+QString Filters()
+{
+    QStringList filters;
+    for (const PictureFormat& format : PictureFormats()) filters << format.filter;
+    return filters.join(QStringLiteral(";;"));
+}
+
+void Ask(const SaveRequest& request, const QString& proposed)
+{
+    const SaveFileAsker ask = Asker() ? Asker() : SaveFileAsker(AskWithDialog);
+    ask(DialogParent(request.owner), SavePictureTitle(), proposed, Filters(), [request](const QString& path) {
+        RunHandler([&] { SaveSnapshot(path, request); });
+    });
 }
 
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
@@ -283,22 +336,28 @@ PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe)
 const std::vector<PictureFormat>& PictureFormats()
 {
     static const std::vector<PictureFormat> formats = {
-        { QStringLiteral("PNG images (*.png)"), QStringLiteral("png"), false, WritePngSnapshot },
-        { QStringLiteral("SVG pictures (*.svg)"), QStringLiteral("svg"), true, WriteSvgFigure },
-        { QStringLiteral("PDF documents (*.pdf)"), QStringLiteral("pdf"), true, WritePdfFigure },
-        { QStringLiteral("HPGL plots (*.hpgl *.plt)"), QStringLiteral("hpgl"), true, WriteHpglFigure,
-          { QStringLiteral("plt") } },
-        { QStringLiteral("G-code programs (*.gcode *.nc)"), QStringLiteral("gcode"), true, WriteGcodeFigure,
-          { QStringLiteral("nc") } },
+        { QStringLiteral("PNG image (*.png)"), QStringLiteral("png"), false, WritePngSnapshot },
+        { QStringLiteral("SVG image (*.svg)"), QStringLiteral("svg"), true, WriteSvgFigure, VectorFormat::Svg },
+        { QStringLiteral("PDF document (*.pdf)"), QStringLiteral("pdf"), true, WritePdfFigure, VectorFormat::Pdf },
+        { QStringLiteral("HP-GL plot (*.hpgl *.plt)"), QStringLiteral("hpgl"), true, WriteHpglFigure,
+          VectorFormat::Hpgl, { QStringLiteral("plt") } },
+        { QStringLiteral("G-code program (*.gcode *.nc)"), QStringLiteral("gcode"), true, WriteGcodeFigure,
+          VectorFormat::Gcode, { QStringLiteral("nc") } },
     };
     return formats;
 }
 
+bool PictureFormat::HasSuffix(const QString& name) const
+{
+    const QString lower = name.toLower();
+    return suffix == lower || otherSuffixes.contains(lower);
+}
+
 const PictureFormat& FormatForPath(const QString& path)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QString suffix = QFileInfo(path).suffix();
     for (const PictureFormat& format : PictureFormats())
-        if (format.suffix == suffix || format.otherSuffixes.contains(suffix)) return format;
+        if (format.HasSuffix(suffix)) return format;
     return PictureFormats().front();
 }
 
@@ -307,12 +366,28 @@ QString WritePicture(const PictureSnapshot& snapshot, const QString& path)
     return FormatForPath(path).write(snapshot, path, nullptr);
 }
 
-QString FreePictureName(const QString& folder)
+QString FreePictureName(const QString& folder, const QString& stem, const QString& suffix)
 {
     const QDir dir(folder);
-    QString path = dir.filePath(QStringLiteral("rollograph.png"));
-    for (int n = 2; QFileInfo::exists(path); ++n) path = dir.filePath(QStringLiteral("rollograph-%1.png").arg(n));
+    QString path = dir.filePath(stem + QLatin1Char('.') + suffix);
+    for (int n = 2; QFileInfo::exists(path); ++n) path = dir.filePath(QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(suffix));
     return path;
+}
+
+QString NameForFilter(const QString& path, const QString& filter)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    for (const PictureFormat& format : PictureFormats())
+        if (format.HasSuffix(suffix)) return path;
+    const PictureFormat* chosen = FormatForFilter(filter);
+    return path + QLatin1Char('.') + (chosen ? chosen : &PictureFormats().front())->suffix;
+}
+
+const PictureFormat& LastFormat()
+{
+    for (const PictureFormat& format : PictureFormats())
+        if (format.suffix == LastSuffix()) return format;
+    return PictureFormats().front();
 }
 
 QString PictureFolder()
@@ -324,6 +399,8 @@ QString PictureFolder()
 }
 
 void RememberPictureFolder(const QString& path) { LastFolder() = QFileInfo(path).absolutePath(); }
+
+void RememberPictureFormat(const QString& path) { LastSuffix() = FormatForPath(path).suffix; }
 
 QString WritePng(const QImage& image, const QString& path, const std::string& recipe)
 {
@@ -359,7 +436,7 @@ void SetPictureWarner(PictureWarner warner) { Warner() = std::move(warner); }
 
 QString SavePictureTitle() { return QStringLiteral("Save Picture"); }
 
-void Warn(QWidget* parent, const QString& title, const QString& text)
+void Warn(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed)
 {
     QWidget* over = DialogParent(parent);
     if (Warner()) {
@@ -370,28 +447,26 @@ void Warn(QWidget* parent, const QString& title, const QString& text)
     // Warnings quote file names and contents: never taken for markup or links.
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    if (closed) QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)] { RunHandler(closed); });
     box->open();
+}
+
+void SavePicture(QWidget* parent, SnapshotSource take, const QString& stem)
+{
+    if (RefusedWhileExporting(parent)) return;
+    const SaveRequest request { parent, std::move(take), stem };
+    Ask(request, FreePictureName(PictureFolder(), stem, LastFormat().suffix));
 }
 
 void SavePicture(QWidget* parent, PictureSnapshot snapshot)
 {
-    if (RefusedWhileExporting(parent)) return;
-    QStringList filters;
-    for (const PictureFormat& format : PictureFormats()) filters << format.filter;
-    const SaveFileAsker ask = Asker() ? Asker() : SaveFileAsker(AskWithDialog);
-    const QPointer<QWidget> owner(parent);
-    ask(DialogParent(parent), SavePictureTitle(), FreePictureName(PictureFolder()), filters.join(QStringLiteral(";;")),
-        [snapshot = std::move(snapshot), owner](const QString& path) mutable {
-            // The page as it stands once the file is chosen: the dialog's Page Setup… may
-            // have changed it.
-            snapshot.page = LoadPageSettings();
-            RunHandler([&] { SaveSnapshot(snapshot, path, owner); });
-        });
+    SavePicture(parent, [snapshot = std::move(snapshot)] { return snapshot; });
 }
 
-QFileDialog* NewSaveDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter)
+QFileDialog* NewSaveDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
+                           NameFixer fix)
 {
-    auto* dialog = new SaveDialog(parent, caption, proposed, filter);
+    auto* dialog = new SaveDialog(parent, caption, proposed, filter, std::move(fix));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setIconProvider(FileIcons());
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,8 +1,9 @@
 #pragma once
 // The plane's picture outside the program: saved to a file, or put on the clipboard. What is
-// saved is a snapshot of the bitmap taken when the user asks, pixel for pixel, not what the
-// window shows, with the recipe that draws it again: PNG keeps the pixels and the recipe in a
-// text chunk, SVG and PDF are drawn from the recipe as figures.
+// saved is a snapshot of the bitmap taken when the user confirms the save dialog (during an
+// animation, the frame standing then), pixel for pixel, not what the window shows, with the
+// recipe that draws it again: PNG keeps the pixels and the recipe in a text chunk, SVG and PDF
+// are drawn from the recipe as figures.
 //
 // Saving never waits in a loop of its own: the file dialog and a failure's warning are opened
 // and answer later, and SVG and PDF, whose replay can take long, are drawn on a worker thread
@@ -12,6 +13,7 @@
 // (app/dialog_parent.h).
 
 #include "app/page_settings.h"
+#include "core/figures/figure_export.h"
 #include "core/mechanism/figure_format.h"
 #include "core/raster/bitmap.h"
 #include "core/recipe/session.h"
@@ -20,7 +22,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,17 +36,21 @@ namespace rollograph::app {
 
 class ReplayTask;
 
-// What is being saved: the plane as it stood when the user asked, independent of it afterwards.
+// What is being saved: the plane as it stood when the user confirmed the save, independent of it afterwards.
 struct PictureSnapshot {
-    PictureSnapshot(QImage image = { }, std::string recipe = { }, PageSettings page = { })
-        : image(std::move(image)), recipe(std::move(recipe)), page(std::move(page))
+    PictureSnapshot(QImage image = { }, std::string recipe = { }, int64_t frames = -1, PageSettings page = { })
+        : image(std::move(image)), recipe(std::move(recipe)), frames(frames), page(std::move(page))
     {
     }
 
     QImage image;        // the bitmap's pixels, Format_BGR888; null for an empty bitmap
     std::string recipe;  // the recipe text (core/recipe/recipe.h); empty when there is none
+    int64_t frames;      // the frames the recipe's replay draws (Panel::RecipeFrames); -1: unknown
     PageSettings page;   // the vector formats' page (app/page_settings.h)
 };
+
+// Takes the snapshot when the save dialog is confirmed.
+using SnapshotSource = std::function<PictureSnapshot()>;
 
 // A copy of the bitmap's pixels as an image (Format_BGR888), independent of the bitmap. An
 // empty bitmap gives a null image.
@@ -54,13 +62,16 @@ PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe = { });
 // A file format that a snapshot can be saved in.
 struct PictureFormat {
     using Write = QString (*)(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress);
-    PictureFormat(QString filter, QString suffix, bool replays, Write write, QStringList otherSuffixes = { })
+    PictureFormat(QString filter, QString suffix, bool replays, Write write,
+                  std::optional<VectorFormat> estimatedAs = std::nullopt, QStringList otherSuffixes = { })
         : filter(std::move(filter)), suffix(std::move(suffix)), replays(replays), write(write),
-          otherSuffixes(std::move(otherSuffixes))
+          estimatedAs(estimatedAs), otherSuffixes(std::move(otherSuffixes))
     {
     }
 
-    QString filter;  // the save dialog's name filter, e.g. "PNG images (*.png)"
+    // The save dialog's name filter, "KIND NOUN (*.SUFFIX ...)": "PNG image (*.png)",
+    // "HP-GL plot (*.hpgl *.plt)".
+    QString filter;
     QString suffix;  // the file name's suffix, without the dot, in lower case
     // Whether writing replays the recipe, which can take long: saving runs it on a worker
     // thread, with progress and Cancel.
@@ -68,7 +79,13 @@ struct PictureFormat {
     // Writes the snapshot to `path`; `progress` (may be null) is told of a replay's frames and
     // may throw to cancel. Returns an empty string on success, otherwise the reason.
     Write write;
+    // The vector format whose size the save estimates (core/figures/figure_size.h) before it
+    // writes, to ask first when it is large; none for a picture of pixels.
+    std::optional<VectorFormat> estimatedAs;
     QStringList otherSuffixes;  // more suffixes the format is known by, e.g. "plt"
+
+    // Whether `suffix` (without the dot, in any case) is one this format is known by.
+    bool HasSuffix(const QString& suffix) const;
 };
 
 // The formats that saving offers; the first is the default.
@@ -78,15 +95,25 @@ const std::vector<PictureFormat>& PictureFormats();
 // in any case; else the default.
 const PictureFormat& FormatForPath(const QString& path);
 
-// "rollograph.png" in `folder`, or "rollograph-N.png" with the smallest N from 2 on whose
-// file does not exist yet; the whole path.
-QString FreePictureName(const QString& folder);
+// "STEM.SUFFIX" in `folder`, or "STEM-N.SUFFIX" with the smallest N from 2 on whose file does
+// not exist yet; the whole path.
+QString FreePictureName(const QString& folder, const QString& stem = QStringLiteral("rollograph"),
+                        const QString& suffix = QStringLiteral("png"));
+
+// A name typed in the save dialog with `filter` chosen: as typed when its suffix is one that
+// saving writes, else with the filter's suffix added ("fig.jpg" becomes "fig.jpg.png").
+QString NameForFilter(const QString& path, const QString& filter);
+
+// The format of the last picture saved in this run; the first of PictureFormats() before.
+const PictureFormat& LastFormat();
 
 // Where the save and open dialogs start: the folder of the last picture saved or figure opened
 // while it exists, else the user's pictures folder while it exists, else the home folder.
 QString PictureFolder();
 // Remembers the folder of `path`, a picture just saved or a figure just opened.
 void RememberPictureFolder(const QString& path);
+// Remembers the format of `path`, a picture just saved: the next save proposes it.
+void RememberPictureFormat(const QString& path);
 
 // Writes `image` to `path` as PNG, with `recipe` in a text chunk unless it is empty. The file
 // at `path` is replaced only once the new one is complete: a failure anywhere leaves whatever
@@ -126,24 +153,35 @@ void SetPictureWarner(PictureWarner warner);
 // The title of the save dialog and of its warnings.
 QString SavePictureTitle();
 
-// The standard warning: a QMessageBox warning over `parent`, opened, not run.
-void Warn(QWidget* parent, const QString& title, const QString& text);
+// The standard warning: a QMessageBox warning over `parent`, opened, not run; `closed` runs once
+// the user has closed it. A replaced warner (tests) is told and ends it there: `closed` never runs.
+void Warn(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed = { });
 
-// "Save Picture": asks for a file over `parent` (the dialog offers Page Setup… too), and writes
-// `snapshot` (taken when the user asked) there once the file is chosen, in the format of the
-// file name's suffix, the vector formats at the page setup remembered then; a failure is
-// reported through the warner over `parent`, naming the file and the reason. PNG is written
-// at once; the vector formats are replayed on a worker thread with progress and Cancel over `parent`,
-// the file replaced only once complete, and a cancelled save leaves it as it was. While one of
-// those runs, another save is refused with a warning saying which file is still being saved.
-// Returns at once when the asker does.
+// "Save Picture": asks for a file over `parent` (the dialog offers Page Setup… too),
+// proposing `stem` (a name from the figure) with the suffix of the last format saved in a free
+// name of the picture folder; once the file is chosen takes the snapshot from `take` and the
+// page setup remembered then, and writes there in the format of the file name's suffix. A
+// failure is reported through the warner over `parent`, naming the file and the reason; once
+// the standard warning is closed the dialog asks again, the name kept. PNG is written at once;
+// the vector formats are replayed on a worker thread with progress (a bar when the snapshot's
+// frames are known) and Cancel over `parent`, the file replaced only once complete, and a
+// cancelled save leaves it as it was; one estimated past 20 MB is confirmed first
+// (app/large_file.h). While one of those runs, another save is refused with a warning saying
+// which file is still being saved. Returns at once when the asker does.
+void SavePicture(QWidget* parent, SnapshotSource take, const QString& stem = QStringLiteral("rollograph"));
+// The same for a snapshot taken already.
 void SavePicture(QWidget* parent, PictureSnapshot snapshot);
 
-// A save dialog over `parent` (Qt's own, not the platform's) that asks before it replaces a file
-// without a loop of its own; deleted on close, not yet opened.
-QFileDialog* NewSaveDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter);
+// The name a save dialog writes to, from the name typed and the filter chosen (NameForFilter).
+using NameFixer = std::function<QString(const QString& typed, const QString& filter)>;
 
-// The SVG or PDF save under way, or null.
+// A save dialog over `parent` (Qt's own, not the platform's) that asks before it replaces a file
+// without a loop of its own; a name accepted goes through `fix` first (none: kept as typed).
+// Deleted on close, not yet opened.
+QFileDialog* NewSaveDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
+                           NameFixer fix = { });
+
+// The vector save under way, or null.
 ReplayTask* PictureBeingSaved();
 
 // "Copy Picture": puts the snapshot on the clipboard: the image, and its recipe as plain text

@@ -20,6 +20,8 @@ namespace {
 // The progress dialog waits this long before it shows, and then shows the count this often.
 constexpr int kProgressDelayMs = 500;
 constexpr int kProgressUpdateMs = 100;
+// The steps of a bar whose total is known.
+constexpr int kBarSteps = 1000;
 
 // Thrown out of the job's progress report when Cancel was asked.
 struct Cancelled { };
@@ -38,6 +40,7 @@ std::vector<ReplayTask*>& Live()
 struct ReplayTask::Shared final : ReplayProgress {
     Job job;
     std::atomic<int64_t> frames { 0 };
+    std::atomic<int64_t> total { 0 };
     std::atomic<bool> cancel { false };
     std::string fault;
 
@@ -50,6 +53,7 @@ struct ReplayTask::Shared final : ReplayProgress {
     {
         if (cancel.load(std::memory_order_relaxed)) throw Cancelled { };
     }
+    void Total(int64_t framesInAll) override { total.store(framesInAll, std::memory_order_relaxed); }
 
     void Run()
     {
@@ -115,9 +119,28 @@ void ReplayTask::Cancel() { shared_->cancel = true; }
 
 int64_t ReplayTask::Frames() const { return shared_->frames.load(std::memory_order_relaxed); }
 
+void ReplayTask::SetTotal(int64_t frames)
+{
+    shared_->Total(std::max<int64_t>(frames, 0));
+    ShowProgress();
+}
+
 void ReplayTask::ShowProgress()
 {
-    if (progress_) progress_->setLabelText(QStringLiteral("%1\n%2 frames replayed").arg(doing_).arg(Frames()));
+    if (!progress_) return;
+    const int64_t frames = Frames();
+    // Known from the start, or once the job has counted.
+    if (total_ <= 0 && (total_ = shared_->total.load(std::memory_order_relaxed)) > 0) {
+        // The bar in thousandths: a total of billions of frames still fits its int range.
+        progress_->setRange(0, kBarSteps);
+    }
+    if (total_ <= 0) {
+        progress_->setLabelText(QStringLiteral("%1\n%2 frames replayed").arg(doing_).arg(frames));
+        return;
+    }
+    const int64_t done = std::min(frames, total_);
+    progress_->setLabelText(QStringLiteral("%1\n%2 of %3 frames replayed").arg(doing_).arg(done).arg(total_));
+    progress_->setValue(static_cast<int>(done * kBarSteps / total_));
 }
 
 void ReplayTask::Finish()

@@ -45,6 +45,10 @@ public:
     void Cancel();
     // Frames replayed so far, as last reported.
     int64_t Frames() const;
+    // The frames the job will report in all, when known: the progress then shows a bar and
+    // "N of TOTAL frames". Zero or less: unknown, a count alone, until the job tells the total
+    // (ReplayProgress::Total).
+    void SetTotal(int64_t frames);
     // The file the job reads or writes, as its owner names it for the messages.
     void SetFile(const QString& file) { file_ = file; }
     const QString& File() const { return file_; }
@@ -67,6 +71,7 @@ private:
     QTimer* ticker_ = nullptr;
     QString doing_;
     QString file_;
+    int64_t total_ = 0;
     Ended ended_;
     bool finished_ = false;
 };

@@ -45,6 +45,14 @@ AnimationFormat FormatOfFilter(const QString& filter)
     return AnimationFilters().front().format;
 }
 
+// A name typed whose extension is no animation's takes the chosen format's ("fig.jpg" becomes
+// "fig.jpg.gif"): the file is what its name says.
+QString AnimationNameForFilter(const QString& typed, const QString& filter)
+{
+    if (AnimationFormatForName(QFileInfo(typed).fileName().toStdString())) return typed;
+    return typed + QLatin1Char('.') + Suffix(FormatOfFilter(filter));
+}
+
 // "rollograph.gif" in `folder`, or "rollograph-N.gif" with the smallest N from 2 on that is free.
 QString FreeAnimationName(const QString& folder)
 {
@@ -67,7 +75,8 @@ void AskWithDialog(QWidget* parent, const QString& proposed, AnimationAnswer ans
     }
     QStringList filters;
     for (const AnimationFilter& f : AnimationFilters()) filters << f.filter;
-    QFileDialog* dialog = NewSaveDialog(parent, SaveAnimationTitle(), proposed, filters.join(QStringLiteral(";;")));
+    QFileDialog* dialog = NewSaveDialog(parent, SaveAnimationTitle(), proposed, filters.join(QStringLiteral(";;")),
+                                        AnimationNameForFilter);
     open = dialog;
     auto* duration = new QComboBox(dialog);
     for (const DurationChoice& c : DurationChoices()) duration->addItem(c.label, c.seconds);
@@ -177,10 +186,10 @@ bool RefusedWhileSaving(QWidget* parent)
 const std::vector<AnimationFilter>& AnimationFilters()
 {
     static const std::vector<AnimationFilter> filters = {
-        { QStringLiteral("GIF animations (*.gif)"), AnimationFormat::Gif },
-        { QStringLiteral("WebM videos (*.webm)"), AnimationFormat::WebM },
-        { QStringLiteral("MP4 videos (*.mp4)"), AnimationFormat::Mp4 },
-        { QStringLiteral("Animated SVG pictures (*.svg)"), AnimationFormat::Svg },
+        { QStringLiteral("GIF animation (*.gif)"), AnimationFormat::Gif },
+        { QStringLiteral("WebM video (*.webm)"), AnimationFormat::WebM },
+        { QStringLiteral("MP4 video (*.mp4)"), AnimationFormat::Mp4 },
+        { QStringLiteral("SVG animation (*.svg)"), AnimationFormat::Svg },
     };
     return filters;
 }

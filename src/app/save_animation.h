@@ -32,7 +32,7 @@ struct AnimationRequest {
 
 // The formats as the dialog's filters offer them; the first is the default.
 struct AnimationFilter {
-    QString filter;  // "GIF animations (*.gif)"
+    QString filter;  // "GIF animation (*.gif)"
     AnimationFormat format;
 };
 const std::vector<AnimationFilter>& AnimationFilters();

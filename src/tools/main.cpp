@@ -2,6 +2,7 @@
 
 #include "app/io/atomic_file.h"
 #include "app/io/gcode_profile_file.h"
+#include "app/io/os_error.h"
 #include "app/io/picture_files.h"
 #include "core/figures/figure_export.h"
 #include "core/figures/plane_figures.h"
@@ -14,6 +15,7 @@
 #include "tools/trace_words.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -26,13 +28,30 @@ namespace {
 
 using namespace rollograph;
 
-class StdoutLines : public SessionOutput {
+// The run's lines, on standard output, or on standard error while a file goes to standard
+// output. The first failed write is kept, with the operating system's reason.
+class Lines : public SessionOutput {
 public:
+    explicit Lines(std::FILE* to) : to_(to) { }
     void Line(std::string_view line) override
     {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
+        if (std::fwrite(line.data(), 1, line.size(), to_) != line.size() || std::fputc('\n', to_) == EOF) Failed();
     }
+    // Flushes; false when any line could not be written.
+    bool Flush()
+    {
+        if (std::fflush(to_) != 0) Failed();
+        return error_ == 0;
+    }
+    int Error() const { return error_; }
+
+private:
+    void Failed()
+    {
+        if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+    }
+    std::FILE* to_;
+    int error_ = 0;
 };
 
 // One line on standard error. Whatever in it came from outside (a file's name, its content, an
@@ -42,6 +61,7 @@ void Complain(const std::string& what) { std::fprintf(stderr, "rollograph-trace:
 // A file's name as the messages quote it.
 std::string Named(const std::string& file)
 {
+    if (file == "-") return "standard output";
     // Appended, not "'" + ...: GCC 12 warns of an overlap it imagines in that concatenation.
     std::string named(1, '\'');
     named += QuotePath(file);
@@ -49,11 +69,23 @@ std::string Named(const std::string& file)
     return named;
 }
 
+// "cannot write the PNG file 'x.png'", or "... the PNG to standard output".
+std::string CannotWrite(const std::string& kind, const std::string& file)
+{
+    return "cannot write the " + kind + (file == "-" ? " to standard output" : " file " + Named(file));
+}
+
+// Where an output option's file goes: "-" is standard output.
+io::Destination To(const std::string& file)
+{
+    return file == "-" ? io::Destination::StandardOutput() : io::Destination(file);
+}
+
 // Replays the recipe held in `file` into `session`, without output, and makes it the
 // recorder's starting point. On failure says why, nothing having been printed.
 bool StartFrom(const std::string& file, Session& session, std::string& why)
 {
-    const std::optional<Recipe> recipe = io::ReadFigureFile(file, why);
+    const std::optional<Recipe> recipe = file == "-" ? io::ReadFigureStandardInput(why) : io::ReadFigureFile(file, why);
     if (!recipe || !RunRecipe(session, *recipe, why)) return false;
     session.panel().RecordFrom(recipe->commands);
     return true;
@@ -95,8 +127,11 @@ int main(int argc, char** argv)
     }
 
     Session session;
-    // Progress goes to the terminal only where it does not mix with the frame lines.
-    const bool showProgress = ::isatty(STDERR_FILENO) && (cl->quiet || !::isatty(STDOUT_FILENO));
+    // Progress goes to the terminal only where it does not mix with the frame lines, which go to
+    // standard error while a file goes to standard output.
+    const bool linesOnStandardError = !cl->toStandardOutput.empty();
+    const bool showProgress =
+        ::isatty(STDERR_FILENO) && (cl->quiet || (!linesOnStandardError && !::isatty(STDOUT_FILENO)));
     trace::RunProgress progress(cl->maxFrames, showProgress);
     session.SetProgress(&progress, 1);
     // Told of every figure from the start, so that a vector picture shows what stands on the
@@ -107,12 +142,12 @@ int main(int argc, char** argv)
     // Each line goes out when it is complete, so a reader sees the frames as they come.
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOLBF, sizeof buffer);
-    StdoutLines out;
+    Lines out(linesOnStandardError ? stderr : stdout);
     std::optional<RunError> error;
     try {
         if (cl->from && !StartFrom(*cl->from, session, why)) {
             progress.Done();
-            Complain(Named(*cl->from) + ": " + why);
+            Complain((*cl->from == "-" ? std::string("standard input") : Named(*cl->from)) + ": " + why);
             return 2;
         }
         session.SetOutput(&out, cl->quiet);
@@ -124,8 +159,12 @@ int main(int argc, char** argv)
                  "was written");
         return 3;
     }
-    std::fflush(stdout);
+    const bool linesWritten = out.Flush();
     progress.Done();
+    if (!linesWritten) {
+        Complain("cannot write the run's lines: " + io::OsReason(out.Error()));
+        return 1;
+    }
     if (error) {
         const int position = cl->positions[error->index];
         Complain("argument " + std::to_string(position) + " '" + Quote(args[static_cast<std::size_t>(position - 1)]) +
@@ -140,8 +179,8 @@ int main(int argc, char** argv)
         if (!recipe) Complain("the recipe is left out of " + Named(*cl->png) + ": " + recipeWhy);
         const Bitmap& bitmap = session.mechanism().Draw2D.Image();
         const BgrRows pixels { bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride() };
-        if (!io::WritePngFile(*cl->png, pixels, recipeText, why)) {
-            Complain("cannot write the PNG file " + Named(*cl->png) + ": " + why);
+        if (!io::WritePngFile(To(*cl->png), pixels, recipeText, why)) {
+            Complain(CannotWrite("PNG", *cl->png) + ": " + why);
             return 1;
         }
     }
@@ -170,22 +209,30 @@ int main(int argc, char** argv)
                     { cl->gcode, VectorFormat::Gcode, "G-code" } };
     for (const auto& v : vectors) {
         if (!v.file) continue;
-        const ExportResult written = io::WriteFigureFile(*v.file, *drawn, v.format, page, recipeText, recipeWhy);
+        const ExportResult written = io::WriteFigureFile(To(*v.file), *drawn, v.format, page, recipeText, recipeWhy);
         if (!written) {
-            Complain(std::string("cannot write the ") + v.kind + " file " + Named(*v.file) + ": " + written.why);
+            Complain(CannotWrite(v.kind, *v.file) + ": " + written.why);
             return 1;
         }
         if (!written.warning.empty()) Complain(Named(*v.file) + ": " + written.warning);
     }
     if (cl->plot.stats) {
-        const std::string lines = StatisticsText(MeasurePlot(*drawn, page));
-        std::fwrite(lines.data(), 1, lines.size(), stdout);
+        const std::string text = StatisticsText(MeasurePlot(*drawn, page));
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            out.Line(std::string_view(text).substr(at, end - at));
+            at = end + 1;
+        }
     }
     if (const int failed = trace::WriteAnimations(cl->animation, recipe, recipeWhy, cl->maxFrames, showProgress)) return failed;
     if (cl->closing) out.Line(ClosingLine(FindClosingTurns(session.fields(), session.mechanism())));
+    if (!out.Flush()) {
+        Complain("cannot write the run's lines: " + io::OsReason(out.Error()));
+        return 1;
+    }
     if (cl->recipe) {
-        if (!recipe || !io::WriteRecipeFile(*cl->recipe, *recipe, why)) {
-            Complain("cannot write the recipe file " + Named(*cl->recipe) + ": " + (recipe ? why : recipeWhy));
+        if (!recipe || !io::WriteRecipeFile(To(*cl->recipe), *recipe, why)) {
+            Complain(CannotWrite("recipe", *cl->recipe) + ": " + (recipe ? why : recipeWhy));
             return 1;
         }
     }

@@ -124,34 +124,29 @@ std::optional<LayerSet> ReadLayerList(std::string_view text, std::string& why)
     }
 }
 
-OptionRead ReadPlotOption(const std::vector<std::string_view>& args, std::size_t& i, PlotOptions& options,
-                          std::string& why)
+const std::vector<std::string_view>& PlotValueOptions()
 {
-    const std::string_view arg = args[i];
-    if (arg == "--landscape") {
-        options.page.landscape = true;
-        return OptionRead::Read;
-    }
-    if (arg == "--stats") {
-        options.stats = true;
-        return OptionRead::Read;
-    }
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> all;
+        for (const ValueOption& o : kValueOptions) all.push_back(o.name);
+        return all;
+    }();
+    return names;
+}
+
+bool ReadPlotValue(std::string_view name, std::optional<std::string_view> value, PlotOptions& options,
+                   std::string& why)
+{
     for (const ValueOption& o : kValueOptions) {
-        std::optional<std::string_view> value;
-        if (arg == o.name) {
-            if (i + 1 < args.size()) value = args[++i];
-        } else if (arg.starts_with(o.name) && arg.size() > o.name.size() && arg[o.name.size()] == '=') {
-            value = arg.substr(o.name.size() + 1);
-        } else {
-            continue;
-        }
+        if (o.name != name) continue;
         std::string reason;
-        if (value && o.read(*value, options, reason)) return OptionRead::Read;
+        if (value && o.read(*value, options, reason)) return true;
         why = std::string(o.name) + " takes " + std::string(o.takes);
         if (value) why += ", not '" + Quote(*value) + "'" + (reason.empty() ? "" : ": " + reason);
-        return OptionRead::Failed;
+        return false;
     }
-    return OptionRead::NotMine;
+    why = "unknown option '" + Quote(name) + "'";
+    return false;
 }
 
 std::string_view PlotOptionsHelp() { return kHelp; }

@@ -1,7 +1,8 @@
 #pragma once
 // The twin's options for real size and plotting: the page the vector pictures are laid out on
 // (core/figures/page_setup.h), the layers HPGL and G-code draw, the simplification, the plotting
-// speed, and --stats. Each takes its value as the next argument or after "=".
+// speed, and --stats. The command line (trace_words.h) finds the option and its value, given as
+// the next argument or after "="; --landscape and --stats are flags there.
 
 #include "core/figures/page_setup.h"
 
@@ -18,12 +19,15 @@ struct PlotOptions {
     bool stats = false;  // print the plot statistics when the words are done
 };
 
-enum class OptionRead { NotMine, Read, Failed };
+// The names of the options that take a value (--page, --size, ...), for the command line's
+// rules: each stands once, and a near miss is answered with the nearest name.
+const std::vector<std::string_view>& PlotValueOptions();
 
-// Reads args[i] when it is one of these options, with its value (moving `i` past a value given
-// as the next argument). Failed: `why` names the option and says what it takes.
-OptionRead ReadPlotOption(const std::vector<std::string_view>& args, std::size_t& i, PlotOptions& options,
-                          std::string& why);
+// Reads the value of the option `name`, one of PlotValueOptions(); `value` is nothing when the
+// command line ended before it. On failure false, and `why` names the option and says what it
+// takes.
+bool ReadPlotValue(std::string_view name, std::optional<std::string_view> value, PlotOptions& options,
+                   std::string& why);
 
 // A comma-separated list of layer ids (background, course, circle-1, circle-2, trace; any case)
 // or "all". On failure nothing, and `why` says what is wrong.

@@ -4,7 +4,6 @@
 #include "core/recipe/quote.h"
 #include "tools/run_progress.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,27 +11,16 @@
 namespace rollograph::trace {
 namespace {
 
-struct FileOption {
-    std::string_view name;
-    AnimationFormat format;
-    const char* kind;  // as the messages name the file
-};
-constexpr std::array<FileOption, 4> kFiles = { {
-    { "--gif", AnimationFormat::Gif, "GIF" },
-    { "--webm", AnimationFormat::WebM, "WebM" },
-    { "--mp4", AnimationFormat::Mp4, "MP4" },
-    { "--animated-svg", AnimationFormat::Svg, "animated SVG" },
-} };
-
-// The value of option `name` at args[i]: after '=' in the same argument, else the next one.
-// Nothing when args[i] is not that option.
-std::optional<std::string_view> ValueOf(std::string_view name, const std::vector<std::string_view>& args,
-                                        std::size_t& i)
+// The file's kind as the messages name it.
+const char* Kind(AnimationFormat format)
 {
-    const std::string_view arg = args[i];
-    if (arg == name) return i + 1 < args.size() ? args[++i] : std::string_view();
-    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') return arg.substr(name.size() + 1);
-    return std::nullopt;
+    switch (format) {
+    case AnimationFormat::Gif: return "GIF";
+    case AnimationFormat::WebM: return "WebM";
+    case AnimationFormat::Mp4: return "MP4";
+    case AnimationFormat::Svg: return "animated SVG";
+    }
+    return "animation";
 }
 
 template <typename Number>
@@ -44,61 +32,50 @@ bool Whole(std::string_view text, Number& n)
 
 } // namespace
 
-std::optional<bool> ParseAnimationOption(const std::vector<std::string_view>& args, std::size_t& i,
-                                         AnimationOutputs& outputs, std::string& why)
+const std::vector<std::string_view>& AnimationValueOptions()
 {
-    for (const FileOption& o : kFiles) {
-        const std::optional<std::string_view> value = ValueOf(o.name, args, i);
-        if (!value) continue;
-        if (value->empty()) {
-            why = std::string(o.name) + " needs a file name";
-            return false;
-        }
-        for (const auto& [format, file] : outputs.files) {
-            if (format == o.format) {
-                why = std::string(o.name) + " is given twice";
-                return false;
-            }
-        }
-        outputs.files.emplace_back(o.format, std::string(*value));
-        return true;
-    }
-    if (const std::optional<std::string_view> value = ValueOf("--fps", args, i)) {
+    static const std::vector<std::string_view> names = { "--fps", "--duration", "--scale" };
+    return names;
+}
+
+bool ReadAnimationValue(std::string_view name, std::optional<std::string_view> value, AnimationOptions& options,
+                        std::string& why)
+{
+    const std::string_view text = value.value_or(std::string_view());
+    if (name == "--fps") {
         int fps = 0;
-        if (!Whole(*value, fps) || fps < kMinFps || fps > kMaxFps) {
+        if (!Whole(text, fps) || fps < kMinFps || fps > kMaxFps) {
             why = "--fps takes a number of frames a second from 1 to 50";
             return false;
         }
-        outputs.options.timing.fps = fps;
+        options.timing.fps = fps;
         return true;
     }
-    if (const std::optional<std::string_view> value = ValueOf("--duration", args, i)) {
+    if (name == "--duration") {
         double seconds = -1;
-        if (!Whole(*value, seconds) || !std::isfinite(seconds) || seconds < 0 || seconds > kMaxCapSeconds) {
+        if (!Whole(text, seconds) || !std::isfinite(seconds) || seconds < 0 || seconds > kMaxCapSeconds) {
             why = "--duration takes a number of seconds from 0 (no limit) to 10000000";
             return false;
         }
-        outputs.options.timing.seconds = seconds;
+        options.timing.seconds = seconds;
         return true;
     }
-    if (const std::optional<std::string_view> value = ValueOf("--scale", args, i)) {
-        if (*value != "1" && *value != "2") {
+    if (name == "--scale") {
+        if (text != "1" && text != "2") {
             why = "--scale takes 1 or 2";
             return false;
         }
-        outputs.options.scale = *value == "1" ? 1 : 2;
+        options.scale = text == "1" ? 1 : 2;
         return true;
     }
-    return std::nullopt;
+    why = "unknown option '" + Quote(name) + "'";
+    return false;
 }
 
 int WriteAnimations(const AnimationOutputs& outputs, const std::optional<std::string>& recipe,
                     const std::string& recipeWhy, int64_t maxFrames, bool showProgress)
 {
     for (const auto& [format, file] : outputs.files) {
-        const FileOption* option = nullptr;
-        for (const FileOption& o : kFiles)
-            if (o.format == format) option = &o;
         std::string why = recipeWhy;
         bool written = false;
         if (recipe) {
@@ -108,7 +85,7 @@ int WriteAnimations(const AnimationOutputs& outputs, const std::optional<std::st
             progress.Done();
         }
         if (!written) {
-            std::fprintf(stderr, "rollograph-trace: cannot write the %s file '%s': %s\n", option->kind,
+            std::fprintf(stderr, "rollograph-trace: cannot write the %s file '%s': %s\n", Kind(format),
                          QuotePath(file).c_str(), why.c_str());
             return 1;
         }

@@ -5,7 +5,6 @@
 
 #include "core/animation/animation_export.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,11 +19,15 @@ struct AnimationOutputs {
     AnimationOptions options;
 };
 
-// Reads the animation option at args[i] (and its value, "--fps 10" or "--fps=10"), advancing
-// `i` past a separate value. Nothing when args[i] is no such option; false with `why` when it
-// is one whose value is missing or wrong, or a file option given twice.
-std::optional<bool> ParseAnimationOption(const std::vector<std::string_view>& args, std::size_t& i,
-                                         AnimationOutputs& outputs, std::string& why);
+// The names of the options that pace and size the animations (--fps, --duration, --scale), for
+// the command line's rules: each stands once, and a near miss is answered with the nearest name.
+// The file options (--gif, ...) are the command line's own (trace_words.cpp).
+const std::vector<std::string_view>& AnimationValueOptions();
+
+// Reads the value of the option `name`, one of AnimationValueOptions(); `value` is nothing when
+// the command line ended before it. On failure false, and `why` says what the option takes.
+bool ReadAnimationValue(std::string_view name, std::optional<std::string_view> value, AnimationOptions& options,
+                        std::string& why);
 
 // Writes every file of `outputs` from `recipe` (`recipe` empty: `recipeWhy` says why there is
 // none), showing progress as the run does, under the run's frame budget. Returns 0, or 1 once a file cannot be written: the

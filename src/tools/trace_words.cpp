@@ -1,8 +1,11 @@
 #include "tools/trace_words.h"
 
+#include "core/recipe/near_miss.h"
 #include "core/recipe/quote.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <charconv>
 
 namespace rollograph::trace {
@@ -34,49 +37,54 @@ cannot hold, \uFFFE and \uFFFF (a recipe read takes \uHHHH for any character
 but a surrogate).
 
 Words:
-  NAME=TEXT
-        Sets the text of the edit field NAME, one of EditX1 EditX2 EditY1 EditY2
-        EditR0 EditN EditR1 EditV1 EditR2 EditV2 EditP. Nothing is read until a
-        handler reads it. The panel's EditY2 cannot be typed into; EditY2=TEXT
-        restores the derived top as it stood.
-  SetY2, SetY2:WxH
-        Derives the top of the world window from EditX1, EditX2 and EditY1, as
-        leaving an x or y field does, for the 500 x 500 plane or for a plane window
-        whose client area is W x H pixels, and prints "EditY2 TEXT".
+  NAME=TEXT           Sets the text of the edit field NAME, one of EditX1 EditX2
+                      EditY1 EditY2 EditR0 EditN EditR1 EditV1 EditR2 EditV2
+                      EditP. Nothing is read until a handler reads it. The
+                      panel's EditY2 cannot be typed into; EditY2=TEXT restores
+                      the derived top as it stood.
+  SetY2, SetY2:WxH    Derives the top of the world window from EditX1, EditX2
+                      and EditY1, as leaving an x or y field does, for the
+                      500 x 500 plane or for a plane window whose client area
+                      is W x H pixels, and prints "EditY2 TEXT".
   SetUvnitrR1, SetUvnitrR2, SetSmysl1, SetSmysl2
-        Clicks the label that flips circle 1 or 2 between outside and inside, or its
-        turning direction, and prints the label's new caption, e.g.
-        "StaticText12 1.Circ In".
-  Setting
-        The set-up command: clears the plane, reads every field, maps the world
-        window and draws the course and the start configuration.
-  Start
-        Runs the animation, each wait for the timer ending at once. After each
-        frame's draw pass it prints "frame K X Y", K counted from 1 and X Y the pen
-        point of that pass, and when the animation has finished "frames N travel T",
-        T the arc that circle 1 has travelled. Numbers have 17 significant digits.
-  Undo, Redo
-        Undoes the last whole step, or redoes the last step undone, as Ctrl+Z and
-        Ctrl+Shift+Z do at the program's windows: a step is a Setting, a Start with
-        all that runs during its animation, a toggle, a field's new text (with the
-        top it derives), a slider position. Undo during an animation ends it where
-        it stands and then undoes its Start. Prints nothing; a word with nothing to
-        undo or redo does nothing.
-  TrackBar1=N
-        Sets the pace slider to N, 1 (fastest) to 10. It changes no pixel; a recipe
-        keeps it to restore the panel.
-  @K:WORD
-        Runs WORD inside the wait after the draw pass of frame K (from 1) of the
-        running animation, as a click during the animation does. Prefixes nest,
-        outermost first: @K:@J:WORD runs in the wait of frame J of an animation
-        started in the wait of frame K. Words at the same place run in their order;
-        a word whose frame never comes (the animation ended first, or none was
-        started there) stops the run.
-  @K:Picture
-        Ends the running animations in the wait of frame K (with any depth of
-        prefixes), their circles left on the plane, where a picture taken during an
-        animation stood. The words after it run at the top level; the next Start
-        takes the circles over.
+                      Clicks the label that flips circle 1 or 2 between outside
+                      and inside, or its turning direction, and prints the
+                      label's new caption, e.g. "StaticText12 1.Circ In".
+  Setting             The set-up command: clears the plane, reads every field,
+                      maps the world window and draws the course and the start
+                      configuration.
+  Start               Runs the animation, each wait for the timer ending at
+                      once. After each frame's draw pass it prints
+                      "frame K X Y", K counted from 1 and X Y the pen point of
+                      that pass, and when the animation has finished
+                      "frames N travel T", T the arc that circle 1 has
+                      travelled. Numbers have 17 significant digits.
+  Undo, Redo          Undoes the last whole step, or redoes the last step
+                      undone, as Ctrl+Z and Ctrl+Shift+Z do at the program's
+                      windows: a step is a Setting, a Start with all that runs
+                      during its animation, a toggle, a field's new text (with
+                      the top it derives), a slider position. Undo during an
+                      animation ends it where it stands and then undoes its
+                      Start. Prints nothing; a word with nothing to undo or
+                      redo does nothing.
+  TrackBar1=N         Sets the pace slider to N, 1 (fastest) to 10. It changes
+                      no pixel; a recipe keeps it to restore the panel.
+  @K:WORD             Runs WORD inside the wait after the draw pass of frame K
+                      (from 1) of the running animation, as a click during the
+                      animation does. Prefixes nest, outermost first:
+                      @K:@J:WORD runs in the wait of frame J of an animation
+                      started in the wait of frame K. Words at the same place
+                      run in their order; a word whose frame never comes (the
+                      animation ended first, or none was started there) stops
+                      the run.
+  @K:Stop             Ends the running animations in the wait of frame K (with
+                      any depth of prefixes) where they stand, their circles
+                      left on the plane, as Stop (Escape) does at the program's
+                      windows; each prints "frames K travel T" with the frame
+                      it stood at. The words after it run at the top level.
+  @K:Picture          Ends the running animations in the wait of frame K, as
+                      @K:Stop does, where a picture taken during an animation
+                      stood. The next Start takes the circles over.
 
 An arithmetic error ends the word that caused it and prints the message the
 program's error box would show, e.g. "error: Floating point division by zero.".
@@ -86,7 +94,10 @@ Options:
       --quiet          leave out the frame lines of Start
       --png FILE       when the words are done, write the plane's picture to FILE
                        as a PNG, with the recipe of the picture in a text chunk
-                       with the keyword rollograph-recipe
+                       with the keyword rollograph-recipe; FILE - is standard
+                       output, as for --svg, --pdf, --hpgl, --gcode and --recipe
+                       (one of them at most: the run's lines and --stats then go
+                       to standard error)
       --svg FILE, --pdf FILE
                        when the words are done, write what stands on the plane as
                        a vector picture, SVG or PDF, at the page's size (see the
@@ -103,7 +114,8 @@ Options:
                        (lossless, looping), a WebM (VP9) or MP4 (H.264) video,
                        or an SVG whose trace is drawn on by a stroke animation;
                        the recipe goes in the file's comment. Each frame lasts
-                       what the slider said as it was drawn (20 to 200 ms)
+                       what the slider said as it was drawn (20 to 200 ms). The
+                       writers go back in the file: FILE cannot be -
       --fps N          each frame of the animation lasts 1/N s instead (N 1 to 50)
       --duration SECONDS
                        cap the animation at SECONDS (0, the default: no cap): a
@@ -117,12 +129,12 @@ Options:
       --from FILE      start from the recipe in FILE, replayed without output, and
                        then run the words; FILE is a recipe text, or a PNG, SVG,
                        PDF, GIF, WebM or MP4 file written by the program or by
-                       rollograph-trace
+                       rollograph-trace; FILE - is standard input
       --closing        when the words are done, print after how many turns the
                        figure that the fields and toggles describe closes, worked
                        out exactly from the field texts: "closes TURNS turns K
                        frames" (TURNS a whole number or a fraction such as 7/2, K
-                       the animation's frames), "does not close within 100000
+                       the animation's frames; "closes 1 turn K frames"), "does not close within 100000
                        turns", or "cannot tell: REASON"
       --max-frames N   the frame budget: the run stops with an error, writing no
                        file, rather than draw more than N animation frames in all,
@@ -138,6 +150,9 @@ Options:
 )";
 
 constexpr std::string_view kHelpTail = R"(
+Each option that takes a value stands once. An unknown word or option is refused
+with the nearest known one, if one is near ("did you mean 'Setting'?").
+
 Files:
 --from reads only a regular file (a FIFO, a socket, a device or a folder is
 refused at once) of at most 64 MiB, whose recipe is at most 1 MiB; a file with
@@ -150,39 +165,97 @@ terminal, its progress is shown there.
 Exit status:
   0   every word ran (errors of the mechanism included)
   1   an output file could not be written
-  2   an unknown word or option, a page that cannot be laid out, or a --from
-      or --gcode-profile file that cannot be read or holds no valid recipe or
-      profile: nothing ran; or a word whose frame never comes: the run
-      stopped there
+  2   no arguments, an unknown word or option, an option given twice, a page
+      that cannot be laid out, or a --from or --gcode-profile file that cannot
+      be read or holds no valid recipe or profile: nothing ran; or a word whose
+      frame never comes: the run stopped there
   3   the run would pass the frame budget (--max-frames): it stopped, and no
       file was written
 
 Examples:
-  rollograph-trace --quiet --png trace.png Setting Start
-  rollograph-trace --quiet --png paused.png EditN=2 Setting Start @120:SetUvnitrR1 @300:Picture
-  rollograph-trace --quiet --from paused.png --png again.png Start
-  rollograph-trace --quiet --svg figure.svg --pdf figure.pdf Setting Start
-  rollograph-trace --quiet --page A4 --size 180 --pen 0.3 --pdf figure.pdf \
-      --hpgl figure.hpgl --gcode figure.gcode --stats Setting Start
-  rollograph-trace --quiet --gif drawing.gif --duration 10 Setting Start
-  rollograph-trace --closing SetUvnitrR1 EditR0=11 EditR1=11 EditR2=3.5 EditP=1 EditV2=2
+  $ rollograph-trace --quiet --png trace.png Setting Start
+  $ rollograph-trace --quiet --png paused.png EditN=2 Setting Start @120:SetUvnitrR1 @300:Picture
+  $ rollograph-trace --quiet --from paused.png --png again.png Start
+  $ rollograph-trace --quiet --png stopped.png Setting Start @400:Stop
+  $ rollograph-trace --quiet --svg figure.svg --pdf figure.pdf Setting Start
+  $ rollograph-trace --quiet --page A4 --size 180 --pen 0.3 --pdf figure.pdf --stats Setting Start
+  $ rollograph-trace --quiet --page A4 --size 180 --hpgl figure.hpgl --gcode figure.gcode Setting Start
+  $ rollograph-trace --quiet --gif drawing.gif --duration 10 Setting Start
+  $ rollograph-trace --quiet --recipe - Setting Start @50:Stop | rollograph-trace --from - --png again.png
+  $ rollograph-trace --closing SetUvnitrR1 EditR0=11 EditR1=11 EditR2=3.5 EditP=1 EditV2=2
 )";
 
-// Options that take a file name.
+// The options that take a file name. Each may stand once. "-" is standard input for an input
+// and standard output for an output that `streams` (one at most); for the others, an error.
 struct FileOption {
     std::string_view name;
-    std::optional<std::string> CommandLine::*target;
+    std::optional<std::string> CommandLine::*target;  // null for an animation
+    bool streams = false;
+    bool input = false;
+    std::optional<AnimationFormat> animation = std::nullopt;  // one of CommandLine::animation's files
 };
-constexpr std::array<FileOption, 8> kFileOptions = { {
-    { "--png", &CommandLine::png },
-    { "--svg", &CommandLine::svg },
-    { "--pdf", &CommandLine::pdf },
-    { "--hpgl", &CommandLine::hpgl },
-    { "--gcode", &CommandLine::gcode },
-    { "--gcode-profile", &CommandLine::gcodeProfile },
-    { "--recipe", &CommandLine::recipe },
-    { "--from", &CommandLine::from },
-} };
+constexpr FileOption kFileOptions[] = {
+    { "--png", &CommandLine::png, true },
+    { "--svg", &CommandLine::svg, true },
+    { "--pdf", &CommandLine::pdf, true },
+    { "--hpgl", &CommandLine::hpgl, true },
+    { "--gcode", &CommandLine::gcode, true },
+    { "--gcode-profile", &CommandLine::gcodeProfile, false, true },
+    { "--recipe", &CommandLine::recipe, true },
+    { "--from", &CommandLine::from, true, true },
+    // The animation writers go back in the file they write: a file on disk, never a stream.
+    { "--gif", nullptr, false, false, AnimationFormat::Gif },
+    { "--webm", nullptr, false, false, AnimationFormat::WebM },
+    { "--mp4", nullptr, false, false, AnimationFormat::Mp4 },
+    { "--animated-svg", nullptr, false, false, AnimationFormat::Svg },
+};
+
+// The options that take no value.
+struct FlagOption {
+    std::string_view name;
+    void (*set)(CommandLine& cl);
+};
+constexpr FlagOption kFlagOptions[] = {
+    { "--quiet", [](CommandLine& cl) { cl.quiet = true; } },
+    { "--closing", [](CommandLine& cl) { cl.closing = true; } },
+    { "--landscape", [](CommandLine& cl) { cl.plot.page.landscape = true; } },
+    { "--stats", [](CommandLine& cl) { cl.plot.stats = true; } },
+};
+
+constexpr std::string_view kMaxFrames = "--max-frames";
+constexpr std::string_view kInformationOptions[] = { "--help", "-h", "--version" };
+
+bool IsPlotValue(std::string_view name)
+{
+    const auto& names = PlotValueOptions();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool IsAnimationValue(std::string_view name)
+{
+    const auto& names = AnimationValueOptions();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Every option's name, for "did you mean".
+std::vector<std::string_view> OptionNames()
+{
+    std::vector<std::string_view> names(std::begin(kInformationOptions), std::end(kInformationOptions));
+    for (const FileOption& o : kFileOptions) names.push_back(o.name);
+    for (const FlagOption& o : kFlagOptions) names.push_back(o.name);
+    names.push_back(kMaxFrames);
+    names.insert(names.end(), PlotValueOptions().begin(), PlotValueOptions().end());
+    names.insert(names.end(), AnimationValueOptions().begin(), AnimationValueOptions().end());
+    return names;
+}
+
+// Reads the --max-frames count.
+bool ReadFrameBudget(std::string_view value, int64_t& n)
+{
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    return !value.empty() && ec == std::errc() && end == value.data() + value.size() && n >= 1 &&
+           n <= kMaxFrameBudget;
+}
 
 } // namespace
 
@@ -194,6 +267,10 @@ std::optional<Word> ParseWord(std::string_view arg, std::string& why)
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>& args, std::string& why)
 {
     CommandLine cl;
+    if (args.empty()) {
+        why = "no words and no options: nothing to do";
+        return std::nullopt;
+    }
     // Asking for help or the version wins over everything else on the line.
     for (const std::string_view arg : args) {
         if (arg == "--help" || arg == "-h") {
@@ -205,60 +282,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
             return cl;
         }
     }
+    std::vector<std::string_view> given;  // the options with a value, each allowed once
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
-        if (arg == "--quiet") {
-            cl.quiet = true;
-            continue;
-        }
-        if (arg == "--closing") {
-            cl.closing = true;
-            continue;
-        }
-        if (arg == "--max-frames" || arg.starts_with("--max-frames=")) {
-            std::string_view value;
-            if (arg.size() > 12)
-                value = arg.substr(13);
-            else if (i + 1 < args.size())
-                value = args[++i];
-            int64_t n = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-            if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n < 1 ||
-                n > kMaxFrameBudget) {
-                why = "--max-frames takes a number of frames from 1 to 1000000000000";
-                return std::nullopt;
-            }
-            cl.maxFrames = n;
-            continue;
-        }
-        const OptionRead plot = ReadPlotOption(args, i, cl.plot, why);
-        if (plot == OptionRead::Failed) return std::nullopt;
-        if (plot == OptionRead::Read) continue;
-        if (const std::optional<bool> taken = ParseAnimationOption(args, i, cl.animation, why)) {
-            if (!*taken) return std::nullopt;
-            continue;
-        }
-        const FileOption* option = nullptr;
-        std::optional<std::string_view> value;
-        for (const FileOption& o : kFileOptions) {
-            if (arg == o.name) {
-                option = &o;
-                if (i + 1 < args.size()) value = args[++i];
-            } else if (arg.starts_with(o.name) && arg.size() > o.name.size() && arg[o.name.size()] == '=') {
-                option = &o;
-                value = arg.substr(o.name.size() + 1);
-            }
-        }
-        if (option) {
-            if (!value || value->empty()) {
-                why = std::string(option->name) + " needs a file name";
-                return std::nullopt;
-            }
-            cl.*(option->target) = std::string(*value);
-        } else if (arg.starts_with("-") && arg.size() > 1 && arg.find('=') == std::string_view::npos) {
-            why = "unknown option '" + Quote(arg) + "'";
-            return std::nullopt;
-        } else {
+        // Words never start with "-": anything that does is an option.
+        if (!arg.starts_with('-')) {
             std::optional<Word> w = ParseWord(arg, why);
             if (!w) {
                 why = "argument " + std::to_string(i + 1) + ": " + why;
@@ -266,7 +294,75 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
             }
             cl.words.push_back(std::move(*w));
             cl.positions.push_back(static_cast<int>(i + 1));
+            continue;
         }
+        const std::size_t eq = arg.find('=');
+        const std::string_view name = arg.substr(0, eq);
+        std::optional<std::string_view> value;
+        if (eq != std::string_view::npos) value = arg.substr(eq + 1);
+
+        const auto flag = std::find_if(std::begin(kFlagOptions), std::end(kFlagOptions),
+                                       [&](const FlagOption& o) { return o.name == name; });
+        const auto file = std::find_if(std::begin(kFileOptions), std::end(kFileOptions),
+                                       [&](const FileOption& o) { return o.name == name; });
+        const bool information = std::find(std::begin(kInformationOptions), std::end(kInformationOptions), name) !=
+                                 std::end(kInformationOptions);
+        if (flag != std::end(kFlagOptions) || information) {
+            if (value) {
+                why = "option '" + std::string(name) + "' takes no value";
+                return std::nullopt;
+            }
+            if (flag != std::end(kFlagOptions)) flag->set(cl);
+            continue;
+        }
+        const bool plot = IsPlotValue(name), animation = IsAnimationValue(name);
+        if (file == std::end(kFileOptions) && name != kMaxFrames && !plot && !animation) {
+            why = "unknown option '" + Quote(name) + "'" + DidYouMean(name, OptionNames());
+            return std::nullopt;
+        }
+        if (std::find(given.begin(), given.end(), name) != given.end()) {
+            why = std::string(name) + " is given twice: it takes one value";
+            return std::nullopt;
+        }
+        given.push_back(name);
+        if (!value && i + 1 < args.size()) value = args[++i];
+        if (name == kMaxFrames) {
+            int64_t n = 0;
+            if (!value || !ReadFrameBudget(*value, n)) {
+                why = "--max-frames takes a number of frames from 1 to 1000000000000";
+                return std::nullopt;
+            }
+            cl.maxFrames = n;
+            continue;
+        }
+        if (plot || animation) {
+            if (!(plot ? ReadPlotValue(name, value, cl.plot, why)
+                       : ReadAnimationValue(name, value, cl.animation.options, why)))
+                return std::nullopt;
+            continue;
+        }
+        if (!value || value->empty()) {
+            why = std::string(name) + " needs a file name";
+            return std::nullopt;
+        }
+        if (*value == "-") {
+            if (!file->streams) {
+                why = std::string(name) + (file->input ? " cannot read standard input" : " cannot write to standard output") +
+                      ": give it a file name";
+                return std::nullopt;
+            }
+            if (!file->input) {
+                if (!cl.toStandardOutput.empty()) {
+                    why = "only one output can go to standard output, and " + cl.toStandardOutput + " has it";
+                    return std::nullopt;
+                }
+                cl.toStandardOutput = std::string(name);
+            }
+        }
+        if (file->animation)
+            cl.animation.files.emplace_back(*file->animation, *value);
+        else
+            cl.*(file->target) = std::string(*value);
     }
     if (!LayOutPage(cl.plot.page, Session::kPlaneSize, Session::kPlaneSize, why)) return std::nullopt;
     return cl;

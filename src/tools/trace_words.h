@@ -40,13 +40,17 @@ struct CommandLine {
     AnimationOutputs animation;         // --gif, --webm, --mp4, --animated-svg and their pacing
     bool closing = false;               // print after how many turns the figure closes
     int64_t maxFrames = kDefaultFrameBudget;  // the frame budget of the whole run, --from included
+    std::string toStandardOutput;       // the output option given "-", if any
     std::vector<Word> words;
     std::vector<int> positions;  // of each word among the arguments, from 1
 };
 
 // Reads the whole command line (without the program name): options may stand anywhere among
 // the words, and --help or --version anywhere makes the rest unread. Every word is checked
-// before any runs, and the page laid out (LayOutPage). On failure returns nothing and says why.
+// before any runs, and the page laid out (LayOutPage). Every option stands once, with the
+// rules of its table: a file option's "-" is standard input for an input that allows it and
+// standard output for one output that can stream; an unknown word or option is answered with
+// the nearest known one. An empty line is refused. On failure returns nothing and says why.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>& args, std::string& why);
 
 // The one-line synopsis, the full description that --help prints, and the --version line.

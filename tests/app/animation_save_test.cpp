@@ -123,7 +123,7 @@ TEST_F(AnimationSaveTest, TheDialogsFilterDurationAndScaleReachTheSave)
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(name->text().endsWith(QStringLiteral(".gif"))) << qPrintable(name->text());
     // Choosing a format puts its extension on the name proposed.
-    const QString webm = QStringLiteral("WebM videos (*.webm)");
+    const QString webm = QStringLiteral("WebM video (*.webm)");
     dialog->selectNameFilter(webm);
     emit dialog->filterSelected(webm);
     EXPECT_TRUE(name->text().endsWith(QStringLiteral(".webm"))) << qPrintable(name->text());
@@ -152,6 +152,23 @@ TEST_F(AnimationSaveTest, TheDialogsFilterDurationAndScaleReachTheSave)
                                              QStringLiteral("csv=p=0"), path });
     ASSERT_TRUE(probe.waitForFinished(20000));
     EXPECT_EQ(probe.readAllStandardOutput().trimmed(), QByteArray("vp9,1000"));
+}
+
+// A name typed with an extension that is no animation's keeps it and takes the chosen format's:
+// the file is what its name says, not GIF bytes under "fig.jpg".
+TEST_F(AnimationSaveTest, TheDialogGivesATypedNameTheChosenFormatsExtension)
+{
+    app::SetAnimationAsker({ });
+    app::SaveAnimation(Draw2D, kShortRecipe);
+    auto* dialog = Draw2D->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(folder.path());
+    dialog->selectFile(InFolder(QStringLiteral("fig.jpg")));
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(Ends());
+    EXPECT_TRUE(warned.empty()) << qPrintable(warned.empty() ? QString() : warned[0].text);
+    EXPECT_EQ(RecipeIn(InFolder(QStringLiteral("fig.jpg.gif"))), kShortRecipe);
+    EXPECT_FALSE(QFile::exists(InFolder(QStringLiteral("fig.jpg"))));
 }
 
 TEST_F(AnimationSaveTest, AFailureWarnsNamingTheFileAndLeavesItAlone)

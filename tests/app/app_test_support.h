@@ -11,7 +11,10 @@
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -101,6 +104,23 @@ inline ::testing::AssertionResult TwinRedraws(const QString& png)
     return ::testing::AssertionSuccess();
 }
 
+// The plane's context menu, asked for as a right click does; the menu that pops up.
+inline QMenu* PlaneMenu()
+{
+    const QPoint at(40, 60);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Draw2D->mapToGlobal(at));
+    QApplication::sendEvent(Draw2D, &event);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The menu's entry with this text, or null.
+inline QAction* MenuAction(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
 // The whole of a file; empty when it cannot be read.
 inline QByteArray ReadFile(const QString& path)
 {
@@ -153,6 +173,8 @@ protected:
     {
         PanelTest::SetUp();
         ASSERT_TRUE(folder.isValid());
+        // Every test starts as the program does: PNG proposed.
+        rollograph::app::RememberPictureFormat(QStringLiteral("rollograph.png"));
         rollograph::app::SetSaveFileAsker([this](QWidget* parent, const QString& caption, const QString& proposed,
                                                  const QString& filter, const rollograph::app::SaveAnswer& reply) {
             asked.push_back({ parent, caption, proposed, filter });

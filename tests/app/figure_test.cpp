@@ -39,6 +39,8 @@ using rollograph::FieldTexts;
 using rollograph::Toggle;
 namespace app = rollograph::app;
 
+using apptest::PlaneMenu;
+
 namespace {
 
 // What the user sees of the panel and the plane, and what the next command depends on.
@@ -90,14 +92,6 @@ std::string RecipeIn(const QString& path)
     std::string why;
     return rollograph::FindRecipeText(std::string_view(bytes.constData(), std::size_t(bytes.size())), why)
         .value_or("none: " + why);
-}
-
-QMenu* PlaneMenu()
-{
-    const QPoint at(40, 60);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Draw2D->mapToGlobal(at));
-    QApplication::sendEvent(Draw2D, &event);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
 QAction* MenuAction(const QString& text)

@@ -473,7 +473,9 @@ TEST(PlaneCompanion, ThePlaneAsksForItsCompanionThroughASignal)
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return nullptr;
         menu->hide();
-        return menu->actions().last();
+        for (QAction* action : menu->actions())
+            if (action->text() == QStringLiteral("Show Control Panel")) return action;
+        return nullptr;
     };
     QAction* show = showEntry();
     ASSERT_NE(show, nullptr);

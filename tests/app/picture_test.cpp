@@ -34,6 +34,9 @@ using rollograph::FieldTexts;
 using rollograph::Mechanism;
 namespace app = rollograph::app;
 
+using apptest::MenuAction;
+using apptest::PlaneMenu;
+
 namespace {
 
 // The image against the bitmap: the same size and every pixel the same colour.
@@ -90,22 +93,6 @@ QByteArray OldPicture()
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "png");
     return bytes;
-}
-
-// The plane's context menu, asked for as a right click does; the menu that pops up.
-QMenu* PlaneMenu()
-{
-    const QPoint at(40, 60);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Draw2D->mapToGlobal(at));
-    QApplication::sendEvent(Draw2D, &event);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
-
-QAction* MenuAction(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions())
-        if (action->text() == text) return action;
-    return nullptr;
 }
 
 const QString kSaveText = QStringLiteral("Save Picture\u2026");
@@ -179,13 +166,14 @@ TEST_F(PictureTest, TheDialogProposesAFreeNameAndRemembersTheFolderSavedTo)
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(warned.empty());
 
-    // After a save, the next proposal is the next free name beside it.
-    answer = InFolder(QStringLiteral("rollograph.png"));
+    // After a save, the next proposal is the next free name beside it, named after the turns
+    // that close the figure (3 for the start values).
+    answer = InFolder(QStringLiteral("rollograph-3-turns.png"));
     Draw2D->SavePicture();
     ASSERT_TRUE(QFile::exists(answer));
     Draw2D->SavePicture();
     ASSERT_EQ(asked.size(), 3u);
-    EXPECT_EQ(asked[2].proposed, InFolder(QStringLiteral("rollograph-2.png")));
+    EXPECT_EQ(asked[2].proposed, InFolder(QStringLiteral("rollograph-3-turns-2.png")));
 
     // Once that folder is gone, the pictures folder or else the home folder.
     ASSERT_TRUE(folder.remove());
@@ -313,17 +301,17 @@ TEST_F(PictureTest, TheStandardWarningIsAWarningBoxOverTheWindowThatWaitsForNoth
     EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 2000));  // deleted once closed
 }
 
-TEST_F(PictureTest, TheSnapshotIsTakenWhenAskedAndWrittenWhenAnswered)
+TEST_F(PictureTest, TheSnapshotIsTakenAndWrittenWhenAnswered)
 {
     app::SaveAnswer reply;
     app::SetSaveFileAsker([&](QWidget*, const QString&, const QString&, const QString& filter,
                               const app::SaveAnswer& later) {
-        EXPECT_EQ(filter, QStringLiteral("PNG images (*.png);;SVG pictures (*.svg);;PDF documents (*.pdf);;"
-                                         "HPGL plots (*.hpgl *.plt);;G-code programs (*.gcode *.nc)"));
+        EXPECT_EQ(filter, QStringLiteral("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf);;"
+                                         "HP-GL plot (*.hpgl *.plt);;G-code program (*.gcode *.nc)"));
         reply = later;
     });
     panel->Button2->click();
-    const Bitmap whenAsked = panel->State.Draw2D.Image();
+    Bitmap whenAnswered;
     const struct {
         const char* name;
         const char* file;  // nullptr cancels
@@ -333,14 +321,15 @@ TEST_F(PictureTest, TheSnapshotIsTakenWhenAskedAndWrittenWhenAnswered)
         reply = nullptr;
         Draw2D->SavePicture();
         ASSERT_TRUE(reply);
-        // The plane goes on changing before the answer comes.
+        // The plane goes on changing before the answer comes: what it shows then is saved.
         panel->State.Draw2D.FillPlane(0, 0, 200);
+        whenAnswered = panel->State.Draw2D.Image();
         reply(row.file ? InFolder(QString::fromLatin1(row.file)) : QString());
         panel->Button2->click();
     }
     EXPECT_TRUE(warned.empty());
     EXPECT_EQ(Listing(folder.path()).size(), 1u);
-    EXPECT_TRUE(SameAsBitmap(QImage(InFolder(QStringLiteral("later.png"))), whenAsked));
+    EXPECT_TRUE(SameAsBitmap(QImage(InFolder(QStringLiteral("later.png"))), whenAnswered));
 }
 
 TEST_F(PictureTest, CopyPutsTheBitmapOnTheClipboard)
@@ -413,13 +402,13 @@ TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
     QStringList texts;
     for (QAction* action : menu->actions())
         if (!action->isSeparator()) texts << action->text();
-    EXPECT_EQ(texts, QStringList({ QStringLiteral("Undo"), QStringLiteral("Redo"), kSaveText,
+    EXPECT_EQ(texts, QStringList({ QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Stop"), kSaveText,
                                    QStringLiteral("Save Animation\u2026"), kCopyText,
                                    QStringLiteral("Paste Figure"), QStringLiteral("Open Figure\u2026"),
                                    QStringLiteral("Reopen Last Figure"), QStringLiteral("Page Setup\u2026"),
                                    QStringLiteral("Print Preview\u2026"), QStringLiteral("Print\u2026"),
                                    QStringLiteral("Figure Statistics\u2026"), QStringLiteral("Turns to Close the Figure"),
-                                   kShowText }));
+                                   kShowText, QStringLiteral("About Rollograph"), QStringLiteral("Exit") }));
     EXPECT_EQ(MenuAction(menu, kSaveText)->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_EQ(MenuAction(menu, kCopyText)->shortcut(), QKeySequence(QKeySequence::Copy));
     // The panel is on screen: nothing to show.
@@ -485,7 +474,7 @@ struct HeadlessHost : rollograph::RollHost {
 
 // The real dialog: Ctrl+S on the plane during an animation's wait opens it and returns; the
 // animation goes on drawing while the user chooses a file that exists, and while the question
-// whether to replace it is open; the file then holds the picture of the moment of asking.
+// whether to replace it is open; the file then holds the picture of the moment the save was confirmed.
 TEST_F(PictureTest, SavingDuringAnAnimationSavesThePictureAsItStandsAndLeavesTheAnimationAlone)
 {
     app::SetSaveFileAsker({ });
@@ -553,9 +542,10 @@ TEST_F(PictureTest, SavingDuringAnAnimationSavesThePictureAsItStandsAndLeavesThe
     EXPECT_NE(shownWhenAsked, setUp);
     EXPECT_NE(shownWhenChosen, shownWhenAsked);
     EXPECT_NE(shownWhenReplaced, shownWhenChosen);
-    // The file holds the picture of the moment of asking, mid-animation.
-    EXPECT_NE(shownWhenAsked, panel->State.Draw2D.Image());
-    EXPECT_TRUE(SameAsBitmap(QImage(path), shownWhenAsked));
+    // The file holds the picture of the moment the save was confirmed (the replacement
+    // agreed to), mid-animation.
+    EXPECT_NE(shownWhenReplaced, panel->State.Draw2D.Image());
+    EXPECT_TRUE(SameAsBitmap(QImage(path), shownWhenReplaced));
 
     // The animation ran its whole course to the picture and state of a windowless run.
     FieldTexts fields;

@@ -153,8 +153,8 @@ TEST_F(PlotTest, SavesEveryVectorFormatAtTheRememberedPage)
     }
     // The dialog offers the plotter formats by name.
     ASSERT_FALSE(asked.empty());
-    EXPECT_TRUE(asked[0].filter.contains(QStringLiteral("HPGL plots (*.hpgl *.plt)")));
-    EXPECT_TRUE(asked[0].filter.contains(QStringLiteral("G-code programs (*.gcode *.nc)")));
+    EXPECT_TRUE(asked[0].filter.contains(QStringLiteral("HP-GL plot (*.hpgl *.plt)")));
+    EXPECT_TRUE(asked[0].filter.contains(QStringLiteral("G-code program (*.gcode *.nc)")));
 
     // A profile that cannot be used fails the G-code save naming its file; the other formats
     // do not need it.
@@ -374,14 +374,14 @@ TEST_F(PlotTest, TheSaveDialogOffersPageSetup)
             if (label->text().startsWith(QStringLiteral("SVG, PDF"))) return label->text();
         return QString();
     };
-    EXPECT_EQ(note(), QStringLiteral("SVG, PDF, HPGL and G-code: page 132.29 x 132.29 mm, figure 132.29 x 132.29 mm"));
+    EXPECT_EQ(note(), QStringLiteral("SVG, PDF, HP-GL and G-code: page 132.29 x 132.29 mm, figure 132.29 x 132.29 mm"));
     pageSetup->click();
     auto* setup = dialog->findChild<app::PageSetupDialog*>();
     ASSERT_NE(setup, nullptr);
     dialog->findChild<app::PageSetupDialog*>()->findChild<QComboBox*>()->setCurrentIndex(2);  // A4
     setup->findChildren<QDoubleSpinBox*>()[2]->setValue(180);
     setup->accept();
-    EXPECT_EQ(note(), QStringLiteral("SVG, PDF, HPGL and G-code: A4 portrait, figure 180 x 180 mm"));
+    EXPECT_EQ(note(), QStringLiteral("SVG, PDF, HP-GL and G-code: A4 portrait, figure 180 x 180 mm"));
     dialog->reject();
 }
 

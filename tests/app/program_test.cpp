@@ -354,8 +354,8 @@ TEST(Program, VersionAndHelpAnswerWithoutADisplay)
         { "--help",
           [](const QString& out) {
               // As help2man reads it: the usage line first, then the description and sections.
-              EXPECT_TRUE(out.startsWith(QStringLiteral("Usage: rollograph [OPTION]...\n")));
-              for (const char* part : { "\nOptions:\n", "\nExit status:\n", "      --help ", "      --version ",
+              EXPECT_TRUE(out.startsWith(QStringLiteral("Usage: rollograph [OPTION]... [FILE]\n")));
+              for (const char* part : { "\nOptions:\n", "\nExit status:\n", "  -h, --help ", "      --version ",
                                         "  -platform NAME ", "control panel", "Vantorel" })
                   EXPECT_TRUE(out.contains(QString::fromLatin1(part))) << part;
               EXPECT_EQ(out, rollograph::app::HelpText());

@@ -28,15 +28,9 @@
 using apptest::DialogTest;
 using apptest::Reports;
 
-namespace {
+using apptest::PlaneMenu;
 
-QMenu* PlaneMenu()
-{
-    const QPoint at(40, 60);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, Draw2D->mapToGlobal(at));
-    QApplication::sendEvent(Draw2D, &event);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
+namespace {
 
 // The texts of the plane's menu's undo and redo entries, and whether each is enabled.
 struct Entries {

@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         Stranded { "FrameHasPassed", { "EditN=0.1", "Setting", "Start", "@5:SetSmysl1", "@4:SetSmysl1" }, 4, "frame 4 has passed" },
         Stranded { "DeeperThanRuns", { "EditN=0.1", "Setting", "Start", "@5:@1:SetSmysl1" }, 3, "no animation was started there" },
         Stranded { "KilledByNestedSetUp", { "EditN=0.1", "Setting", "Start", "@5:Setting", "@6:SetSmysl1" }, 4, "ended at frame 5" },
-        Stranded { "AfterPicture", { "EditN=0.1", "Setting", "Start", "@5:Picture", "@6:SetSmysl1" }, 4, "never comes" }),
+        Stranded { "AfterPicture", { "EditN=0.1", "Setting", "Start", "@5:Picture", "@6:SetSmysl1" }, 4, "never comes" },
+        Stranded { "AfterStop", { "EditN=0.1", "Setting", "Start", "@5:Stop", "@6:SetSmysl1" }, 4, "ended at frame 5" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Session, PictureLeavesTheDrawPassForTheNextStart)
@@ -77,6 +78,28 @@ TEST(Session, PictureLeavesTheDrawPassForTheNextStart)
     ASSERT_FALSE(straight.Run(Words({ "EditN=0.1", "Setting", "Start", "@7:Start" })));
     EXPECT_TRUE(paused.mechanism().Draw2D.Image() == straight.mechanism().Draw2D.Image());
     EXPECT_TRUE(paused.mechanism().PenPrev == straight.mechanism().PenPrev);
+}
+
+// Stop ends every running animation where it stands, each telling the frame it stood at, and
+// leaves the draw pass for the next Start as a picture in that wait does.
+TEST(Session, StopEndsTheAnimationsWhereTheyStand)
+{
+    Lines out;
+    Session stopped(out, /*quiet=*/true);
+    ASSERT_FALSE(stopped.Run(Words({ "EditN=0.1", "Setting", "Start", "@6:Start", "@6:@3:Stop" })));
+    ASSERT_EQ(out.lines.size(), 2u);
+    EXPECT_EQ(out.lines[0].rfind("frames 3 travel", 0), 0u) << out.lines[0];
+    EXPECT_EQ(out.lines[1].rfind("frames 6 travel", 0), 0u) << out.lines[1];
+    EXPECT_FALSE(stopped.panel().Animating());
+
+    Session pictured;
+    ASSERT_FALSE(pictured.Run(Words({ "EditN=0.1", "Setting", "Start", "@6:Start", "@6:@3:Picture" })));
+    EXPECT_TRUE(stopped.mechanism().Draw2D.Image() == pictured.mechanism().Draw2D.Image());
+    // The next Start takes the circles over and runs a whole animation again.
+    ASSERT_FALSE(stopped.Run(Words({ "Start" })));
+    ASSERT_FALSE(pictured.Run(Words({ "Start" })));
+    EXPECT_EQ(out.lines.back().rfind("frames 41 travel", 0), 0u) << out.lines.back();
+    EXPECT_TRUE(stopped.mechanism().Draw2D.Image() == pictured.mechanism().Draw2D.Image());
 }
 
 class Cancel : public ReplayProgress {

@@ -71,8 +71,25 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase { "FieldTextWithTheTopItDerives", { "Setting" }, { "EditX1=-30", "SetY2" }, "x From = -30" },
         StepCase { "DerivedTopAlone", { }, { "SetY2" }, "y To = 25.00" },
         StepCase { "Slider", { "Setting" }, { "TrackBar1=7" }, "Animation Speed" },
-        StepCase { "PictureInAWaitStays", { "EditN=0.1", "Setting" }, { "Start", "@9:Picture" }, "Start" }),
+        StepCase { "PictureInAWaitStays", { "EditN=0.1", "Setting" }, { "Start", "@9:Picture" }, "Start" },
+        StepCase { "StartStopped", { "EditN=0.1", "Setting" }, { "Start", "@9:Stop" }, "Start" },
+        StepCase { "NestedStartsStopped", { "EditN=0.1", "Setting" }, { "Start", "@4:Start", "@4:@3:Stop" }, "Start" }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The frames since the recipe's start, which size a vector picture: reset by a set-up, kept
+// through undo and redo, which take a replayed state over.
+TEST(Undo, RecipeFramesFollowTheStateTakenOver)
+{
+    Session session;
+    ASSERT_FALSE(session.Run(Words({ "EditN=0.1", "Setting", "Start", "Start" })));
+    EXPECT_EQ(session.panel().RecipeFrames(), 82);
+    ASSERT_TRUE(session.panel().Undo());
+    EXPECT_EQ(session.panel().RecipeFrames(), 41);
+    ASSERT_TRUE(session.panel().Redo());
+    EXPECT_EQ(session.panel().RecipeFrames(), 82);
+    ASSERT_FALSE(session.Run(Words({ "Setting" })));
+    EXPECT_EQ(session.panel().RecipeFrames(), 0);
+}
 
 // What changes nothing is no step, and keeps what could be redone.
 TEST(Undo, CommandsThatChangeNothingAreNoSteps)

@@ -37,15 +37,24 @@ inline std::string ReadWholeFile(const std::filesystem::path& path)
     return s.str();
 }
 
+// Where a child's standard input comes from and its standard output goes, other than
+// /dev/null and a file in the folder.
+struct Streams {
+    std::string in = "/dev/null";
+    std::string out;  // empty: run.out in the folder, read back into ProgramRun::out
+};
+
 // Runs `program` with `args`, keeping its output in files in `folder`.
 inline ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
                              const std::filesystem::path& folder,
-                             std::chrono::milliseconds deadline = std::chrono::seconds(60))
+                             std::chrono::milliseconds deadline = std::chrono::seconds(60),
+                             const Streams& streams = {})
 {
-    const std::filesystem::path out = folder / "run.out", err = folder / "run.err";
+    const std::filesystem::path out = streams.out.empty() ? folder / "run.out" : std::filesystem::path(streams.out);
+    const std::filesystem::path err = folder / "run.err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, streams.in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char*> argv { const_cast<char*>(program.c_str()) };
@@ -75,7 +84,7 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     }
     run.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    run.out = ReadWholeFile(out);
+    if (streams.out.empty()) run.out = ReadWholeFile(out);
     run.err = ReadWholeFile(err);
     return run;
 }

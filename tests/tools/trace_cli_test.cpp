@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -65,9 +66,10 @@ protected:
     }
 
     // Runs the program with `args`, standard output and error into files.
-    Result Run(const std::vector<std::string>& args)
+    Result Run(const std::vector<std::string>& args, const rollograph::support::Streams& streams = {})
     {
-        const rollograph::support::ProgramRun run = rollograph::support::RunProgram(program_, args, dir_);
+        const rollograph::support::ProgramRun run =
+            rollograph::support::RunProgram(program_, args, dir_, std::chrono::seconds(60), streams);
         EXPECT_TRUE(run.started) << program_;
         EXPECT_TRUE(run.finished) << program_;
         return { run.status, run.out, run.err };
@@ -129,7 +131,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: Invalid floating point operation.\nerror: Floating point division by zero.\n"
                   "frames 400 travel 62.831853071796168\n",
                   "" },
-        CliCase { "UnknownWordRunsNothing", { "SetSmysl1", "Stop" }, 2, "", "usage: rollograph-trace" },
+        CliCase { "UnknownWordRunsNothing", { "SetSmysl1", "Halt" }, 2, "", "usage: rollograph-trace" },
+        CliCase { "NoArguments", { }, 2, "", "usage: rollograph-trace" },
+        CliCase { "NearMissWord", { "Setting", "start" }, 2, "", "argument 2: unknown word 'start'; did you mean 'Start'?" },
+        CliCase { "NearMissOption", { "--closng" }, 2, "", "unknown option '--closng'; did you mean '--closing'?" },
+        CliCase { "InformationOptionTakesNoValue", { "--help=foo" }, 2, "", "option '--help' takes no value" },
+        CliCase { "OutputGivenTwice", { "--png", "a.png", "--png=b.png", "Setting" }, 2, "", "--png is given twice" },
+        CliCase { "BudgetGivenTwice", { "--max-frames=9", "--max-frames", "9" }, 2, "", "--max-frames is given twice" },
+        CliCase { "TwoOutputsToStandardOutput", { "--svg", "-", "--recipe", "-" }, 2, "", "--svg has it" },
+        CliCase { "PlotGivenTwice", { "--hpgl", "a.hpgl", "--hpgl", "b.hpgl" }, 2, "", "--hpgl is given twice" },
+        CliCase { "PageValueGivenTwice", { "--size=100", "--size", "120", "Setting" }, 2, "", "--size is given twice" },
+        CliCase { "PacingGivenTwice", { "--fps", "10", "--fps=12" }, 2, "", "--fps is given twice" },
+        CliCase { "NearMissPlotFlag", { "--landscpe" }, 2, "", "did you mean '--landscape'?" },
+        CliCase { "NearMissPageOption", { "--margn", "5" }, 2, "", "did you mean '--margin'?" },
+        CliCase { "NearMissAnimationOption", { "--animated-sv", "a.svg" }, 2, "", "did you mean '--animated-svg'?" },
+        CliCase { "FlagTakesNoValue", { "--stats=yes" }, 2, "", "option '--stats' takes no value" },
+        CliCase { "AnimationNotToStandardOutput", { "--gif", "-", "Setting" }, 2, "",
+                  "--gif cannot write to standard output: give it a file name" },
+        CliCase { "ProfileNotFromStandardInput", { "--gcode-profile", "-", "--gcode", "a.gcode" }, 2, "",
+                  "--gcode-profile cannot read standard input: give it a file name" },
+        CliCase { "PlotAndPictureToStandardOutput", { "--gcode", "-", "--png=-" }, 2, "", "--gcode has it" },
+        CliCase { "StopInAWait", { "--quiet", "Setting", "Start", "@100:Stop" }, 0,
+                  "frames 100 travel 15.550883635269518\n", "" },
+        CliCase { "StopOutsideAWait", { "Setting", "Stop" }, 2, "", "@K:Stop" },
+        CliCase { "RecipeToStandardOutputLinesToStandardError", { "--quiet", "--recipe", "-", "Setting", "Start", "@50:Stop" },
+                  0, "rollograph-recipe 1\nSetting\nStart\n@50:Stop\n", "frames 50 travel 7.6969020012949931" },
         CliCase { "DerivedFieldRestored", { "EditY2=10", "EditX1=0", "SetY2:600x400" }, 0, "EditY2 -8.33\n", "" },
         CliCase { "PictureOutsideAWait", { "Setting", "Picture" }, 2, "", "@K:Picture" },
         CliCase { "FrameThatNeverComes",
@@ -141,6 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase { "UnknownOption", { "--verbose", "Setting" }, 2, "", "usage: rollograph-trace" },
         CliCase { "PngWithoutFile", { "Setting", "--png" }, 2, "", "--png" },
         CliCase { "ClosingOfTheStartValues", { "--closing" }, 0, "closes 3 turns 1200 frames\n", "" },
+        CliCase { "ClosingAfterOneTurn", { "--closing", "EditV2=1" }, 0, "closes 1 turn 400 frames\n", "" },
         CliCase { "ClosingAfterTheWords",
                   { "--quiet", "--closing", "SetUvnitrR1", "EditR0=11", "EditR1=11", "EditR2=3.5", "EditP=1", "EditV2=2" },
                   0,
@@ -173,6 +200,57 @@ TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
                            "Start", "--max-frames N", "default 50000000", "--animated-svg FILE", "--duration SECONDS", "  3   the run would pass the frame budget" }) {
         EXPECT_NE(r.out.find(s), std::string::npos) << s;
     }
+}
+
+// "-": the picture goes to standard output, and a recipe comes back in from standard input.
+TEST_F(TraceCli, StandardStreamsCarryPicturesAndRecipes)
+{
+    const fs::path streamed = dir_ / "streamed.png", recipe = dir_ / "stopped.rollograph";
+    const Result png = Run({ "--quiet", "--png", "-", "EditN=0.5", "Setting", "Start", "@120:Stop" }, { "/dev/null", streamed.string() });
+    ASSERT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(png.err, "frames 120 travel 18.692476288859329\n");
+    ASSERT_EQ(Run({ "--recipe", recipe.string(), "--from", streamed.string() }).status, 0);
+
+    const fs::path again = dir_ / "again.png";
+    const Result from = Run({ "--from", "-", "--png", again.string() }, { recipe.string(), "" });
+    ASSERT_EQ(from.status, 0) << from.err;
+    const QImage a(QString::fromStdString(streamed.string())), b(QString::fromStdString(again.string()));
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(a.convertToFormat(QImage::Format_RGB32), b.convertToFormat(QImage::Format_RGB32));
+
+    const Result empty = Run({ "--from", "-", "Setting" });
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_EQ(empty.err.rfind("rollograph-trace: standard input: ", 0), 0u) << empty.err;
+}
+
+// A plot streamed to standard output is the file's bytes; the run's lines and the statistics
+// then go to standard error.
+TEST_F(TraceCli, PlotsStreamToStandardOutput)
+{
+    const fs::path file = dir_ / "f.hpgl";
+    const std::vector<std::string> words = { "--quiet", "--stats", "EditN=0.5", "Setting", "Start" };
+    std::vector<std::string> toFile = words, toStream = words;
+    toFile.insert(toFile.end(), { "--hpgl", file.string() });
+    toStream.insert(toStream.end(), { "--hpgl", "-" });
+    const Result written = Run(toFile), streamed = Run(toStream);
+    ASSERT_EQ(written.status, 0) << written.err;
+    ASSERT_EQ(streamed.status, 0) << streamed.err;
+    EXPECT_EQ(streamed.out, ReadFile(file));
+    EXPECT_EQ(streamed.err, written.out);
+    EXPECT_NE(streamed.err.find(" mm/s\n"), std::string::npos) << streamed.err;
+}
+
+// A failed write names the operating system's reason.
+TEST_F(TraceCli, AFullStandardOutputIsAnErrorWithItsReason)
+{
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const Result lines = Run({ "--closing" }, { "/dev/null", "/dev/full" });
+    EXPECT_EQ(lines.status, 1);
+    EXPECT_NE(lines.err.find("no space left on device"), std::string::npos) << lines.err;
+    const Result png = Run({ "--png", "-", "Setting" }, { "/dev/null", "/dev/full" });
+    EXPECT_EQ(png.status, 1);
+    EXPECT_NE(png.err.find("cannot write the PNG to standard output: no space left on device"), std::string::npos)
+        << png.err;
 }
 
 TEST_F(TraceCli, PngHoldsThePlane)

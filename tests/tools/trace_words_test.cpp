@@ -109,7 +109,7 @@ TEST(HelpText, DescribesEveryWordAndOption)
     for (const char* s : { "Usage: rollograph-trace", "--quiet", "--png FILE", "--svg FILE", "--pdf FILE",
                            "--recipe FILE", "--from FILE", "--closing", "--help", "--version", "NAME=TEXT",
                            "EditY2=TEXT", "SetY2:WxH", "SetUvnitrR1", "SetUvnitrR2", "SetSmysl1", "SetSmysl2",
-                           "Setting", "Start", "TrackBar1=N", "@K:WORD", "@K:Picture", "frame K X Y",
+                           "Setting", "Start", "TrackBar1=N", "@K:WORD", "@K:Picture", "@K:Stop", "frame K X Y",
                            "frames N travel T", "error:", "Exit status:", "Examples:" }) {
         EXPECT_NE(help.find(s), std::string::npos) << s;
     }

@@ -2,6 +2,7 @@
 
 #include "app/io/atomic_file.h"
 #include "app/io/file_read.h"
+#include "app/io/standard_streams.h"
 #include "core/figures/figure_file.h"
 
 #include <stdexcept>
@@ -22,27 +23,40 @@ bool Refusing(Write&& write, std::string& why)
     return true;
 }
 
+// Writes what `write` puts into a stream to the destination.
+bool WriteTo(const Destination& to, const OstreamWriter& write, std::string& why)
+{
+    if (to.standardOutput) return WriteStandardOutput(write, why);
+    return WriteFileAtomically(
+        to.path, [&](AtomicFile& file, std::string& reason) { return write(file.Stream(), reason); }, why);
+}
+
 } // namespace
 
-bool WritePngFile(const std::string& path, const BgrRows& pixels, std::string_view recipe, std::string& why)
+Destination Destination::StandardOutput()
 {
-    return WriteFileAtomically(
+    Destination out(std::string("-"));
+    out.standardOutput = true;
+    return out;
+}
+
+bool WritePngFile(const Destination& path, const BgrRows& pixels, std::string_view recipe, std::string& why)
+{
+    return WriteTo(
         path,
-        [&](AtomicFile& file, std::string& reason) {
-            return Refusing([&] { WritePng(file.Stream(), pixels, recipe); }, reason);
-        },
+        [&](std::ostream& out, std::string& reason) { return Refusing([&] { WritePng(out, pixels, recipe); }, reason); },
         why);
 }
 
-ExportResult WriteFigureFile(const std::string& path, const PlaneFigures& figures, VectorFormat format,
+ExportResult WriteFigureFile(const Destination& path, const PlaneFigures& figures, VectorFormat format,
                              const PageSetup& setup, std::string_view recipe, std::string_view recipeLeftOut)
 {
     ExportResult result;
     std::string why;
-    const bool written = WriteFileAtomically(
+    const bool written = WriteTo(
         path,
-        [&](AtomicFile& file, std::string& reason) {
-            result = WriteFigure(file.Stream(), figures, format, setup, recipe, recipeLeftOut);
+        [&](std::ostream& out, std::string& reason) {
+            result = WriteFigure(out, figures, format, setup, recipe, recipeLeftOut);
             reason = result.why;
             return result.written;
         },
@@ -52,14 +66,27 @@ ExportResult WriteFigureFile(const std::string& path, const PlaneFigures& figure
     return result;
 }
 
-bool WriteRecipeFile(const std::string& path, std::string_view recipe, std::string& why)
+bool WriteRecipeFile(const Destination& path, std::string_view recipe, std::string& why)
 {
-    return WriteFileAtomically(path, recipe, why);
+    if (!path.standardOutput) return WriteFileAtomically(path.path, recipe, why);
+    return WriteStandardOutput(
+        [&](std::ostream& out, std::string&) {
+            out.write(recipe.data(), static_cast<std::streamsize>(recipe.size()));
+            return true;
+        },
+        why);
 }
 
 std::optional<Recipe> ReadFigureFile(const std::string& path, std::string& why)
 {
     const std::optional<std::string> bytes = ReadRegularFile(path, kMaxFigureFileBytes, why);
+    if (!bytes) return std::nullopt;
+    return ReadFigureRecipe(*bytes, why);
+}
+
+std::optional<Recipe> ReadFigureStandardInput(std::string& why)
+{
+    const std::optional<std::string> bytes = ReadStandardInput(kMaxFigureFileBytes, why);
     if (!bytes) return std::nullopt;
     return ReadFigureRecipe(*bytes, why);
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace rollograph {
 class PlaneFigures;
@@ -18,21 +19,32 @@ class PlaneFigures;
 
 namespace rollograph::io {
 
+// Where an output goes: the file at `path`, written atomically, or standard output (a command
+// line's "-"), written whole. A file name converts to its destination.
+struct Destination {
+    Destination(std::string file) : path(std::move(file)) { }
+    static Destination StandardOutput();
+    std::string path;
+    bool standardOutput = false;
+};
+
 // The picture as a PNG (core/figures/png_picture.h), with `recipe` unless it is empty.
-bool WritePngFile(const std::string& path, const BgrRows& pixels, std::string_view recipe, std::string& why);
+bool WritePngFile(const Destination& path, const BgrRows& pixels, std::string_view recipe, std::string& why);
 
 // The figures as a `format` picture at the page setup's size, with `recipe` inside where the
 // format carries one, as WriteFigure (core/figures/figure_export.h) writes it; a failure to
 // write the file is its `why` too.
-ExportResult WriteFigureFile(const std::string& path, const PlaneFigures& figures, VectorFormat format,
+ExportResult WriteFigureFile(const Destination& path, const PlaneFigures& figures, VectorFormat format,
                              const PageSetup& setup, std::string_view recipe, std::string_view recipeLeftOut = { });
 
 // The recipe text alone.
-bool WriteRecipeFile(const std::string& path, std::string_view recipe, std::string& why);
+bool WriteRecipeFile(const Destination& path, std::string_view recipe, std::string& why);
 
 // The recipe held by the figure file at `path` (a PNG, SVG, PDF, GIF, WebM or MP4 the program
 // wrote, or a recipe text): a regular file of at most kMaxFigureFileBytes, read and checked
 // (core/figures/figure_file.h). On failure nothing, and `why` says what is wrong.
 std::optional<Recipe> ReadFigureFile(const std::string& path, std::string& why);
+// The same read from standard input, under the same cap.
+std::optional<Recipe> ReadFigureStandardInput(std::string& why);
 
 } // namespace rollograph::io

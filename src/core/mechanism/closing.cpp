@@ -373,7 +373,8 @@ std::string ClosingLine(const ClosingTurns& closing)
 {
     switch (closing.kind) {
     case ClosingTurns::Kind::Closes:
-        return "closes " + closing.turns.get_str() + " turns " + closing.frames.get_str() + " frames";
+        return "closes " + closing.turns.get_str() + (closing.turns == 1 ? " turn " : " turns ") +
+               closing.frames.get_str() + (closing.frames == 1 ? " frame" : " frames");
     case ClosingTurns::Kind::NotWithinLimit:
         return "does not close within " + std::to_string(kClosingTurnLimit) + " turns";
     case ClosingTurns::Kind::CannotTell:
@@ -394,6 +395,14 @@ std::string ClosingTooltip(const ClosingTurns& closing)
         break;
     }
     return "Cannot tell when the figure closes: " + closing.reason + ".";
+}
+
+std::string ClosingFileStem(const ClosingTurns& closing)
+{
+    if (closing.kind != ClosingTurns::Kind::Closes) return "rollograph";
+    std::string turns = closing.turns.get_str();
+    std::replace(turns.begin(), turns.end(), '/', '-');
+    return "rollograph-" + turns + (closing.turns == 1 ? "-turn" : "-turns");
 }
 
 std::optional<std::string> TurnsFieldText(const ClosingTurns& closing)

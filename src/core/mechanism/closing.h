@@ -43,6 +43,11 @@ std::string ClosingLine(const ClosingTurns& closing);
 // 100000 turns.", "Cannot tell when the figure closes: REASON."
 std::string ClosingTooltip(const ClosingTurns& closing);
 
+// A file name's stem for a picture of the figure: "rollograph-7-2-turns" for one that closes
+// after 7/2 turns, "rollograph-1-turn", and "rollograph" for one that does not close or
+// cannot be told.
+std::string ClosingFileStem(const ClosingTurns& closing);
+
 // The text for the "No. of Turn" field with which "Start" after "Setting" draws the closed
 // figure: exactly k + 1 frames, whose k trace segments end at the start point. That is the exact
 // turns when the animation's end test gives k + 1 frames with it (7/2 -> "3.5"; 10/3 -> the

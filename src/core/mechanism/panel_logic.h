@@ -20,6 +20,11 @@ inline constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
     "EditX1", "EditX2", "EditY1", "EditY2", "EditR0", "EditR1",
     "EditR2", "EditP",  "EditN",  "EditV1", "EditV2",
 };
+// What each field is, in words: the names of its steps and, at the window, its accessible name.
+inline constexpr std::array<std::string_view, kFieldCount> kFieldLabels = {
+    "x From", "x To", "y From", "y To", "Course R", "Circle 1 r",
+    "Circle 2 r", "Length of the Pen", "No. of Turn", "Circle 1 Speed", "Circle 2 Speed",
+};
 inline constexpr std::array<std::string_view, kFieldCount> kStartTexts = {
     "-25", "25", "-25", "25", "10", "6", "2.5", "1.5", "1", "1", "3",
 };

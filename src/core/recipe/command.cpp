@@ -4,6 +4,7 @@
 #include "core/recipe/command.h"
 
 #include "core/numbers/utf8.h"
+#include "core/recipe/near_miss.h"
 #include "core/recipe/quote.h"
 
 #include <array>
@@ -17,6 +18,7 @@ namespace {
 constexpr std::string_view kSlider = "TrackBar1=";
 constexpr std::string_view kSetY2 = "SetY2";
 constexpr std::string_view kPicture = "Picture";
+constexpr std::string_view kStop = "Stop";
 
 // A whole number written without sign or leading zeros, at most `max`.
 template <typename T>
@@ -30,6 +32,22 @@ std::optional<T> ReadCount(std::string_view digits, T max)
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (ec != std::errc() || end != digits.data() + digits.size() || value > max) return std::nullopt;
     return value;
+}
+
+// What an unknown name may have been meant as: the field names and the slider's name before an
+// "=", the other words alone.
+std::vector<std::string_view> NamesWithText()
+{
+    std::vector<std::string_view> names(kFieldNames.begin(), kFieldNames.end());
+    names.push_back(kSlider.substr(0, kSlider.size() - 1));
+    return names;
+}
+
+std::vector<std::string_view> PlainWords()
+{
+    std::vector<std::string_view> names = { "Setting", "Start", "Undo", "Redo", kSetY2, kPicture, kStop };
+    for (int i = 0; i < kToggleCount; ++i) names.push_back(Info(static_cast<Toggle>(i)).handler);
+    return names;
 }
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
@@ -141,15 +159,15 @@ std::optional<Command> ParseWord(std::string_view word, TextForm form, std::stri
             }
             return c;
         }
-        why = "unknown edit field '" + Quote(name) + "'";
+        why = "unknown edit field '" + Quote(name) + "'" + DidYouMean(name, NamesWithText());
         return std::nullopt;
     }
     if (word == "Setting" || word == "Start") {
         c.kind = word == "Start" ? Command::Kind::Start : Command::Kind::Setting;
         return c;
     }
-    if (word == kPicture) {
-        c.kind = Command::Kind::Picture;
+    if (word == kPicture || word == kStop) {
+        c.kind = word == kStop ? Command::Kind::Stop : Command::Kind::Picture;
         return c;
     }
     if (word == "Undo" || word == "Redo") {
@@ -179,7 +197,7 @@ std::optional<Command> ParseWord(std::string_view word, TextForm form, std::stri
             return c;
         }
     }
-    why = "unknown word '" + Quote(word) + "'";
+    why = "unknown word '" + Quote(word) + "'" + DidYouMean(word, PlainWords());
     return std::nullopt;
 }
 
@@ -207,8 +225,9 @@ std::optional<Command> ParseCommand(std::string_view word, TextForm form, std::s
     }
     std::optional<Command> c = ParseWord(word, form, why);
     if (!c) return std::nullopt;
-    if (c->kind == Command::Kind::Picture && path.empty()) {
-        why = "Picture stands inside an animation's wait: write it as @K:Picture";
+    if ((c->kind == Command::Kind::Picture || c->kind == Command::Kind::Stop) && path.empty()) {
+        const std::string_view name = c->kind == Command::Kind::Stop ? kStop : kPicture;
+        why = std::string(name) + " stands inside an animation's wait: write it as @K:" + std::string(name);
         return std::nullopt;
     }
     c->path = std::move(path);
@@ -248,6 +267,7 @@ std::string FormatCommand(const Command& command)
     case Command::Kind::Picture: out += kPicture; break;
     case Command::Kind::Undo: out += "Undo"; break;
     case Command::Kind::Redo: out += "Redo"; break;
+    case Command::Kind::Stop: out += kStop; break;
     }
     return out;
 }

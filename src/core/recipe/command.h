@@ -11,6 +11,8 @@
 //   Undo Redo      undo or redo the last whole step of the panel (core/recipe/panel.h)
 //   @K:WORD        WORD inside the wait after the draw pass of frame K >= 1; prefixes nest,
 //                  outermost first. @K:Picture (path required) ends the animations there.
+//   @K:Stop        (path required) ends the running animations where they stand, as a user's
+//                  Stop does
 
 #include "core/mechanism/panel_logic.h"
 
@@ -29,7 +31,7 @@ inline constexpr int kMaxClientSide = 1 << 20;                  // SetY2:WxH, ea
 inline constexpr int kMinSlider = 1, kMaxSlider = 10;
 
 struct Command {
-    enum class Kind { SetText, SetY2, Toggle, Setting, Start, TrackBar, Picture, Undo, Redo };
+    enum class Kind { SetText, SetY2, Toggle, Setting, Start, TrackBar, Picture, Undo, Redo, Stop };
     Kind kind = Kind::Setting;
     Field field = Field::EditX1;            // SetText
     std::string text;                       // SetText: valid UTF-8, at most kMaxFieldTextBytes

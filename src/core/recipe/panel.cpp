@@ -16,11 +16,6 @@ constexpr std::size_t kMaxSteps = 1000;
 // Characters of a field's text that a step's name quotes.
 constexpr std::size_t kQuotedCharacters = 16;
 
-constexpr std::array<std::string_view, kFieldCount> kFieldLabels = {
-    "x From", "x To", "y From", "y To", "Course R", "Circle 1 r",
-    "Circle 2 r", "Length of the Pen", "No. of Turn", "Circle 1 Speed", "Circle 2 Speed",
-};
-
 // The text as a name shows it: control characters as spaces, cut after a few characters.
 std::string Quoted(std::string_view text)
 {
@@ -84,6 +79,7 @@ public:
         panel_.waits_.back() = frame;
         panel_.recorder_.FrameDrawn(frame);
         ++panel_.frames_;
+        ++panel_.recipeFrames_;
         if (panel_.host_) panel_.host_->FrameDrawn(panel_, frame);
     }
 
@@ -221,6 +217,7 @@ void Panel::Setting()
     recorder_.Record(word, state_.fields);
     state_.mechanism.CircleDraw(state_.fields);
     recorder_.SetupSucceeded(state_.fields);
+    recipeFrames_ = 0;
 }
 
 int64_t Panel::Start()
@@ -245,7 +242,21 @@ int64_t Panel::Start()
         }
     } frames(*this);
     Waiting waiting(*this);
-    return state_.mechanism.Roll(waiting);
+    const int64_t drawn = state_.mechanism.Roll(waiting);
+    if (drawn != 0 || !stopped_) return drawn;
+    // Ended by Stop: the frame it stood at. The outermost clears the mark for the next.
+    if (waits_.size() == 1) stopped_ = false;
+    return waits_.back();
+}
+
+void Panel::Stop()
+{
+    if (waits_.empty()) return;
+    const Command word = Word(Command::Kind::Stop);
+    Note(word);
+    recorder_.Record(word, state_.fields);
+    stopped_ = true;
+    state_.mechanism.EndAnimations();
 }
 
 void Panel::Run(const Command& word)
@@ -259,6 +270,7 @@ void Panel::Run(const Command& word)
     case Command::Kind::Start: Start(); return;
     case Command::Kind::Undo: Undo(); return;
     case Command::Kind::Redo: Redo(); return;
+    case Command::Kind::Stop: Stop(); return;
     case Command::Kind::Picture: break;
     }
 }
@@ -377,6 +389,7 @@ void Panel::TakeOver(const Panel& replayed, std::span<const Command> words)
     // Ends any animation waiting, as a set-up does; its wait returns into a changed plane and
     // draws nothing more.
     state_ = replayed.state_;
+    recipeFrames_ = replayed.recipeFrames_;
     recorder_.Opened(words, state_.fields);
 }
 

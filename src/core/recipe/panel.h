@@ -84,6 +84,10 @@ public:
     const std::vector<int64_t>& LastEnded() const { return lastEnded_; }
     // Frames drawn so far by all animations.
     int64_t Frames() const { return frames_; }
+    // Frames drawn since the recipe's starting point (the last set-up that ran whole, or the
+    // figure opened): each put a point of the trace on the plane, so they tell the size of a
+    // vector picture of it, and the frames its replay draws.
+    int64_t RecipeFrames() const { return recipeFrames_; }
 
     // Not owned; null ends every wait at once.
     void SetHost(PanelHost* host) { host_ = host; }
@@ -96,8 +100,15 @@ public:
     // Clicks the toggle's label; returns its new caption.
     std::string_view Click(Toggle toggle);
     void Setting();
-    // Returns the frames the animation drew (0 when another command ended it in a wait).
+    // Returns the frames the animation drew: up to the frame it stood at when Stop ended it, 0
+    // when another command (a set-up, a Start, a figure taken over) ended it in a wait.
     int64_t Start();
+    // Ends every running animation where it stands, its circles left on the plane, as a
+    // picture taken in that wait leaves them; recorded in the waits it ran in, so a replay
+    // ends there too. Outside any animation it does nothing and records nothing.
+    void Stop();
+    // Whether an animation is running: a Stop would end it.
+    bool Animating() const { return !waits_.empty(); }
     // Undoes or redoes one step, replaying at once; false when there is none. The replay tells
     // `progress` (null for none) every `everyFrames` frames, and stops with what it throws.
     bool Undo(ReplayProgress* progress = nullptr, int64_t everyFrames = 4096);
@@ -171,6 +182,9 @@ private:
     std::vector<int64_t> waits_;
     std::vector<int64_t> lastEnded_;
     int64_t frames_ = 0;
+    int64_t recipeFrames_ = 0;
+    // A Stop has ended the animations on the stack; each Start returns its own frame.
+    bool stopped_ = false;
     std::vector<Command>* journal_ = nullptr;
 
     std::vector<Step> undo_, redo_;

@@ -81,8 +81,9 @@ void RecipeRecorder::RecordTexts(const FieldTexts& fields, std::vector<Command>&
 
 void RecipeRecorder::Record(const Command& word, const FieldTexts& fields)
 {
-    // A picture outside any animation that is still running stands for nothing.
-    if (word.kind == Command::Kind::Picture && waiting_.size() == dead_) return;
+    // A picture or a Stop outside any animation that is still running stands for nothing.
+    const bool inWait = word.kind == Command::Kind::Picture || word.kind == Command::Kind::Stop;
+    if (inWait && waiting_.size() == dead_) return;
     RecordTexts(fields, *words_, seen_);
     Command c = word;
     c.path = Path();

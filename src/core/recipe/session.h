@@ -36,6 +36,8 @@ public:
     virtual void Frames(int64_t framesSoFar) = 0;
     // Before each word runs, nested ones included: words can take long without a frame.
     virtual void Word() { }
+    // The replay to come will draw `frames` frames in all: a count made first, for a bar.
+    virtual void Total(int64_t frames) { (void)frames; }
     // As an animation starts, before its first frame, with the mechanism about to roll and the
     // highest frame of this animation in whose wait a word of the run is still to run (0 for
     // none): the animation lasts at least that long.

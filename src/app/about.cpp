@@ -1,0 +1,37 @@
+#include "app/about.h"
+
+#include "app/application.h"
+#include "app/dialog_parent.h"
+
+#include <QMessageBox>
+#include <QPointer>
+
+namespace rollograph::app {
+
+QString AboutTitle() { return QStringLiteral("About Rollograph"); }
+
+QString AboutText()
+{
+    return QStringLiteral("Rollograph %1\n\n%2\n\nReleased under the MIT License: free to use, copy, modify and "
+                          "pass on, without warranty. The LICENSE file that comes with the program has the "
+                          "whole text.")
+        .arg(QStringLiteral(ROLLOGRAPH_VERSION), Description());
+}
+
+void ShowAbout(QWidget* from)
+{
+    static QPointer<QMessageBox> open;
+    if (open) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, AboutTitle(), AboutText(), QMessageBox::Ok,
+                                DialogParent(from));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    open = box;
+    box->open();
+}
+
+} // namespace rollograph::app
