@@ -112,22 +112,21 @@ void CountFrames(const Recipe& recipe, ReplayProgress& progress)
 
 } // namespace
 
-ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, FigureFailed failed)
+ReplayTask* ReplayRecipe(RecipeRead read, bool countFirst, const QString& title, const QString& doing, QWidget* parent,
+                         FigureDone done, FigureFailed failed)
 {
     // The worker fills the state; the task hands it over once the thread has ended.
     struct State {
-        std::string file;
         std::optional<Recipe> recipe;
         Session session;
         bool ran = false;
         std::string why;
     };
     auto state = std::make_shared<State>();
-    state->file = QFile::encodeName(path).toStdString();
-    const auto job = [state](ReplayProgress& progress) {
-        state->recipe = io::ReadFigureFile(state->file, state->why);
+    const auto job = [state, read = std::move(read), countFirst](ReplayProgress& progress) {
+        state->recipe = read(state->why);
         if (!state->recipe) return;
-        CountFrames(*state->recipe, progress);
+        if (countFirst) CountFrames(*state->recipe, progress);
         state->session.SetProgress(&progress, kReportEveryFrames);
         state->ran = RunRecipe(state->session, *state->recipe, state->why);
     };
@@ -143,8 +142,15 @@ ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, 
             done(state->session, *state->recipe);
         }
     };
+    return new ReplayTask(job, title, doing, parent, ended);
+}
+
+ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, FigureFailed failed)
+{
+    const std::string file = QFile::encodeName(path).toStdString();
     const QString doing = QStringLiteral("Opening \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
-    Opening() = new ReplayTask(job, OpenFigureTitle(), doing, parent, ended);
+    Opening() = ReplayRecipe([file](std::string& why) { return io::ReadFigureFile(file, why); }, true,
+                             OpenFigureTitle(), doing, parent, std::move(done), std::move(failed));
     Opening()->SetFile(path);
     return Opening();
 }

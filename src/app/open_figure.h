@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QDragEnterEvent;
 class QDropEvent;
@@ -58,6 +59,13 @@ QString OpenFailure(const QString& path, const QString& why);
 using FigureDone = std::function<void(Session& session, const Recipe& recipe)>;
 using FigureFailed = std::function<void(const QString& why)>;
 ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, FigureFailed failed);
+
+// The task behind ReplayFigure and Paste Figure: `read` gets the recipe on the worker (nothing,
+// with its reason, when there is none), the replay follows, its frames counted first when
+// `countFirst`; `title` and `doing` label the progress. `done` and `failed` as for ReplayFigure.
+using RecipeRead = std::function<std::optional<Recipe>(std::string& why)>;
+ReplayTask* ReplayRecipe(RecipeRead read, bool countFirst, const QString& title, const QString& doing, QWidget* parent,
+                         FigureDone done, FigureFailed failed);
 
 // While a figure is being opened, another opening is refused with a warning over `parent`
 // saying which file is still being opened; whether it was.

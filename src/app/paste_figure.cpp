@@ -20,8 +20,6 @@ namespace rollograph::app {
 
 namespace {
 
-constexpr int64_t kReportEveryFrames = 256;
-
 QString Failure(const QString& why)
 {
     return WithFullStop(QStringLiteral("Could not paste the figure on the clipboard: %1").arg(why));
@@ -65,33 +63,13 @@ ReplayTask* PasteFigure(QWidget* parent, FigureDone done)
         Warn(parent, PasteFigureTitle(), Failure(why));
         return nullptr;
     }
-    // The worker reads the recipe out of the bytes, then replays it; the task hands the
-    // session over once the thread has ended.
-    struct State {
-        std::string bytes;
-        std::optional<Recipe> recipe;
-        Session session;
-        bool ran = false;
-        std::string why;
-    };
-    auto state = std::make_shared<State>();
-    state->bytes = std::move(*bytes);
-    const auto job = [state](ReplayProgress& progress) {
-        state->recipe = ReadFigureRecipe(state->bytes, state->why);
-        if (!state->recipe) return;
-        state->session.SetProgress(&progress, kReportEveryFrames);
-        state->ran = RunRecipe(state->session, *state->recipe, state->why);
-    };
+    // The worker reads the recipe out of the bytes, then replays it; the bytes are shared, not
+    // copied with the task.
     const QPointer<QWidget> over(parent);
-    const auto ended = [state, over, done = std::move(done)](bool cancelled, const QString& fault) {
-        if (cancelled) return;
-        if (!fault.isEmpty() || !state->ran) {
-            Warn(over, PasteFigureTitle(), Failure(fault.isEmpty() ? QString::fromStdString(state->why) : fault));
-            return;
-        }
-        done(state->session, *state->recipe);
-    };
-    return new ReplayTask(job, PasteFigureTitle(), QStringLiteral("Pasting the figure\u2026"), parent, ended);
+    auto shared = std::make_shared<const std::string>(std::move(*bytes));
+    return ReplayRecipe([shared](std::string& reason) { return ReadFigureRecipe(*shared, reason); },
+                        false, PasteFigureTitle(), QStringLiteral("Pasting the figure\u2026"), parent, std::move(done),
+                        [over](const QString& reason) { Warn(over, PasteFigureTitle(), Failure(reason)); });
 }
 
 } // namespace rollograph::app
