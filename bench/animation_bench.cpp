@@ -7,7 +7,7 @@
 // file's size, the frames of the animation, and the process's peak resident memory during the
 // save (the peak is reset before each iteration) beside its resident memory just before.
 
-#include "app/io/animation_file.h"
+#include "io/animation_file.h"
 #include "rig.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "app/last_figure.h"
 
-#include "app/io/atomic_file.h"
+#include "io/atomic_file.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // rollograph: animates a two-stage rolling-circle mechanism and draws the trace of its pen.
 #include "app/application.h"
 #include "app/error_report.h"
-#include "app/io/atomic_file.h"
+#include "io/atomic_file.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 #include "app/dialog_parent.h"
 #include "app/error_report.h"
 #include "app/file_icons.h"
-#include "app/io/picture_files.h"
+#include "io/picture_files.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,7 +1,7 @@
 #include "app/page_settings.h"
 
 #include "app/error_report.h"
-#include "app/io/gcode_profile_file.h"
+#include "io/gcode_profile_file.h"
 #include "core/recipe/session.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "app/replay_task.h"
 
-#include "app/io/atomic_file.h"
+#include "io/atomic_file.h"
 
 #include <QDeadlineTimer>
 #include <QLabel>

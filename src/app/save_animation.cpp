@@ -3,7 +3,7 @@
 #include "app/application.h"
 #include "app/dialog_parent.h"
 #include "app/error_report.h"
-#include "app/io/animation_file.h"
+#include "io/animation_file.h"
 #include "app/picture.h"
 #include "app/replay_task.h"
 

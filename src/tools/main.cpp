@@ -1,9 +1,9 @@
 // rollograph-trace: the control panel's words on the command line, without windows.
 
-#include "app/io/atomic_file.h"
-#include "app/io/gcode_profile_file.h"
-#include "app/io/os_error.h"
-#include "app/io/picture_files.h"
+#include "io/atomic_file.h"
+#include "io/gcode_profile_file.h"
+#include "io/os_error.h"
+#include "io/picture_files.h"
 #include "core/figures/figure_export.h"
 #include "core/figures/plane_figures.h"
 #include "core/figures/plot_statistics.h"

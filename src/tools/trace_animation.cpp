@@ -1,6 +1,6 @@
 #include "tools/trace_animation.h"
 
-#include "app/io/animation_file.h"
+#include "io/animation_file.h"
 #include "core/recipe/quote.h"
 #include "tools/run_progress.h"
 

@@ -2,10 +2,10 @@
 // (the videos going back in it for their index) carries its recipe back to the figure reader; a full disk or a
 // refused recipe leaves the old file whole and no temporary file behind.
 
-#include "app/io/animation_file.h"
-#include "app/io/atomic_file.h"
-#include "app/io/file_read.h"
-#include "app/io/picture_files.h"
+#include "io/animation_file.h"
+#include "io/atomic_file.h"
+#include "io/file_read.h"
+#include "io/picture_files.h"
 #include "core/recipe/recipe.h"
 
 #include <gtest/gtest.h>

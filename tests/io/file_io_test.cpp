@@ -1,5 +1,5 @@
-#include "app/io/atomic_file.h"
-#include "app/io/file_read.h"
+#include "io/atomic_file.h"
+#include "io/file_read.h"
 
 #include <gtest/gtest.h>
 

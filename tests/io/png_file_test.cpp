@@ -1,8 +1,8 @@
 // The one PNG writer: its pixels and recipe read back by Qt's decoder (an independent reader)
 // and by the program's own figure reader.
 
-#include "app/io/file_read.h"
-#include "app/io/picture_files.h"
+#include "io/file_read.h"
+#include "io/picture_files.h"
 #include "core/figures/figure_file.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
-#include "app/io/file_read.h"
+#include "io/file_read.h"
 
-#include "app/io/os_error.h"
+#include "io/os_error.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "app/io/os_error.h"
+#include "io/os_error.h"
 
 #include <cctype>
 #include <cstring>

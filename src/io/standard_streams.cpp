@@ -1,7 +1,7 @@
-#include "app/io/standard_streams.h"
+#include "io/standard_streams.h"
 
-#include "app/io/file_read.h"
-#include "app/io/os_error.h"
+#include "io/file_read.h"
+#include "io/os_error.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "app/io/animation_file.h"
+#include "io/animation_file.h"
 
-#include "app/io/atomic_file.h"
+#include "io/atomic_file.h"
 
 namespace rollograph::io {
 namespace {

@@ -1,8 +1,8 @@
-#include "app/io/picture_files.h"
+#include "io/picture_files.h"
 
-#include "app/io/atomic_file.h"
-#include "app/io/file_read.h"
-#include "app/io/standard_streams.h"
+#include "io/atomic_file.h"
+#include "io/file_read.h"
+#include "io/standard_streams.h"
 #include "core/figures/figure_file.h"
 
 #include <stdexcept>

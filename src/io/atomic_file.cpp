@@ -1,6 +1,6 @@
-#include "app/io/atomic_file.h"
+#include "io/atomic_file.h"
 
-#include "app/io/os_error.h"
+#include "io/os_error.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "app/io/gcode_profile_file.h"
+#include "io/gcode_profile_file.h"
 
-#include "app/io/file_read.h"
+#include "io/file_read.h"
 
 namespace rollograph::io {
 

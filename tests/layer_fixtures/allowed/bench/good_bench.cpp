@@ -1,0 +1,2 @@
+#include "app/picture.h"
+#include <QPainter>

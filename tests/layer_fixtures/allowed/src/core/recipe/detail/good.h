@@ -1,0 +1,3 @@
+#pragma once
+#include "../../raster/spans.h"
+#include "core/recipe/panel.h"

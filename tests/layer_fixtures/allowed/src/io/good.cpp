@@ -1,0 +1,2 @@
+#include "core/figures/clip.h"
+#include "atomic_file.h"

@@ -1,0 +1,3 @@
+#include "io/file_read.h"
+#include "core/figures/clip.h"
+#include <cstdio>

@@ -1,0 +1,3 @@
+#include "app/picture.h"
+#include "tools/trace_words.h"
+#include <QTest>

@@ -1,0 +1,2 @@
+#pragma once
+#include "io/file_read.h"

@@ -1,0 +1,2 @@
+#pragma once
+  # include "core/animation/gif_writer.h"
