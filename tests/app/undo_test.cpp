@@ -192,9 +192,11 @@ TEST_F(UndoTest, KeysOnAnUndosProgressWindowAreTaken)
         QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
         const QPointer<QProgressDialog> progress = panel->findChild<QProgressDialog*>();
         ASSERT_NE(progress, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return progress && progress->isVisible(); }, 5000)) << "the undo ended too soon";
+        // Up at once rather than after its half second: the keys are what counts here.
+        progress->show();
         progress->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return progress && QApplication::activeWindow() == progress; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress && QApplication::activeWindow() == progress; }, 5000))
+            << "the undo ended too soon";
         QTest::keyClick(progress, row.key, row.modifiers);
         ASSERT_TRUE(RestoreEnds());
         EXPECT_TRUE(panel->Model().State() == row.after.value_or(before));
