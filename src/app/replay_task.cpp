@@ -123,8 +123,6 @@ ReplayTask::ReplayTask(Job job, const QString& title, const QString& doing, QWid
     progress_->setMinimumWidth(std::max(kProgressMinimumWidth,
                                         progress_->fontMetrics().horizontalAdvance(title) + kTitleBarButtonsWidth));
     connect(progress_, &QProgressDialog::canceled, this, &ReplayTask::Cancel);
-    // Escape rejects the dialog, which only hides it: it cancels as the button does.
-    connect(progress_, &QDialog::rejected, this, &ReplayTask::Cancel);
     // The keys of the window it comes over work on it too, so that none typed while it is up
     // is lost; Escape is its Cancel, as in every dialog.
     if (parent) {
