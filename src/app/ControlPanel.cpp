@@ -14,7 +14,9 @@
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QEventLoop>
 #include <QFontDatabase>
@@ -24,7 +26,6 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSlider>
 #include <QStringList>
 #include <QTimer>
@@ -214,23 +215,26 @@ TControl_Panel::TControl_Panel(QWidget* parent)
     StaticText19 = label("StaticText19", caption(Toggle::SetSmysl2), 169, 267, SansFont(19));
     StaticText20 = label("StaticText20", CopyrightSign(SymbolFont(9)), 131, 319, SymbolFont(9));
     StaticText21 = label("StaticText21", QStringLiteral("Rollograph 2026"), 144, 319, SmallFont(9));
-    // The labels that switch something look clickable and say what they switch.
+    // The labels that switch something look clickable and say what they switch. A screen
+    // reader names each by what it switches and gives its caption, the state, as its
+    // description (ShowToggle).
     const struct {
         ClickLabel* label;
         const char* name;
         const char* tip;
     } toggles[] = {
-        { StaticText12, "Circle 1 Outside or Inside", "Click to roll circle 1 outside or inside the course" },
-        { StaticText3, "Circle 2 Outside or Inside", "Click to roll circle 2 outside or inside circle 1" },
-        { StaticText18, "Circle 1 Turning Direction", "Click to switch the turning direction of circle 1 (+ or -)" },
-        { StaticText19, "Circle 2 Turning Direction", "Click to switch the turning direction of circle 2 (+ or -)" },
+        { StaticText12, "Circle 1 rolls inside or outside", "Click to roll circle 1 outside or inside the course" },
+        { StaticText3, "Circle 2 rolls inside or outside", "Click to roll circle 2 outside or inside circle 1" },
+        { StaticText18, "Circle 1 turning direction", "Click to switch the turning direction of circle 1 (+ or -)" },
+        { StaticText19, "Circle 2 turning direction", "Click to switch the turning direction of circle 2 (+ or -)" },
     };
     for (const auto& t : toggles) {
         t.label->setCursor(Qt::PointingHandCursor);
         t.label->setToolTip(QString::fromLatin1(t.tip));
         t.label->setAccessibleName(QString::fromLatin1(t.name));
-        t.label->setAccessibleDescription(QString::fromLatin1(t.tip));
     }
+    // The sign is a character of a symbol face: its text means nothing read out.
+    StaticText20->setAccessibleName(QStringLiteral("Copyright"));
     for (ClickLabel* sign : { StaticText18, StaticText19 }) {
         QPalette palette = sign->palette();
         palette.setColor(QPalette::Window, Qt::white);
@@ -299,31 +303,47 @@ TControl_Panel::TControl_Panel(QWidget* parent)
     connect(TrackBar1, &QSlider::sliderReleased, this,
             [this] { RunHandler([this] { model_.SetSlider(TrackBar1->value()); }); });
 
-    // Ctrl+S saves the plane's picture from here too; the dialog comes over the panel.
-    auto* savePicture = new QShortcut(QKeySequence::Save, this);
-    connect(savePicture, &QShortcut::activated, this, [this] {
+    // The plane's keys work here too, their dialogs over the panel.
+    AddKey({ QKeySequence::Save }, [this] {
         if (plane_) plane_->SavePicture(this);
     });
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this), &QShortcut::activated, this, [this] {
+    AddKey({ QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) }, [this] {
         if (plane_) plane_->SaveAnimation(this);
     });
-    // Ctrl+P prints the plane's figure from here too.
-    connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this, [this] {
+    AddKey({ QKeySequence::Print }, [this] {
         if (plane_) plane_->PrintFigure(this);
     });
-    auto* openFigure = new QShortcut(QKeySequence::Open, this);
-    connect(openFigure, &QShortcut::activated, this, [this] { OpenFigure(this); });
+    AddKey({ QKeySequence::Open }, [this] { OpenFigure(this); });
     // Undo, redo and paste from here too, unless an edit field has the focus: then the keys
     // act on its text, as in any text field.
-    for (const QKeySequence& keys : { QKeySequence(QKeySequence::Undo) }) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { Undo(this); });
+    AddKey({ QKeySequence::Undo }, [this] { Undo(this); });
+    AddKey({ QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) }, [this] { Redo(this); });
+    AddKey({ QKeySequence::Paste }, [this] { PasteFigure(this); });
+    AddKey({ QKeySequence(Qt::Key_Escape) }, [this] { StopAnimation(); });
+    AddKey({ QKeySequence(Qt::CTRL | Qt::Key_Q) }, [this] { Exit(); });
+    // The keyboard's way to the context menu, at the middle of the panel.
+    AddKey({ QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu) }, [this] {
+        if (plane_) plane_->PopUpMenu(mapToGlobal(rect().center()));
+    });
+    // The switches, checkable, in the order of their keys.
+    const struct {
+        Toggle toggle;
+        const char* text;
+        Qt::Key key;
+        void (TControl_Panel::*command)();
+    } entries[] = {
+        { Toggle::SetUvnitrR1, "Circle 1 Rolls Inside", Qt::Key_1, &TControl_Panel::SetUvnitrR1 },
+        { Toggle::SetUvnitrR2, "Circle 2 Rolls Inside", Qt::Key_2, &TControl_Panel::SetUvnitrR2 },
+        { Toggle::SetSmysl1, "Circle 1 Turns +", Qt::Key_3, &TControl_Panel::SetSmysl1 },
+        { Toggle::SetSmysl2, "Circle 2 Turns +", Qt::Key_4, &TControl_Panel::SetSmysl2 },
+    };
+    for (const auto& e : entries) {
+        QAction* action = AddKey({ QKeySequence(Qt::CTRL | e.key) }, [this, command = e.command] { (this->*command)(); });
+        action->setText(QString::fromLatin1(e.text));
+        action->setCheckable(true);
+        toggleActions_[static_cast<int>(e.toggle)] = action;
     }
-    for (const QKeySequence& keys : { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) }) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, [this] { Redo(this); });
-    }
-    connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this, [this] { PasteFigure(this); });
-    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &TControl_Panel::StopAnimation);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &TControl_Panel::Exit);
+    for (int t = 0; t < rollograph::kToggleCount; ++t) ShowToggle(static_cast<Toggle>(t));
     setAcceptDrops(true);
 
     Start_Button->setFocus();
@@ -406,8 +426,7 @@ void TControl_Panel::ShowState()
         edits[i]->setText(text);
         edits[i]->setCursorPosition(0);
     }
-    for (int t = 0; t < rollograph::kToggleCount; ++t)
-        Caption(static_cast<Toggle>(t))->SetCaption(Text(model_.Caption(static_cast<Toggle>(t))));
+    for (int t = 0; t < rollograph::kToggleCount; ++t) ShowToggle(static_cast<Toggle>(t));
     if (!TrackBar1->isSliderDown() && TrackBar1->value() != model_.Slider()) TrackBar1->setValue(model_.Slider());
     UpdateClosingTurns();
 }
@@ -496,6 +515,7 @@ void TControl_Panel::Setting()
         connect(plane_, &TDraw2D::exitRequested, this, &TControl_Panel::Exit);
         plane_->SetAnimatingSource([this] { return model_.Animating(); });
         plane_->SetLastFigure(lastFigure_->Path());
+        plane_->AddCompanionActions({ std::begin(toggleActions_), std::end(toggleActions_) });
         plane_->SetStepSource([this] {
             return TDraw2D::StepNames { model_.UndoName(), model_.RedoName() };
         });
@@ -511,9 +531,44 @@ void TControl_Panel::RunToggle(Toggle toggle)
 {
     RunHandler([&] {
         CommitEdits();
-        Caption(toggle)->SetCaption(Text(model_.Click(toggle)));
+        model_.Click(toggle);
     });
+    ShowToggle(toggle);
     UpdateClosingTurns();
+}
+
+void TControl_Panel::ShowToggle(Toggle toggle)
+{
+    const QString caption = Text(model_.Caption(toggle));
+    ClickLabel* label = Caption(toggle);
+    if (label->text() != caption) label->SetCaption(caption);
+    label->setAccessibleDescription(caption.trimmed());
+    bool on = false;
+    switch (toggle) {
+    case Toggle::SetUvnitrR1: on = State.Inside1; break;
+    case Toggle::SetUvnitrR2: on = State.Inside2; break;
+    case Toggle::SetSmysl1: on = State.Plus1; break;
+    case Toggle::SetSmysl2: on = State.Plus2; break;
+    }
+    // A menu entry's check follows the state, whichever way it changed; triggering it checks
+    // it by itself first.
+    if (QAction* action = ToggleAction(toggle)) action->setChecked(on);
+}
+
+QAction* TControl_Panel::AddKey(const QList<QKeySequence>& keys, const std::function<void()>& handler)
+{
+    auto* action = new QAction(this);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, handler);
+    addAction(action);
+    return action;
+}
+
+void TControl_Panel::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (plane_) plane_->PopUpMenu(event->globalPos());
+    event->accept();
 }
 
 void TControl_Panel::SetUvnitrR2() { RunToggle(Toggle::SetUvnitrR2); }

@@ -12,17 +12,22 @@
 #include "core/recipe/panel.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 #include <array>
 #include <string>
 
+#include <QKeySequence>
 #include <QLabel>
+#include <QList>
 #include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
 
+class QAction;
+class QContextMenuEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QHideEvent;
@@ -148,6 +153,9 @@ public slots:
     void SetUvnitrR1();
     void SetSmysl1();
     void SetSmysl2();
+    // The four switches by key and in the context menu: checkable entries ("Circle 1 Rolls
+    // Inside", Ctrl+1 … "Circle 2 Turns +", Ctrl+4) that run the same commands as the clicks.
+    QAction* ToggleAction(rollograph::Toggle toggle) const { return toggleActions_[static_cast<int>(toggle)]; }
     // A tick of Timer1: the next period from the slider, then the mechanism's tick.
     void Timer1Timer();
     // Brings the panel back after it was closed (closing only hides it) or minimised, and
@@ -180,6 +188,8 @@ public slots:
 
 protected:
     bool event(QEvent* event) override;
+    // The plane's context menu, the same on both windows (also Shift+F10 and the Menu key).
+    void contextMenuEvent(QContextMenuEvent* event) override;
     // Takes a drop of exactly one local file, as a figure to open.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -192,6 +202,12 @@ private:
     std::array<QLineEdit*, rollograph::kFieldCount> Edits() const;
     ClickLabel* Caption(rollograph::Toggle toggle) const;
     void RunToggle(rollograph::Toggle toggle);
+    // Shows the toggle's caption as the panel's state has it, on its label, to a screen reader
+    // (the label's description) and as its menu entry's check.
+    void ShowToggle(rollograph::Toggle toggle);
+    // A key of this window, running `handler`: Qt::WindowShortcut, and taken by a progress
+    // window over it too (app/replay_task.h).
+    QAction* AddKey(const QList<QKeySequence>& keys, const std::function<void()>& handler);
     // Hands the texts the user has changed to the panel, each a step: a command reads them.
     void CommitEdits();
     // Shows the panel's field texts, captions and slider.
@@ -211,6 +227,7 @@ private:
     void HoldPlace();
 
     std::unique_ptr<Host> host_;
+    std::array<QAction*, rollograph::kToggleCount> toggleActions_ { };
     std::unique_ptr<rollograph::app::LastFigure> lastFigure_;
     TDraw2D* plane_ = nullptr;
     QPointer<rollograph::app::ReplayTask> opening_;

@@ -218,6 +218,16 @@ void TDraw2D::SetLastFigure(const QString& path) { lastFigure_ = path; }
 
 void TDraw2D::SetAnimatingSource(std::function<bool()> source) { animatingSource_ = std::move(source); }
 
+void TDraw2D::AddCompanionActions(const QList<QAction*>& actions)
+{
+    for (QAction* action : actions) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    menu_->insertActions(closingTurns_, actions);
+    menu_->insertSeparator(closingTurns_);
+}
+
 void TDraw2D::dragEnterEvent(QDragEnterEvent* event) { rollograph::app::AcceptFigureDrag(event); }
 
 void TDraw2D::dropEvent(QDropEvent* event)

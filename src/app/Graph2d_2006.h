@@ -68,6 +68,12 @@ public:
     void SetLastFigure(const QString& path);
     // Whether an animation runs, asked as the menu opens: "Stop" is offered while one does.
     void SetAnimatingSource(std::function<bool()> source);
+    // The companion's own entries (its switches), put in the menu before "Turns to Close the
+    // Figure" and taken by their keys on this window too; the companion keeps them up to date.
+    void AddCompanionActions(const QList<QAction*>& actions);
+    // Pops up the context menu at `at` (screen pixels), its entries brought up to date: on a
+    // right click, the Menu key or Shift+F10 on this window or the companion.
+    void PopUpMenu(const QPoint& at);
 
 public slots:
     // "Save Picture…" (Ctrl+S): the bitmap as it stands when the dialog over `owner` (by
@@ -117,9 +123,10 @@ protected:
     void changeEvent(QEvent* event) override;
     // Pops up the menu of Undo, Redo, Stop, Save Picture…, Save Animation…, Copy Picture,
     // Paste Figure, Open Figure…, Reopen Last Figure, Page Setup…, Print Preview…, Print…,
-    // Figure Statistics…, Turns to Close the Figure, Show Control Panel, About Rollograph and
-    // Exit; Show Control Panel is enabled only while the companion is off screen, undo and redo
-    // only when there is a step to take, Stop while an animation runs.
+    // Figure Statistics…, the companion's entries, Turns to Close the Figure, Show Control
+    // Panel, About Rollograph and Exit; Show Control Panel is enabled only while the companion
+    // is off screen, undo and redo only when there is a step to take, Stop while an animation
+    // runs.
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Takes a drop of exactly one local file.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -127,9 +134,6 @@ protected:
 
 private:
     std::string Recipe() const;
-    // The context menu at `at` (screen pixels), its entries brought up to date; by a right
-    // click, the Menu key or Shift+F10.
-    void PopUpMenu(const QPoint& at);
 
     rollograph::Plane& plane_;
     QPointer<QWidget> companion_;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStringList>
 #include <QTimer>
 
@@ -168,6 +169,8 @@ void UseDevicePixels()
         qunsetenv(variable);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 }
+
+void UseProgramIcon() { QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/rollograph.svg"))); }
 
 bool DisplayNamed(int argc, char** argv)
 {

@@ -41,6 +41,10 @@ std::optional<int> AnswerInformationOptions(const Arguments& arguments);
 // pixels and the plane shows its picture pixel for pixel. Call before the QApplication exists.
 void UseDevicePixels();
 
+// Gives every window of the program, dialogs included, the program's icon (the SVG the
+// package installs, built into the program). Once the QApplication exists.
+void UseProgramIcon();
+
 // Whether Qt has a display to put the windows on: an X display, a Wayland display, or a
 // platform named in QT_QPA_PLATFORM or on the command line (-platform NAME). Without one,
 // starting the windows would abort the process.

@@ -23,5 +23,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The data folder, where the last figure is kept, is named after the program.
     QApplication::setApplicationName(QStringLiteral("rollograph"));
+    rollograph::app::UseProgramIcon();
     return rollograph::app::RunProgram(arguments.file);
 }

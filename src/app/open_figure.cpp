@@ -98,14 +98,17 @@ QString OpenFailure(const QString& path, const QString& why)
 
 namespace {
 
-// Counts the frames of the recipe's replay without pixels (the mechanism's arithmetic alone,
-// about half the replay's time), reporting them as it goes and cancelled as the replay is, and
-// tells `progress` the total, so that the replay's progress can show a bar.
-void CountFrames(const Recipe& recipe, ReplayProgress& progress)
+// How much of the bar counting the frames takes: it replays without pixels, the mechanism's
+// arithmetic alone, in about half the replay's time.
+constexpr double kCountingShare = 1.0 / 3.0;
+
+// Counts the frames of the recipe's replay without pixels, reporting them as the counting pass
+// and cancelled as the replay is, and tells `progress` the total, so that one bar shows both.
+void CountFrames(const Recipe& recipe, TaskProgress& progress)
 {
     Session counting;
     counting.mechanism().Draw2D.SetRasterising(false);
-    counting.SetProgress(&progress, kReportEveryFrames);
+    counting.SetProgress(&progress.Counting(), kReportEveryFrames);
     std::string why;
     if (RunRecipe(counting, recipe, why)) progress.Total(counting.Frames());
 }
@@ -123,12 +126,14 @@ ReplayTask* ReplayRecipe(RecipeRead read, bool countFirst, const QString& title,
         std::string why;
     };
     auto state = std::make_shared<State>();
-    const auto job = [state, read = std::move(read), countFirst](ReplayProgress& progress) {
+    const auto job = [state, read = std::move(read), countFirst](TaskProgress& progress) {
         state->recipe = read(state->why);
         if (!state->recipe) return;
         if (countFirst) CountFrames(*state->recipe, progress);
         state->session.SetProgress(&progress, kReportEveryFrames);
         state->ran = RunRecipe(state->session, *state->recipe, state->why);
+        // The last frames since the last report: the count ends at the total.
+        progress.Frames(state->session.Frames());
     };
     const auto ended = [state, done = std::move(done), failed = std::move(failed)](bool cancelled,
                                                                                    const QString& fault) {
@@ -142,7 +147,9 @@ ReplayTask* ReplayRecipe(RecipeRead read, bool countFirst, const QString& title,
             done(state->session, *state->recipe);
         }
     };
-    return new ReplayTask(job, title, doing, parent, ended);
+    auto* task = new ReplayTask(job, title, doing, parent, ended);
+    if (countFirst) task->SetCountingShare(kCountingShare);
+    return task;
 }
 
 ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, FigureFailed failed)

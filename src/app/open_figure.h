@@ -51,7 +51,8 @@ QString OpenFailure(const QString& path, const QString& why);
 
 // Reads the recipe in the figure file at `path` and replays it in a fresh session, both as a
 // task on a worker thread, its progress and Cancel over `parent`, which owns the task. The
-// frames are counted first by a replay without pixels, so that the progress shows a bar. Once the
+// frames are counted first by a replay without pixels, so that the progress shows a bar, that
+// count on its first third (app/replay_task.h). Once the
 // replay has ended without fault, `done` runs on the task's thread with the session and the
 // recipe; a fault (a file that cannot be read or holds no valid recipe, a word whose frame
 // never comes) goes to `failed` with its reason ("line N: ..."); a cancelled replay calls

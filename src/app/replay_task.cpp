@@ -2,6 +2,7 @@
 
 #include "io/atomic_file.h"
 
+#include <QAction>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QProgressDialog>
@@ -33,16 +34,39 @@ std::vector<ReplayTask*>& Live()
     return tasks;
 }
 
+// Wide enough for the title beside the window manager's buttons, which take about this much.
+constexpr int kTitleBarButtonsWidth = 160;
+constexpr int kProgressMinimumWidth = 320;
+
+QString Count(int64_t n) { return QString::number(n); }
+
 } // namespace
 
 // Both threads use the atomics throughout; the UI thread reads `fault` only once the worker
 // has ended.
-struct ReplayTask::Shared final : ReplayProgress {
+struct ReplayTask::Shared final : TaskProgress {
+    // The counting pass's reports.
+    struct CountingPass final : ReplayProgress {
+        explicit CountingPass(Shared& task) : task(task) { }
+        void Frames(int64_t framesSoFar) override
+        {
+            task.counted.store(framesSoFar, std::memory_order_relaxed);
+            Word();
+        }
+        void Word() override { task.Word(); }
+        Shared& task;
+    };
+
     Job job;
     std::atomic<int64_t> frames { 0 };
     std::atomic<int64_t> total { 0 };
+    // Frames of the counting pass; -1 while there has been none.
+    std::atomic<int64_t> counted { -1 };
+    // The counting pass has told the total: the replay proper runs.
+    std::atomic<bool> countingDone { false };
     std::atomic<bool> cancel { false };
     std::string fault;
+    CountingPass counting { *this };
 
     void Frames(int64_t framesSoFar) override
     {
@@ -53,7 +77,17 @@ struct ReplayTask::Shared final : ReplayProgress {
     {
         if (cancel.load(std::memory_order_relaxed)) throw Cancelled { };
     }
-    void Total(int64_t framesInAll) override { total.store(framesInAll, std::memory_order_relaxed); }
+    void Total(int64_t framesInAll) override
+    {
+        total.store(framesInAll, std::memory_order_relaxed);
+        if (counted.load(std::memory_order_relaxed) >= 0) countingDone.store(true, std::memory_order_relaxed);
+    }
+    ReplayProgress& Counting() override
+    {
+        int64_t none = -1;
+        counted.compare_exchange_strong(none, 0, std::memory_order_relaxed);
+        return counting;
+    }
 
     void Run()
     {
@@ -86,7 +120,15 @@ ReplayTask::ReplayTask(Job job, const QString& title, const QString& doing, QWid
     progress_->setAutoReset(false);
     progress_->setMinimumDuration(kProgressDelayMs);
     progress_->setValue(0);
+    progress_->setMinimumWidth(std::max(kProgressMinimumWidth,
+                                        progress_->fontMetrics().horizontalAdvance(title) + kTitleBarButtonsWidth));
     connect(progress_, &QProgressDialog::canceled, this, &ReplayTask::Cancel);
+    // The keys of the window it comes over work on it too, so that none typed while it is up
+    // is lost; Escape is its Cancel, as in every dialog.
+    if (parent) {
+        for (QAction* action : parent->window()->actions())
+            if (!action->shortcuts().contains(QKeySequence(Qt::Key_Escape))) progress_->addAction(action);
+    }
     ticker_ = new QTimer(this);
     connect(ticker_, &QTimer::timeout, this, &ReplayTask::ShowProgress);
     ticker_->start(kProgressUpdateMs);
@@ -125,22 +167,31 @@ void ReplayTask::SetTotal(int64_t frames)
     ShowProgress();
 }
 
+void ReplayTask::SetCountingShare(double share) { countingShare_ = std::clamp(share, 0.0, 1.0); }
+
 void ReplayTask::ShowProgress()
 {
     if (!progress_) return;
     const int64_t frames = Frames();
-    // Known from the start, or once the job has counted.
-    if (total_ <= 0 && (total_ = shared_->total.load(std::memory_order_relaxed)) > 0) {
-        // The bar in thousandths: a total of billions of frames still fits its int range.
-        progress_->setRange(0, kBarSteps);
-    }
-    if (total_ <= 0) {
-        progress_->setLabelText(QStringLiteral("%1\n%2 frames replayed").arg(doing_).arg(frames));
+    const int64_t total = shared_->total.load(std::memory_order_relaxed);
+    const int64_t counted = shared_->counted.load(std::memory_order_relaxed);
+    const bool counting = counted >= 0 && !shared_->countingDone.load(std::memory_order_relaxed);
+    if (total <= 0) {
+        progress_->setLabelText(counting ? QStringLiteral("%1\nCounting the frames: %2").arg(doing_, Count(counted))
+                                         : QStringLiteral("%1\n%2 frames replayed").arg(doing_, Count(frames)));
         return;
     }
-    const int64_t done = std::min(frames, total_);
-    progress_->setLabelText(QStringLiteral("%1\n%2 of %3 frames replayed").arg(doing_).arg(done).arg(total_));
-    progress_->setValue(static_cast<int>(done * kBarSteps / total_));
+    // The bar in thousandths: a total of billions of frames still fits its int range.
+    if (progress_->maximum() != kBarSteps) progress_->setRange(0, kBarSteps);
+    const double share = counted >= 0 ? countingShare_ : 0.0;
+    const int64_t done = std::min(counting ? counted : frames, total);
+    const double part = static_cast<double>(done) / static_cast<double>(total);
+    const double bar = counting ? share * part : share + (1.0 - share) * part;
+    progress_->setLabelText(QStringLiteral("%1\n%2 of %3 frames %4")
+                                .arg(doing_, Count(done), Count(total),
+                                     counting ? QStringLiteral("counted") : QStringLiteral("replayed")));
+    shown_ = std::max(shown_, static_cast<int>(bar * kBarSteps));
+    progress_->setValue(shown_);
 }
 
 void ReplayTask::Finish()
@@ -149,6 +200,8 @@ void ReplayTask::Finish()
     finished_ = true;
     ticker_->stop();
     thread_->wait();
+    // The count as the job left it, complete when it was.
+    ShowProgress();
     delete progress_;
     deleteLater();
     ended_(shared_->cancel, QString::fromStdString(shared_->fault));

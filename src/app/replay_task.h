@@ -5,6 +5,13 @@
 // progress report, which comes between any two frames or words of the replay and any two blocks
 // of a file being written. Opening a figure (its file read on the worker too) and saving a
 // vector picture both run so.
+//
+// Every task shows its progress by one rule: a bar that only grows once the total is known,
+// "N of TOTAL frames"; a busy bar and the count alone until then. A pass that counts the frames
+// first (for that total) fills the first part of the same bar, its share set by the task's
+// owner, and the replay proper the rest: no frame is counted twice on the bar. The dialog
+// takes the program's keys of the window it comes over (a second Ctrl+Z is a second undo);
+// Escape stays its own Cancel.
 
 #include "core/recipe/session.h"
 
@@ -24,12 +31,20 @@ class QWidget;
 
 namespace rollograph::app {
 
+// What a task's job reports to: the replay's frames (ReplayProgress), and a pass that only
+// counts them first, before the total is told (ReplayProgress::Total).
+class TaskProgress : public ReplayProgress {
+public:
+    // The progress of the counting pass, to give its session; it cancels as the task does.
+    virtual ReplayProgress& Counting() = 0;
+};
+
 class ReplayTask final : public QObject {
     Q_OBJECT
 public:
     // The job, run once on the worker thread. It tells `progress` of its frames; once Cancel
     // was asked, that report throws, and the exception must leave the job.
-    using Job = std::function<void(ReplayProgress& progress)>;
+    using Job = std::function<void(TaskProgress& progress)>;
     // Runs on this object's thread once the job has returned or thrown. `cancelled`: Cancel was
     // asked at any time before this (the job may have finished all the same); `fault`: what an
     // exception other than the cancellation said, empty when none escaped the job.
@@ -49,6 +64,9 @@ public:
     // "N of TOTAL frames". Zero or less: unknown, a count alone, until the job tells the total
     // (ReplayProgress::Total).
     void SetTotal(int64_t frames);
+    // The part of the bar, from 0 to 1, that the job's counting pass fills (TaskProgress::
+    // Counting), as that pass's time against the replay's; 0 by default.
+    void SetCountingShare(double share);
     // The file the job reads or writes, as its owner names it for the messages.
     void SetFile(const QString& file) { file_ = file; }
     const QString& File() const { return file_; }
@@ -71,7 +89,9 @@ private:
     QTimer* ticker_ = nullptr;
     QString doing_;
     QString file_;
-    int64_t total_ = 0;
+    double countingShare_ = 0;
+    // The bar's last value: it never goes back.
+    int shown_ = 0;
     Ended ended_;
     bool finished_ = false;
 };

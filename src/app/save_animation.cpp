@@ -125,15 +125,32 @@ void AskWithDialog(QWidget* parent, const QString& proposed, AnimationAnswer ans
     dialog->open();
 }
 
-// Counts the frames of both replays on, so that the count shown only grows: the counting
-// replay's, then as many again as the drawing replay goes.
+// The counting replay's frames go to the task's counting pass and its count to the bar's
+// total; the drawing replay's are the task's frames: one bar, each frame counted once.
 struct BothReplays final : AnimationProgress {
-    explicit BothReplays(ReplayProgress& next) : next(next) { }
-    void Frames(int64_t framesSoFar) override { next.Frames(counted + framesSoFar); }
-    void Counted(int64_t frames) override { counted = frames; }
-    ReplayProgress& next;
-    int64_t counted = 0;
+    // An animated SVG is drawn by a single replay, with no count before it.
+    BothReplays(TaskProgress& task, AnimationFormat format) : task(task), counted(format == AnimationFormat::Svg) { }
+    void Frames(int64_t framesSoFar) override
+    {
+        if (counted) {
+            task.Frames(framesSoFar);
+        } else {
+            task.Counting().Frames(framesSoFar);
+        }
+    }
+    void Word() override { task.Word(); }
+    void Counted(int64_t frames) override
+    {
+        counted = true;
+        task.Total(frames);
+    }
+    TaskProgress& task;
+    bool counted;
 };
+
+// How much of the bar the counting replay takes: without pixels and encoder, it is a small
+// part of the time that drawing and encoding the frames take.
+constexpr double kCountingShare = 0.1;
 
 // Warns over `parent`; the text ends in a full stop.
 void WarnAnimation(QWidget* parent, const QString& text) { Warn(parent, SaveAnimationTitle(), WithFullStop(text)); }
@@ -145,8 +162,8 @@ void SaveInBackground(const AnimationRequest& request, std::string recipe, QWidg
         bool written = false;
     };
     auto outcome = std::make_shared<Outcome>();
-    const auto job = [outcome, recipe = std::move(recipe), request](ReplayProgress& progress) {
-        BothReplays both(progress);
+    const auto job = [outcome, recipe = std::move(recipe), request](TaskProgress& progress) {
+        BothReplays both(progress, request.format);
         std::string why;
         outcome->written = io::WriteAnimationFile(QFile::encodeName(request.path).toStdString(), recipe,
                                                   request.format, request.options, why, &both);
@@ -169,6 +186,7 @@ void SaveInBackground(const AnimationRequest& request, std::string recipe, QWidg
     };
     const QString doing = QStringLiteral("Saving \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
     Saving() = new ReplayTask(job, SaveAnimationTitle(), doing, DialogParent(parent), ended);
+    Saving()->SetCountingShare(kCountingShare);
     Saving()->SetFile(path);
 }
 

@@ -12,6 +12,8 @@
 
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -305,17 +307,49 @@ TEST(Desktop, HelpTellsTheFileTheKeysAndExamples)
         EXPECT_TRUE(help.contains(QString::fromLatin1(part))) << part;
 }
 
-TEST_F(PanelTest, ShiftF10AndTheMenuKeyOpenThePlanesMenu)
+// On either window, Shift+F10 and the Menu key open the one menu, at the middle of the window;
+// a right click on the panel opens it too.
+TEST_F(PanelTest, ShiftF10AndTheMenuKeyOpenTheMenuOnBothWindows)
 {
-    for (const QKeyCombination keys : { QKeyCombination(Qt::ShiftModifier, Qt::Key_F10), QKeyCombination(Qt::Key_Menu) }) {
-        Draw2D->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Draw2D));
-        QTest::keyClick(Draw2D, keys.key(), keys.keyboardModifiers());
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu, nullptr) << QKeySequence(keys).toString().toStdString();
-        EXPECT_TRUE(menu->geometry().contains(Draw2D->mapToGlobal(Draw2D->rect().center())));
-        menu->hide();
+    QMenu* planes = PlaneMenu();
+    ASSERT_NE(planes, nullptr);
+    planes->hide();
+    for (QWidget* window : { static_cast<QWidget*>(Draw2D), static_cast<QWidget*>(panel) }) {
+        for (const QKeyCombination keys : { QKeyCombination(Qt::ShiftModifier, Qt::Key_F10), QKeyCombination(Qt::Key_Menu) }) {
+            SCOPED_TRACE(QKeySequence(keys).toString().toStdString() + " on " + window->windowTitle().toStdString());
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            // On the panel, also from an edit field, whose own menu is the right click's.
+            if (window == panel) panel->EditR0->setFocus();
+            QTest::keyClick(window, keys.key(), keys.keyboardModifiers());
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_EQ(menu, planes);
+            EXPECT_TRUE(menu->geometry().contains(window->mapToGlobal(window->rect().center())));
+            menu->hide();
+        }
     }
+    const QPoint at(5, 200);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, panel->mapToGlobal(at));
+    QApplication::sendEvent(panel, &click);
+    EXPECT_EQ(QApplication::activePopupWidget(), planes);
+    planes->hide();
+}
+
+// Both windows and the dialogs over them carry the program's icon, drawn from its SVG.
+TEST_F(PanelTest, TheWindowsCarryTheProgramsIcon)
+{
+    rollograph::app::UseProgramIcon();
+    const QImage icon = QApplication::windowIcon().pixmap(64, 64).toImage();
+    ASSERT_FALSE(icon.isNull()) << "the SVG icon engine did not draw it";
+    // Drawn, not blank.
+    EXPECT_NE(icon.pixel(32, 32), icon.pixel(0, 0));
+    QMessageBox box(panel);
+    for (const QWidget* window : { static_cast<QWidget*>(panel), static_cast<QWidget*>(Draw2D),
+                                   static_cast<QWidget*>(&box) }) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        EXPECT_EQ(window->windowIcon().pixmap(64, 64).toImage(), icon);
+    }
+    QApplication::setWindowIcon(QIcon());
 }
 
 // Every field has an accessible name, the words of its labels; the labels that switch

@@ -6,6 +6,7 @@
 
 #include "app/open_figure.h"
 #include "app/picture.h"
+#include "app/save_animation.h"
 #include "core/mechanism/closing.h"
 #include "core/figures/figure_file.h"
 #include "core/recipe/recipe.h"
@@ -23,12 +24,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -115,6 +119,55 @@ bool Drop(QWidget* window, const QList<QUrl>& urls)
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &drop);
     return true;
+}
+
+// What a task's progress showed: each value its bar took once it had a total, and the label
+// then.
+struct ProgressSeen {
+    std::vector<int> values;
+    QStringList labels;
+    int maximum = 0;
+};
+
+// Follows the progress that `owner` has just been given.
+void Follow(QWidget* owner, ProgressSeen& seen)
+{
+    auto* dialog = owner->findChild<QProgressDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    auto* bar = dialog->findChild<QProgressBar*>();
+    ASSERT_NE(bar, nullptr);
+    QObject::connect(bar, &QProgressBar::valueChanged, dialog, [&seen, dialog, bar](int value) {
+        if (bar->maximum() <= 0) return;
+        seen.maximum = bar->maximum();
+        seen.values.push_back(value);
+        seen.labels.push_back(dialog->labelText());
+    });
+}
+
+// The bar only grew and ended full; the counts on the label ("N of TOTAL frames counted", then
+// "… replayed") never passed `total` nor went back within their pass, and ended at it.
+void ExpectOneBar(const ProgressSeen& seen, int64_t total)
+{
+    ASSERT_FALSE(seen.values.empty()) << "the bar never had a total";
+    EXPECT_TRUE(std::is_sorted(seen.values.begin(), seen.values.end()));
+    EXPECT_EQ(seen.values.back(), seen.maximum);
+    const QRegularExpression count(QStringLiteral("(\\S+) of (\\S+) frames (counted|replayed)$"));
+    const auto number = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\D"))).toLongLong(); };
+    QString pass;
+    int64_t last = 0;
+    for (const QString& label : seen.labels) {
+        SCOPED_TRACE(label.toStdString());
+        const QRegularExpressionMatch m = count.match(label);
+        ASSERT_TRUE(m.hasMatch());
+        EXPECT_EQ(number(m.captured(2)), total);
+        EXPECT_LE(number(m.captured(1)), total);
+        if (m.captured(3) == pass) EXPECT_GE(number(m.captured(1)), last);
+        EXPECT_FALSE(pass == QStringLiteral("replayed") && m.captured(3) == QStringLiteral("counted"));
+        pass = m.captured(3);
+        last = number(m.captured(1));
+    }
+    EXPECT_EQ(pass, QStringLiteral("replayed"));
+    EXPECT_EQ(last, total);
 }
 
 // The save and open dialogs answered at once with `answer` and `openPath`; warnings kept. Every
@@ -436,8 +489,8 @@ TEST_F(FigureTest, CancelLeavesEverythingAsItWas)
     ASSERT_NE(progress, nullptr);
     // It shows once the replay has taken half a second, and counts the frames.
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->labelText().contains(QStringLiteral("frames replayed")); }, 5000));
-    EXPECT_GT(panel->OpeningFigure()->Frames(), 0);
+    const QRegularExpression counting(QStringLiteral("Counting the frames: [1-9]"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->labelText().contains(counting); }, 5000));
     // Another figure is not started meanwhile: a warning says which one is still being opened.
     panel->OpenFigureFile(InFolder(QStringLiteral("other.png")));
     ASSERT_EQ(warned.size(), 1u);
@@ -533,4 +586,62 @@ TEST_F(FigureTest, TheStandardOpenDialogAsksWithoutALoopOfItsOwn)
     ASSERT_TRUE(OpeningEnds());
     EXPECT_TRUE(warned.empty());
     ExpectSame(SeenOn(panel), saved, "opened through the dialog");
+}
+
+// Opening a figure counts its frames first and then replays them, and saving an animation
+// counts, then draws and encodes them: each shows one bar that only grows and ends at the
+// frames the figure has, each frame counted once.
+TEST_F(FigureTest, ProgressIsOneBarEndingAtTheFigureFrames)
+{
+    const QByteArray recipe = "rollograph-recipe 1\nEditN=4\nSetting\nStart\n";
+    std::string why;
+    const std::optional<rollograph::Recipe> read = rollograph::ReadRecipe(recipe.toStdString(), why);
+    ASSERT_TRUE(read) << why;
+    rollograph::Session twin;
+    ASSERT_TRUE(rollograph::RunRecipe(twin, *read, why)) << why;
+    const int64_t frames = twin.Frames();
+    ASSERT_GT(frames, 1000);
+    const QString path = InFolder(QStringLiteral("figure.rollograph"));
+    WriteFile(path, recipe);
+
+    const struct {
+        const char* name;
+        std::function<void(ProgressSeen&)> run;
+    } rows[] = {
+        { "Open Figure", [&](ProgressSeen& seen) {
+              panel->OpenFigureFile(path);
+              Follow(panel, seen);
+              ASSERT_TRUE(OpeningEnds());
+          } },
+        { "Save Animation", [&](ProgressSeen& seen) {
+              app::SetAnimationAsker([&](QWidget*, const QString&, const app::AnimationAnswer& reply) {
+                  reply(app::AnimationRequest { InFolder(QStringLiteral("figure.gif")), rollograph::AnimationFormat::Gif, { } });
+              });
+              Draw2D->SaveAnimation();
+              app::SetAnimationAsker({ });
+              Follow(Draw2D, seen);
+              ASSERT_TRUE(QTest::qWaitFor([] { return app::AnimationBeingSaved() == nullptr; }, 60000));
+          } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProgressSeen seen;
+        row.run(seen);
+        ExpectOneBar(seen, frames);
+    }
+    EXPECT_TRUE(warned.empty());
+}
+
+// The title is whole beside the window manager's buttons.
+TEST_F(FigureTest, TheProgressTitleFits)
+{
+    const QString path = InFolder(QStringLiteral("long.txt"));
+    WriteFile(path, "rollograph-recipe 1\nEditN=100000\nSetting\nStart\n");
+    panel->OpenFigureFile(path);
+    QProgressDialog* progress = panel->findChild<QProgressDialog*>();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 5000));
+    EXPECT_GE(progress->width(), progress->fontMetrics().horizontalAdvance(progress->windowTitle()) + 150);
+    panel->OpeningFigure()->Cancel();
+    ASSERT_TRUE(OpeningEnds());
 }

@@ -4,6 +4,7 @@
 
 #include "app/error_report.h"
 
+#include <QAction>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFontInfo>
@@ -321,6 +322,80 @@ TEST_F(PanelTest, TogglesFlipTheirFlagsAndCaptions)
     QTest::mousePress(panel->StaticText12, Qt::LeftButton);
     QTest::mouseRelease(panel->StaticText12, Qt::LeftButton, { }, QPoint(-5, -5));
     EXPECT_EQ(panel->StaticText12->text(), QStringLiteral("1.Circ Out"));
+}
+
+// The four switches from the keyboard, on either window and in the menu that both share:
+// the same commands as the clicks (recorded, undone by Ctrl+Z), the entries checked as the
+// state is; a screen reader hears what each switches (its name) and its state (its
+// description, the caption as it stands).
+TEST_F(PanelTest, TogglesSwitchFromTheKeyboardAndSayTheirState)
+{
+    using M = rollograph::Mechanism;
+    using rollograph::Toggle;
+    const struct {
+        Toggle toggle;
+        ClickLabel* label;
+        bool M::*flag;
+        Qt::Key key;
+        const char *entry, *name, *word;
+    } rows[] = {
+        { Toggle::SetUvnitrR1, panel->StaticText12, &M::Inside1, Qt::Key_1, "Circle 1 Rolls Inside",
+          "Circle 1 rolls inside or outside", "SetUvnitrR1" },
+        { Toggle::SetUvnitrR2, panel->StaticText3, &M::Inside2, Qt::Key_2, "Circle 2 Rolls Inside",
+          "Circle 2 rolls inside or outside", "SetUvnitrR2" },
+        { Toggle::SetSmysl1, panel->StaticText18, &M::Plus1, Qt::Key_3, "Circle 1 Turns +", "Circle 1 turning direction",
+          "SetSmysl1" },
+        { Toggle::SetSmysl2, panel->StaticText19, &M::Plus2, Qt::Key_4, "Circle 2 Turns +", "Circle 2 turning direction",
+          "SetSmysl2" },
+    };
+    const auto stateIs = [&](const auto& row, bool on) {
+        EXPECT_EQ(panel->State.*row.flag, on);
+        const QString caption = QString::fromUtf8(panel->Model().Caption(row.toggle).data(),
+                                                  qsizetype(panel->Model().Caption(row.toggle).size()));
+        EXPECT_EQ(row.label->text(), caption);
+        EXPECT_EQ(row.label->accessibleDescription(), caption.trimmed());
+        EXPECT_EQ(panel->ToggleAction(row.toggle)->isChecked(), on);
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.word);
+        EXPECT_EQ(row.label->accessibleName(), QString::fromLatin1(row.name));
+        QAction* entry = panel->ToggleAction(row.toggle);
+        EXPECT_EQ(entry->text(), QString::fromLatin1(row.entry));
+        EXPECT_TRUE(entry->isCheckable());
+        const bool start = panel->State.*row.flag;
+        stateIs(row, start);
+
+        // On the panel, an edit field focused: the field keeps its text, the switch switches.
+        panel->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+        panel->EditR0->setFocus();
+        QTest::keyClick(panel->EditR0, row.key, Qt::ControlModifier);
+        stateIs(row, !start);
+        EXPECT_EQ(panel->EditR0->text(), QStringLiteral("10"));
+        EXPECT_TRUE(panel->RecipeText().ends_with(std::string(row.word) + "\n"));
+        // On the plane.
+        Draw2D->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Draw2D));
+        QTest::keyClick(Draw2D, row.key, Qt::ControlModifier);
+        stateIs(row, start);
+        // From the menu, checked as the state is.
+        QMenu* menu = apptest::PlaneMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(menu->actions().contains(entry));
+        menu->hide();
+        entry->trigger();
+        stateIs(row, !start);
+        // Undone as a click is.
+        panel->Start_Button->setFocus();
+        panel->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
+        QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel->OpeningFigure() == nullptr; }, 20000));
+        stateIs(row, start);
+    }
+    // The copyright sign is a character of a symbol face; it is named for what it says.
+    EXPECT_EQ(panel->StaticText20->accessibleName(), QStringLiteral("Copyright"));
+    EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(PanelTest, SliderRunsFromOneAtTheTopWithArrowAndPageKeys)

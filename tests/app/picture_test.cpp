@@ -407,7 +407,9 @@ TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
                                    QStringLiteral("Paste Figure"), QStringLiteral("Open Figure\u2026"),
                                    QStringLiteral("Reopen Last Figure"), QStringLiteral("Page Setup\u2026"),
                                    QStringLiteral("Print Preview\u2026"), QStringLiteral("Print\u2026"),
-                                   QStringLiteral("Figure Statistics\u2026"), QStringLiteral("Turns to Close the Figure"),
+                                   QStringLiteral("Figure Statistics\u2026"), QStringLiteral("Circle 1 Rolls Inside"),
+                                   QStringLiteral("Circle 2 Rolls Inside"), QStringLiteral("Circle 1 Turns +"),
+                                   QStringLiteral("Circle 2 Turns +"), QStringLiteral("Turns to Close the Figure"),
                                    kShowText, QStringLiteral("About Rollograph"), QStringLiteral("Exit") }));
     EXPECT_EQ(MenuAction(menu, kSaveText)->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_EQ(MenuAction(menu, kCopyText)->shortcut(), QKeySequence(QKeySequence::Copy));

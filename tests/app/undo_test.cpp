@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
 
@@ -153,6 +154,59 @@ TEST_F(UndoTest, PressesWhileAnUndoReplaysAreTakenInTurn)
     QTest::keyClick(panel, Qt::Key_Y, Qt::ControlModifier);
     ASSERT_TRUE(RestoreEnds());
     EXPECT_TRUE(panel->Model().State() == TwinState(Words({ "EditN=0.05", "Setting", "SetUvnitrR1" })));
+}
+
+// A long figure's undo puts up its progress window, which takes the keys then: the program's
+// keys pressed there reach the panel as on it (each taken in turn), Escape is the window's
+// Cancel.
+TEST_F(UndoTest, KeysOnAnUndosProgressWindowAreTaken)
+{
+    // A replay that takes some seconds even under the sanitizers.
+    const QString path = InFolder(QStringLiteral("long.rollograph"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("rollograph-recipe 1\nEditN=300\nSetting\nStart\n");
+    }
+    panel->OpenFigureFile(path);
+    ASSERT_TRUE(RestoreEnds());
+    const rollograph::PanelState opened = panel->Model().State();
+    for (ClickLabel* label : { panel->StaticText12, panel->StaticText18 }) QTest::mouseClick(label, Qt::LeftButton);
+    const rollograph::PanelState toggled = panel->Model().State();
+
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        std::optional<rollograph::PanelState> after;  // none: the state as it was before the first
+    } rows[] = {
+        { "Ctrl+Z undoes a second step", Qt::ControlModifier, Qt::Key_Z, opened },
+        { "Ctrl+Shift+Z redoes the step undone", Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, toggled },
+        { "Escape cancels the undo", Qt::NoModifier, Qt::Key_Escape, std::nullopt },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const rollograph::PanelState before = panel->Model().State();
+        Activate(panel);
+        panel->Start_Button->setFocus();
+        QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
+        const QPointer<QProgressDialog> progress = panel->findChild<QProgressDialog*>();
+        ASSERT_NE(progress, nullptr);
+        // Up at once rather than after its half second: the keys are what counts here.
+        progress->show();
+        progress->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return progress && QApplication::activeWindow() == progress; }, 5000))
+            << "the undo ended too soon";
+        QTest::keyClick(progress, row.key, row.modifiers);
+        ASSERT_TRUE(RestoreEnds());
+        EXPECT_TRUE(panel->Model().State() == row.after.value_or(before));
+        // Back to the two steps for the next row.
+        while (panel->Model().RedoName()) {
+            Key(panel, Qt::Key_Y, Qt::ControlModifier);
+        }
+        ASSERT_TRUE(panel->Model().State() == toggled);
+    }
+    EXPECT_TRUE(Reports().empty());
 }
 
 // Undo during an animation ends it where it stands, then undoes its Start; redo brings back
