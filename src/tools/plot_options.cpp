@@ -19,7 +19,8 @@ constexpr std::string_view kHelp = R"(Page and plot options (for --svg, --pdf, -
                        5000; default 132.29 (500 pixels at 96 per inch)
       --margin MM      kept clear on every side, 0 to 1000; default 0
       --pen MM         the trace's stroke width, 0.01 to 20; default 0.3
-      --landscape      the paper turned a quarter (not with --page figure)
+      --landscape      the paper turned a quarter; only with a --page other than
+                       figure (refused with the default page)
       --layers LIST    the layers shown (SVG, PDF) or drawn (HPGL, G-code): a
                        comma-separated list of background, course, circle-1,
                        circle-2, trace, or all; default every layer in SVG and
@@ -98,6 +99,18 @@ constexpr ValueOption kValueOptions[] = {
       } },
 };
 
+// The value alone on the default page, checked against the range that LayOutPage holds it to,
+// so that a value out of range is refused naming its option. (Whether the figure fits on the
+// paper depends on several options, and is checked once all are read.)
+bool WithinRange(std::string_view value, const ValueOption& option, std::string& why)
+{
+    PlotOptions alone;
+    option.read(value, alone, why);
+    alone.page.paper = Paper::Figure;
+    // The ranges do not depend on the plane's size.
+    return LayOutPage(alone.page, 1, 1, why).has_value();
+}
+
 } // namespace
 
 std::optional<LayerSet> ReadLayerList(std::string_view text, std::string& why)
@@ -140,7 +153,7 @@ bool ReadPlotValue(std::string_view name, std::optional<std::string_view> value,
     for (const ValueOption& o : kValueOptions) {
         if (o.name != name) continue;
         std::string reason;
-        if (value && o.read(*value, options, reason)) return true;
+        if (value && o.read(*value, options, reason) && WithinRange(*value, o, reason)) return true;
         why = std::string(o.name) + " takes " + std::string(o.takes);
         if (value) why += ", not '" + Quote(*value) + "'" + (reason.empty() ? "" : ": " + reason);
         return false;

@@ -156,19 +156,26 @@ with the nearest known one, if one is near ("did you mean 'Setting'?").
 Files:
 --from reads only a regular file (a FIFO, a socket, a device or a folder is
 refused at once) of at most 64 MiB, whose recipe is at most 1 MiB; a file with
-more than one recipe is refused. Every output file is written whole or not at
-all: it goes to a temporary file beside the target, which takes the target's
-name only once complete, so a full disk or a file-size limit leaves the file
+more than one recipe is refused. Each output has a file of its own: two outputs
+to one file (the same name, or names of the same file) are refused. Every
+output's target is checked before the words run: its folder must exist and be
+writable, and the target, if it exists, must not be a folder, a FIFO or a
+device. The outputs are written all or none: each goes to a temporary file
+beside its target, and the files take their names only once every one of them
+is complete, so a failure (a full disk, a file-size limit) leaves every file
 that was there untouched. While a run takes long and standard error is a
 terminal, its progress is shown there.
 
 Exit status:
   0   every word ran (errors of the mechanism included)
-  1   an output file could not be written
-  2   no arguments, an unknown word or option, an option given twice, a page
-      that cannot be laid out, or a --from or --gcode-profile file that cannot
-      be read or holds no valid recipe or profile: nothing ran; or a word whose
-      frame never comes: the run stopped there
+  1   an output file could not be written (a target that cannot be is found
+      before anything runs): no file was written, or, should the files fail
+      midway through taking their names, the message names those that did
+  2   no arguments, an unknown word or option, an option given twice, an
+      option that does not apply (--landscape without a paper), two outputs to
+      one file, a page that cannot be laid out, or a --from or --gcode-profile
+      file that cannot be read or holds no valid recipe or profile: nothing ran;
+      or a word whose frame never comes: the run stopped there
   3   the run would pass the frame budget (--max-frames): it stopped, and no
       file was written
 
@@ -364,7 +371,17 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
         else
             cl.*(file->target) = std::string(*value);
     }
-    if (!LayOutPage(cl.plot.page, Session::kPlaneSize, Session::kPlaneSize, why)) return std::nullopt;
+    // The figure's page is its own box: there is no paper to turn.
+    if (cl.plot.page.landscape && cl.plot.page.paper == Paper::Figure) {
+        const bool pageGiven = std::find(given.begin(), given.end(), "--page") != given.end();
+        why = std::string("--landscape does not apply ") + (pageGiven ? "to --page figure" : "without --page") +
+              ": the page is then the figure's box; give --page a paper to turn";
+        return std::nullopt;
+    }
+    if (!LayOutPage(cl.plot.page, Session::kPlaneSize, Session::kPlaneSize, why)) {
+        why = "--page, --size and --margin: " + why;
+        return std::nullopt;
+    }
     return cl;
 }
 
