@@ -77,6 +77,7 @@ int main(int argc, char** argv)
 
     // A file-size limit is then a write error with its reason, not the end of the process.
     io::IgnoreFileSizeSignal();
+    trace::RemoveTemporaryFilesOnSignals();
 
     std::vector<std::string_view> args(argv + 1, argv + argc);
     std::string why;

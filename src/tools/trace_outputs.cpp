@@ -2,8 +2,13 @@
 
 #include "core/recipe/quote.h"
 
+#include <csignal>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
+
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 namespace rollograph::trace {
@@ -115,6 +120,28 @@ std::string CannotWrite(const OutputTarget& target)
 {
     return "cannot write the " + std::string(target.kind) +
            (IsStandardOutput(target.file) ? " to standard output" : " file " + Named(target.file));
+}
+
+void RemoveTemporaryFilesOnSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : { SIGINT, SIGHUP, SIGTERM }) {
+        // A signal ignored from the start (a background job's SIGINT, nohup's SIGHUP) stays so.
+        struct sigaction current { };
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) sigaddset(&signals, signal);
+    }
+    // Blocked here, and so in every thread started later, the signals wait for this one thread,
+    // where removing the files is no handler's business and needs nothing async-signal-safe.
+    if (::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
+    std::thread([signals] {
+        int signal = 0;
+        if (::sigwait(&signals, &signal) != 0) return;
+        io::AbandonTemporaryFiles();
+        std::signal(signal, SIG_DFL);
+        ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        ::raise(signal);
+    }).detach();
 }
 
 bool OutputFiles::Open(const std::vector<OutputTarget>& targets, std::string& why)

@@ -43,6 +43,12 @@ std::string Named(const std::string& file);
 // "cannot write the PNG file 'x.png'", or "cannot write the PNG to standard output".
 std::string CannotWrite(const OutputTarget& target);
 
+// The temporary files wait beside their targets while the words run, which can take minutes:
+// from now on an interrupt, a hang-up or a termination (SIGINT, SIGHUP, SIGTERM, unless the
+// process started with it ignored) removes them before it ends the process as it would have.
+// Call once, early in main(), before any other thread starts.
+void RemoveTemporaryFilesOnSignals();
+
 class OutputFiles {
 public:
     // Makes the temporary file of every target but standard output's. On failure false, `why`

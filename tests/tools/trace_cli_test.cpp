@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -372,6 +373,22 @@ TEST_F(TraceCli, AnOutputThatFailsAfterTheRunLeavesEveryFileAsItWas)
               std::string::npos)
         << limited.err;
     EXPECT_EQ(FilesIn(dir_), std::vector<std::string> { "plane.png" });
+}
+
+// The temporary files wait beside their targets while the words run: a run ended by a signal
+// then removes them, and still ends by that signal.
+TEST_F(TraceCli, ARunEndedBySignalLeavesNoTemporaryFile)
+{
+    const std::string gif = (dir_ / "long.gif").string();
+    // A long run, ended once its temporary file shows (at most 10 s later, else it ends anyway).
+    const std::string script = "\"$0\" --quiet --gif \"$1\" EditN=100000 Setting Start & child=$!; tries=0; "
+                               "until ls -a \"$2\" | grep -q '^\\.long\\.gif\\.' || [ $tries -ge 1000 ]; do "
+                               "sleep 0.01; tries=$((tries + 1)); done; kill -TERM $child; wait $child; echo $?";
+    const rollograph::support::ProgramRun run =
+        rollograph::support::RunProgram("/bin/sh", { "-c", script, program_, gif, dir_.string() }, dir_);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.out, std::to_string(128 + SIGTERM) + "\n") << run.err;
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string> {});
 }
 
 // One file under two names, a hard link or a symbolic link, is one file: two outputs to it are
