@@ -10,7 +10,8 @@ namespace rollograph::trace {
 
 namespace {
 
-constexpr std::string_view kHelp = R"(Page and plot options (for --svg, --pdf, --hpgl, --gcode and --stats):
+constexpr std::string_view kHelp = R"(Page and plot options (for --svg, --pdf, --hpgl, --gcode and --stats; each
+is refused without one of the outputs it serves):
       --page NAME|WxHmm
                        the paper: figure (the default: the figure's box with the
                        margin all round), A5, A4, A3, Letter, Legal (any case),
@@ -25,8 +26,8 @@ constexpr std::string_view kHelp = R"(Page and plot options (for --svg, --pdf, -
                        comma-separated list of background, course, circle-1,
                        circle-2, trace, or all; default every layer in SVG and
                        PDF, the trace alone in HPGL and G-code
-      --tolerance MM   HPGL and G-code: drop the points that move a path by less
-                       than this, 0 to 10; default 0.05
+      --tolerance MM   HPGL, G-code and --stats: drop the points that move a path
+                       by less than this, 0 to 10; default 0.05
       --speed MM/S     the plotting speed for --stats, 0.1 to 10000; default 50
       --hpgl FILE      write the figure as HPGL: IN, a pen per layer (SP1 the
                        trace, SP2 the course, SP3 circle 1, SP4 circle 2), PU/PD

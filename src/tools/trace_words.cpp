@@ -151,7 +151,10 @@ Options:
 
 constexpr std::string_view kHelpTail = R"(
 Each option that takes a value stands once. An unknown word or option is refused
-with the nearest known one, if one is near ("did you mean 'Setting'?").
+with the nearest known one, if one is near ("did you mean 'Setting'?"). An option
+that serves only some outputs is refused without one of them: --fps and
+--duration without an animation, --scale without a GIF or video, the page and
+plot options without the outputs named above; so is --landscape without a paper.
 
 Files:
 --from reads only a regular file (a FIFO, a socket, a device or a folder is
@@ -172,10 +175,10 @@ Exit status:
       before anything runs): no file was written, or, should the files fail
       midway through taking their names, the message names those that did
   2   no arguments, an unknown word or option, an option given twice, an
-      option that does not apply (--landscape without a paper), two outputs to
-      one file, a page that cannot be laid out, or a --from or --gcode-profile
-      file that cannot be read or holds no valid recipe or profile: nothing ran;
-      or a word whose frame never comes: the run stopped there
+      option that does not apply (see above), two outputs to one file, a page
+      that cannot be laid out, or a --from or --gcode-profile file that cannot
+      be read or holds no valid recipe or profile: nothing ran; or a word whose
+      frame never comes: the run stopped there
   3   the run would pass the frame budget (--max-frames): it stopped, and no
       file was written
 
@@ -228,6 +231,30 @@ constexpr FlagOption kFlagOptions[] = {
     { "--landscape", [](CommandLine& cl) { cl.plot.page.landscape = true; } },
     { "--stats", [](CommandLine& cl) { cl.plot.stats = true; } },
 };
+
+// The options that serve only some outputs: given without any of them, they would do nothing,
+// which the user is told of rather than left to find out.
+struct ServesOnly {
+    std::vector<std::string_view> options, outputs;
+};
+const ServesOnly kServesOnly[] = {
+    { { "--fps", "--duration" }, { "--gif", "--webm", "--mp4", "--animated-svg" } },
+    { { "--scale" }, { "--gif", "--webm", "--mp4" } },
+    { { "--page", "--size", "--margin", "--pen", "--landscape" }, { "--svg", "--pdf", "--hpgl", "--gcode", "--stats" } },
+    { { "--layers" }, { "--svg", "--pdf", "--hpgl", "--gcode" } },
+    { { "--tolerance" }, { "--hpgl", "--gcode", "--stats" } },
+    { { "--speed" }, { "--stats" } },
+    { { "--gcode-profile" }, { "--gcode", "--stats" } },
+};
+
+// "--gif, --webm, --mp4 or --animated-svg"
+std::string EitherOf(const std::vector<std::string_view>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += std::string(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+    return text;
+}
 
 constexpr std::string_view kMaxFrames = "--max-frames";
 constexpr std::string_view kInformationOptions[] = { "--help", "-h", "--version" };
@@ -381,6 +408,24 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
     if (!LayOutPage(cl.plot.page, Session::kPlaneSize, Session::kPlaneSize, why)) {
         why = "--page, --size and --margin: " + why;
         return std::nullopt;
+    }
+    std::vector<std::string_view> options = given, outputs;
+    if (cl.plot.page.landscape) options.push_back("--landscape");
+    for (const FileOption& o : kFileOptions) {
+        const bool present = o.animation ? std::any_of(cl.animation.files.begin(), cl.animation.files.end(),
+                                                       [&](const auto& f) { return f.first == *o.animation; })
+                                         : !o.input && (cl.*(o.target)).has_value();
+        if (present) outputs.push_back(o.name);
+    }
+    if (cl.plot.stats) outputs.push_back("--stats");
+    for (const ServesOnly& rule : kServesOnly) {
+        const auto isOutput = [&](std::string_view name) { return std::find(outputs.begin(), outputs.end(), name) != outputs.end(); };
+        if (std::any_of(rule.outputs.begin(), rule.outputs.end(), isOutput)) continue;
+        for (const std::string_view option : rule.options) {
+            if (std::find(options.begin(), options.end(), option) == options.end()) continue;
+            why = std::string(option) + " does not apply without " + EitherOf(rule.outputs);
+            return std::nullopt;
+        }
     }
     return cl;
 }
