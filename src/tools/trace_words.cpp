@@ -256,6 +256,40 @@ std::string EitherOf(const std::vector<std::string_view>& names)
     return text;
 }
 
+// Refuses an option given (`given`, and the flags set in `cl`) that would do nothing: one that
+// serves none of the outputs asked for, or --landscape on the figure's own page.
+bool RefuseWhatDoesNotApply(const CommandLine& cl, const std::vector<std::string_view>& given, std::string& why)
+{
+    // The figure's page is its own box: there is no paper to turn.
+    if (cl.plot.page.landscape && cl.plot.page.paper == Paper::Figure) {
+        const bool pageGiven = std::find(given.begin(), given.end(), "--page") != given.end();
+        why = std::string("--landscape does not apply ") + (pageGiven ? "to --page figure" : "without --page") +
+              ": the page is then the figure's box; give --page a paper to turn";
+        return false;
+    }
+    std::vector<std::string_view> options = given, outputs;
+    if (cl.plot.page.landscape) options.push_back("--landscape");
+    for (const FileOption& o : kFileOptions) {
+        const bool present = o.animation ? std::any_of(cl.animation.files.begin(), cl.animation.files.end(),
+                                                       [&](const auto& f) { return f.first == *o.animation; })
+                                         : !o.input && (cl.*(o.target)).has_value();
+        if (present) outputs.push_back(o.name);
+    }
+    if (cl.plot.stats) outputs.push_back("--stats");
+    const auto among = [](const std::vector<std::string_view>& names, std::string_view name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (const ServesOnly& rule : kServesOnly) {
+        if (std::any_of(rule.outputs.begin(), rule.outputs.end(), [&](auto o) { return among(outputs, o); })) continue;
+        for (const std::string_view option : rule.options) {
+            if (!among(options, option)) continue;
+            why = std::string(option) + " does not apply without " + EitherOf(rule.outputs);
+            return false;
+        }
+    }
+    return true;
+}
+
 constexpr std::string_view kMaxFrames = "--max-frames";
 constexpr std::string_view kInformationOptions[] = { "--help", "-h", "--version" };
 
@@ -398,34 +432,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
         else
             cl.*(file->target) = std::string(*value);
     }
-    // The figure's page is its own box: there is no paper to turn.
-    if (cl.plot.page.landscape && cl.plot.page.paper == Paper::Figure) {
-        const bool pageGiven = std::find(given.begin(), given.end(), "--page") != given.end();
-        why = std::string("--landscape does not apply ") + (pageGiven ? "to --page figure" : "without --page") +
-              ": the page is then the figure's box; give --page a paper to turn";
-        return std::nullopt;
-    }
+    if (!RefuseWhatDoesNotApply(cl, given, why)) return std::nullopt;
     if (!LayOutPage(cl.plot.page, Session::kPlaneSize, Session::kPlaneSize, why)) {
         why = "--page, --size and --margin: " + why;
         return std::nullopt;
-    }
-    std::vector<std::string_view> options = given, outputs;
-    if (cl.plot.page.landscape) options.push_back("--landscape");
-    for (const FileOption& o : kFileOptions) {
-        const bool present = o.animation ? std::any_of(cl.animation.files.begin(), cl.animation.files.end(),
-                                                       [&](const auto& f) { return f.first == *o.animation; })
-                                         : !o.input && (cl.*(o.target)).has_value();
-        if (present) outputs.push_back(o.name);
-    }
-    if (cl.plot.stats) outputs.push_back("--stats");
-    for (const ServesOnly& rule : kServesOnly) {
-        const auto isOutput = [&](std::string_view name) { return std::find(outputs.begin(), outputs.end(), name) != outputs.end(); };
-        if (std::any_of(rule.outputs.begin(), rule.outputs.end(), isOutput)) continue;
-        for (const std::string_view option : rule.options) {
-            if (std::find(options.begin(), options.end(), option) == options.end()) continue;
-            why = std::string(option) + " does not apply without " + EitherOf(rule.outputs);
-            return std::nullopt;
-        }
     }
     return cl;
 }
