@@ -405,6 +405,24 @@ TEST_F(TraceCli, ARunEndedBySignalLeavesNoTemporaryFile)
     EXPECT_EQ(FilesIn(dir_), std::vector<std::string> {});
 }
 
+// Should a file fail as the files take their names (here its target became a folder while the
+// words ran, seconds after the check), the message says which were written and which not.
+TEST_F(TraceCli, AFileThatFailsAsTheFilesTakeTheirNamesIsToldWithThoseWritten)
+{
+    const std::string png = (dir_ / "a.png").string(), svg = (dir_ / "b.svg").string();
+    const std::string recipe = (dir_ / "r.txt").string();
+    const std::string script = "\"$0\" --quiet --png \"$1\" --svg \"$2\" --recipe \"$3\" EditN=20 Setting Start & "
+                               "child=$!; tries=0; until ls -a \"$4\" | grep -q '^\\.b\\.svg\\.' || [ $tries -ge 1000 ]; "
+                               "do sleep 0.01; tries=$((tries + 1)); done; mkdir \"$2\"; wait $child";
+    const rollograph::support::ProgramRun run =
+        rollograph::support::RunProgram("/bin/sh", { "-c", script, program_, png, svg, recipe, dir_.string() }, dir_);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "rollograph-trace: cannot write the SVG file '" + svg + "': is a directory; written before it: '" +
+                           png + "'; not written: '" + recipe + "'\n");
+    EXPECT_EQ(FilesIn(dir_), (std::vector<std::string> { "a.png", "b.svg" }));
+}
+
 // One file under two names, a hard link or a symbolic link, is one file: two outputs to it are
 // refused before anything runs.
 TEST_F(TraceCli, TwoOutputsToOneFileUnderTwoNamesAreRefused)
