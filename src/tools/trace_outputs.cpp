@@ -50,9 +50,10 @@ Identity Identify(const std::string& file)
         id.inode = info.st_ino;
     }
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
-    id.path = ec ? std::filesystem::path(file).lexically_normal() : std::filesystem::weakly_canonical(absolute, ec);
-    if (ec) id.path = absolute.lexically_normal();
+    std::filesystem::path path = std::filesystem::absolute(file, ec);
+    if (ec) path = file;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+    id.path = ec ? path.lexically_normal() : resolved;
     return id;
 }
 
