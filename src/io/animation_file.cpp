@@ -25,18 +25,21 @@ private:
 
 } // namespace
 
+bool WriteAnimation(AtomicFile& file, std::string_view recipe, AnimationFormat format, const AnimationOptions& options,
+                    std::string& why, ReplayProgress* progress)
+{
+    TemporaryFile out(file);
+    if (SaveAnimation(recipe, format, options, out, why, progress)) return true;
+    // The writers only know that the file refused; the system says why.
+    if (const std::string fault = file.WriteFault(); !fault.empty()) why = fault;
+    return false;
+}
+
 bool WriteAnimationFile(const std::string& path, std::string_view recipe, AnimationFormat format,
                         const AnimationOptions& options, std::string& why, ReplayProgress* progress)
 {
     return WriteFileAtomically(
-        path,
-        [&](AtomicFile& file, std::string& reason) {
-            TemporaryFile out(file);
-            if (SaveAnimation(recipe, format, options, out, reason, progress)) return true;
-            // The writers only know that the file refused; the system says why.
-            if (const std::string fault = file.WriteFault(); !fault.empty()) reason = fault;
-            return false;
-        },
+        path, [&](AtomicFile& file, std::string& reason) { return WriteAnimation(file, recipe, format, options, reason, progress); },
         why);
 }
 

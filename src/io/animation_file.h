@@ -10,6 +10,8 @@
 
 namespace rollograph::io {
 
+class AtomicFile;
+
 // Writes the animation of `recipe` to `path` in `format`. On failure false and `why`: the
 // operating system's reason when the file refused a write ("no space left on device", "file
 // too large"), else what SaveAnimation or the atomic write says; the file at `path` is then
@@ -17,5 +19,10 @@ namespace rollograph::io {
 // with the file at `path` untouched.
 bool WriteAnimationFile(const std::string& path, std::string_view recipe, AnimationFormat format,
                         const AnimationOptions& options, std::string& why, ReplayProgress* progress = nullptr);
+
+// The same into `file`, open and left for the caller to commit (files that take their names
+// together); on failure `file` is to be discarded.
+bool WriteAnimation(AtomicFile& file, std::string_view recipe, AnimationFormat format, const AnimationOptions& options,
+                    std::string& why, ReplayProgress* progress = nullptr);
 
 } // namespace rollograph::io

@@ -27,6 +27,14 @@ bool Refusing(Write&& write, std::string& why)
 bool WriteTo(const Destination& to, const OstreamWriter& write, std::string& why)
 {
     if (to.standardOutput) return WriteStandardOutput(write, why);
+    if (to.open) {
+        if (!write(to.open->Stream(), why)) return false;
+        // A failed write shows only once the buffer is flushed; the system says why.
+        if (to.open->Stream().flush()) return true;
+        why = to.open->WriteFault();
+        if (why.empty()) why = "the file could not be written";
+        return false;
+    }
     return WriteFileAtomically(
         to.path, [&](AtomicFile& file, std::string& reason) { return write(file.Stream(), reason); }, why);
 }
@@ -37,6 +45,13 @@ Destination Destination::StandardOutput()
 {
     Destination out(std::string("-"));
     out.standardOutput = true;
+    return out;
+}
+
+Destination Destination::Uncommitted(AtomicFile& file)
+{
+    Destination out(file.Path());
+    out.open = &file;
     return out;
 }
 
@@ -68,8 +83,8 @@ ExportResult WriteFigureFile(const Destination& path, const PlaneFigures& figure
 
 bool WriteRecipeFile(const Destination& path, std::string_view recipe, std::string& why)
 {
-    if (!path.standardOutput) return WriteFileAtomically(path.path, recipe, why);
-    return WriteStandardOutput(
+    return WriteTo(
+        path,
         [&](std::ostream& out, std::string&) {
             out.write(recipe.data(), static_cast<std::streamsize>(recipe.size()));
             return true;

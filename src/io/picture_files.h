@@ -19,13 +19,18 @@ class PlaneFigures;
 
 namespace rollograph::io {
 
+class AtomicFile;
+
 // Where an output goes: the file at `path`, written atomically, or standard output (a command
-// line's "-"), written whole. A file name converts to its destination.
+// line's "-"), written whole, or an atomic file already open, filled but left for the caller to
+// commit (files that take their names together). A file name converts to its destination.
 struct Destination {
     Destination(std::string file) : path(std::move(file)) { }
     static Destination StandardOutput();
+    static Destination Uncommitted(AtomicFile& file);
     std::string path;
     bool standardOutput = false;
+    AtomicFile* open = nullptr;
 };
 
 // The picture as a PNG (core/figures/png_picture.h), with `recipe` unless it is empty.

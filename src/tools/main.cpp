@@ -12,6 +12,7 @@
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 #include "tools/run_progress.h"
+#include "tools/trace_outputs.h"
 #include "tools/trace_words.h"
 
 #include <algorithm>
@@ -58,29 +59,6 @@ private:
 // argument) was quoted where it was put in (core/recipe/quote.h).
 void Complain(const std::string& what) { std::fprintf(stderr, "rollograph-trace: %s\n", what.c_str()); }
 
-// A file's name as the messages quote it.
-std::string Named(const std::string& file)
-{
-    if (file == "-") return "standard output";
-    // Appended, not "'" + ...: GCC 12 warns of an overlap it imagines in that concatenation.
-    std::string named(1, '\'');
-    named += QuotePath(file);
-    named += '\'';
-    return named;
-}
-
-// "cannot write the PNG file 'x.png'", or "... the PNG to standard output".
-std::string CannotWrite(const std::string& kind, const std::string& file)
-{
-    return "cannot write the " + kind + (file == "-" ? " to standard output" : " file " + Named(file));
-}
-
-// Where an output option's file goes: "-" is standard output.
-io::Destination To(const std::string& file)
-{
-    return file == "-" ? io::Destination::StandardOutput() : io::Destination(file);
-}
-
 // Replays the recipe held in `file` into `session`, without output, and makes it the
 // recorder's starting point. On failure says why, nothing having been printed.
 bool StartFrom(const std::string& file, Session& session, std::string& why)
@@ -99,6 +77,7 @@ int main(int argc, char** argv)
 
     // A file-size limit is then a write error with its reason, not the end of the process.
     io::IgnoreFileSizeSignal();
+    trace::RemoveTemporaryFilesOnSignals();
 
     std::vector<std::string_view> args(argv + 1, argv + argc);
     std::string why;
@@ -115,15 +94,27 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // The profile is read before anything runs, so that a bad one costs no replay.
+    const std::vector<trace::OutputTarget> targets = trace::OutputTargets(*cl);
+    if (!trace::RefuseSharedTargets(targets, why)) {
+        Complain(why);
+        return 2;
+    }
+
+    // The profile is read and every output's target checked before anything runs, so that
+    // neither costs a replay.
     PageSetup page = cl->plot.page;
     if (cl->gcodeProfile) {
         const std::optional<GcodeProfile> profile = io::ReadGcodeProfileFile(*cl->gcodeProfile, why);
         if (!profile) {
-            Complain("cannot use the G-code profile " + Named(*cl->gcodeProfile) + ": " + why);
+            Complain("cannot use the G-code profile " + trace::Named(*cl->gcodeProfile) + ": " + why);
             return 2;
         }
         page.gcode = *profile;
+    }
+    trace::OutputFiles files;
+    if (!files.Open(targets, why)) {
+        Complain(why);
+        return 1;
     }
 
     Session session;
@@ -147,7 +138,7 @@ int main(int argc, char** argv)
     try {
         if (cl->from && !StartFrom(*cl->from, session, why)) {
             progress.Done();
-            Complain((*cl->from == "-" ? std::string("standard input") : Named(*cl->from)) + ": " + why);
+            Complain((*cl->from == "-" ? std::string("standard input") : trace::Named(*cl->from)) + ": " + why);
             return 2;
         }
         session.SetOutput(&out, cl->quiet);
@@ -175,15 +166,7 @@ int main(int argc, char** argv)
     std::string recipeWhy;
     const std::optional<std::string> recipe = session.panel().RecipeText(recipeWhy);
     const std::string recipeText = recipe.value_or(std::string());
-    if (cl->png) {
-        if (!recipe) Complain("the recipe is left out of " + Named(*cl->png) + ": " + recipeWhy);
-        const Bitmap& bitmap = session.mechanism().Draw2D.Image();
-        const BgrRows pixels { bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride() };
-        if (!io::WritePngFile(To(*cl->png), pixels, recipeText, why)) {
-            Complain(CannotWrite("PNG", *cl->png) + ": " + why);
-            return 1;
-        }
-    }
+    if (cl->png && !recipe) Complain("the recipe is left out of " + trace::Named(*cl->png) + ": " + recipeWhy);
     // Undo and Redo take over a state replayed out of sight of the figures watched above, so
     // after either the vector pictures come from the recipe, replayed as the program's saves do.
     const PlaneFigures* drawn = &figures;
@@ -199,23 +182,44 @@ int main(int argc, char** argv)
         }
         drawn = &replayed->figures;
     }
-    const struct {
-        const std::optional<std::string>& file;
-        VectorFormat format;
-        const char* kind;
-    } vectors[] = { { cl->svg, VectorFormat::Svg, "SVG" },
-                    { cl->pdf, VectorFormat::Pdf, "PDF" },
-                    { cl->hpgl, VectorFormat::Hpgl, "HPGL" },
-                    { cl->gcode, VectorFormat::Gcode, "G-code" } };
-    for (const auto& v : vectors) {
-        if (!v.file) continue;
-        const ExportResult written = io::WriteFigureFile(To(*v.file), *drawn, v.format, page, recipeText, recipeWhy);
-        if (!written) {
-            Complain(CannotWrite(v.kind, *v.file) + ": " + written.why);
-            return 1;
+
+    // Each output into its temporary file; standard output's last, as it cannot be taken back;
+    // then the files take their names together.
+    const auto write = [&](const trace::OutputTarget& target, std::string& reason) {
+        const io::Destination to = files.To(target);
+        if (target.vector) {
+            const ExportResult written = io::WriteFigureFile(to, *drawn, *target.vector, page, recipeText, recipeWhy);
+            if (!written.warning.empty()) Complain(trace::Named(target.file) + ": " + written.warning);
+            reason = written.why;
+            return written.written;
         }
-        if (!written.warning.empty()) Complain(Named(*v.file) + ": " + written.warning);
+        if (target.animation) {
+            return trace::WriteAnimation(*to.open, *target.animation, cl->animation, recipe, recipeWhy, cl->maxFrames,
+                                         showProgress, reason);
+        }
+        if (target.option == "--recipe") {
+            if (recipe) return io::WriteRecipeFile(to, *recipe, reason);
+            reason = recipeWhy;
+            return false;
+        }
+        const Bitmap& bitmap = session.mechanism().Draw2D.Image();
+        const BgrRows pixels { bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride() };
+        return io::WritePngFile(to, pixels, recipeText, reason);
+    };
+    for (const bool toStandardOutput : { false, true }) {
+        for (const trace::OutputTarget& target : targets) {
+            if ((target.file == "-") != toStandardOutput) continue;
+            if (!write(target, why)) {
+                Complain(trace::CannotWrite(target) + ": " + why);
+                return 1;
+            }
+        }
     }
+    if (!files.Commit(why)) {
+        Complain(why);
+        return 1;
+    }
+
     if (cl->plot.stats) {
         const std::string text = StatisticsText(MeasurePlot(*drawn, page));
         for (std::size_t at = 0; at < text.size();) {
@@ -224,17 +228,10 @@ int main(int argc, char** argv)
             at = end + 1;
         }
     }
-    if (const int failed = trace::WriteAnimations(cl->animation, recipe, recipeWhy, cl->maxFrames, showProgress)) return failed;
     if (cl->closing) out.Line(ClosingLine(FindClosingTurns(session.fields(), session.mechanism())));
     if (!out.Flush()) {
         Complain("cannot write the run's lines: " + io::OsReason(out.Error()));
         return 1;
-    }
-    if (cl->recipe) {
-        if (!recipe || !io::WriteRecipeFile(To(*cl->recipe), *recipe, why)) {
-            Complain(CannotWrite("recipe", *cl->recipe) + ": " + (recipe ? why : recipeWhy));
-            return 1;
-        }
     }
     return 0;
 }

@@ -10,7 +10,8 @@ namespace rollograph::trace {
 
 namespace {
 
-constexpr std::string_view kHelp = R"(Page and plot options (for --svg, --pdf, --hpgl, --gcode and --stats):
+constexpr std::string_view kHelp = R"(Page and plot options (for --svg, --pdf, --hpgl, --gcode and --stats; each
+is refused without one of the outputs it serves):
       --page NAME|WxHmm
                        the paper: figure (the default: the figure's box with the
                        margin all round), A5, A4, A3, Letter, Legal (any case),
@@ -19,13 +20,14 @@ constexpr std::string_view kHelp = R"(Page and plot options (for --svg, --pdf, -
                        5000; default 132.29 (500 pixels at 96 per inch)
       --margin MM      kept clear on every side, 0 to 1000; default 0
       --pen MM         the trace's stroke width, 0.01 to 20; default 0.3
-      --landscape      the paper turned a quarter (not with --page figure)
+      --landscape      the paper turned a quarter; only with a --page other than
+                       figure (refused with the default page)
       --layers LIST    the layers shown (SVG, PDF) or drawn (HPGL, G-code): a
                        comma-separated list of background, course, circle-1,
                        circle-2, trace, or all; default every layer in SVG and
                        PDF, the trace alone in HPGL and G-code
-      --tolerance MM   HPGL and G-code: drop the points that move a path by less
-                       than this, 0 to 10; default 0.05
+      --tolerance MM   HPGL, G-code and --stats: drop the points that move a path
+                       by less than this, 0 to 10; default 0.05
       --speed MM/S     the plotting speed for --stats, 0.1 to 10000; default 50
       --hpgl FILE      write the figure as HPGL: IN, a pen per layer (SP1 the
                        trace, SP2 the course, SP3 circle 1, SP4 circle 2), PU/PD
@@ -98,6 +100,18 @@ constexpr ValueOption kValueOptions[] = {
       } },
 };
 
+// The value alone on the default page, checked against the range that LayOutPage holds it to,
+// so that a value out of range is refused naming its option. (Whether the figure fits on the
+// paper depends on several options, and is checked once all are read.)
+bool WithinRange(std::string_view value, const ValueOption& option, std::string& why)
+{
+    PlotOptions alone;
+    option.read(value, alone, why);
+    alone.page.paper = Paper::Figure;
+    // The ranges do not depend on the plane's size.
+    return LayOutPage(alone.page, 1, 1, why).has_value();
+}
+
 } // namespace
 
 std::optional<LayerSet> ReadLayerList(std::string_view text, std::string& why)
@@ -140,7 +154,7 @@ bool ReadPlotValue(std::string_view name, std::optional<std::string_view> value,
     for (const ValueOption& o : kValueOptions) {
         if (o.name != name) continue;
         std::string reason;
-        if (value && o.read(*value, options, reason)) return true;
+        if (value && o.read(*value, options, reason) && WithinRange(*value, o, reason)) return true;
         why = std::string(o.name) + " takes " + std::string(o.takes);
         if (value) why += ", not '" + Quote(*value) + "'" + (reason.empty() ? "" : ": " + reason);
         return false;

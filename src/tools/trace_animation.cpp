@@ -6,22 +6,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace rollograph::trace {
 namespace {
-
-// The file's kind as the messages name it.
-const char* Kind(AnimationFormat format)
-{
-    switch (format) {
-    case AnimationFormat::Gif: return "GIF";
-    case AnimationFormat::WebM: return "WebM";
-    case AnimationFormat::Mp4: return "MP4";
-    case AnimationFormat::Svg: return "animated SVG";
-    }
-    return "animation";
-}
 
 template <typename Number>
 bool Whole(std::string_view text, Number& n)
@@ -72,25 +59,19 @@ bool ReadAnimationValue(std::string_view name, std::optional<std::string_view> v
     return false;
 }
 
-int WriteAnimations(const AnimationOutputs& outputs, const std::optional<std::string>& recipe,
-                    const std::string& recipeWhy, int64_t maxFrames, bool showProgress)
+bool WriteAnimation(io::AtomicFile& file, AnimationFormat format, const AnimationOutputs& outputs,
+                    const std::optional<std::string>& recipe, const std::string& recipeWhy, int64_t maxFrames,
+                    bool showProgress, std::string& why)
 {
-    for (const auto& [format, file] : outputs.files) {
-        std::string why = recipeWhy;
-        bool written = false;
-        if (recipe) {
-            // The recipe ran within the budget already: each of its replays here stays within it.
-            RunProgress progress(maxFrames, showProgress);
-            written = io::WriteAnimationFile(file, *recipe, format, outputs.options, why, &progress);
-            progress.Done();
-        }
-        if (!written) {
-            std::fprintf(stderr, "rollograph-trace: cannot write the %s file '%s': %s\n", Kind(format),
-                         QuotePath(file).c_str(), why.c_str());
-            return 1;
-        }
+    if (!recipe) {
+        why = recipeWhy;
+        return false;
     }
-    return 0;
+    // The recipe ran within the budget already: its replay here stays within it.
+    RunProgress progress(maxFrames, showProgress);
+    const bool written = io::WriteAnimation(file, *recipe, format, outputs.options, why, &progress);
+    progress.Done();
+    return written;
 }
 
 } // namespace rollograph::trace

@@ -3,6 +3,7 @@
 // by --fps, --duration and --scale, written when the words are done from the recipe of the
 // picture, through the same save as the program's "Save Animation…" (app/io/animation_file.h).
 
+#include "app/io/atomic_file.h"
 #include "core/animation/animation_export.h"
 
 #include <cstdint>
@@ -29,10 +30,11 @@ const std::vector<std::string_view>& AnimationValueOptions();
 bool ReadAnimationValue(std::string_view name, std::optional<std::string_view> value, AnimationOptions& options,
                         std::string& why);
 
-// Writes every file of `outputs` from `recipe` (`recipe` empty: `recipeWhy` says why there is
-// none), showing progress as the run does, under the run's frame budget. Returns 0, or 1 once a file cannot be written: the
-// message, naming the file, has gone to standard error.
-int WriteAnimations(const AnimationOutputs& outputs, const std::optional<std::string>& recipe,
-                    const std::string& recipeWhy, int64_t maxFrames, bool showProgress);
+// Writes the `format` animation of `recipe` with the options of `outputs` into `file`, open and
+// left for the caller to commit, showing progress as the run does, under the run's frame
+// budget. On failure false and `why` (`recipeWhy` when there is no recipe).
+bool WriteAnimation(io::AtomicFile& file, AnimationFormat format, const AnimationOutputs& outputs,
+                    const std::optional<std::string>& recipe, const std::string& recipeWhy, int64_t maxFrames,
+                    bool showProgress, std::string& why);
 
 } // namespace rollograph::trace

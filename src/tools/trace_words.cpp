@@ -151,21 +151,31 @@ Options:
 
 constexpr std::string_view kHelpTail = R"(
 Each option that takes a value stands once. An unknown word or option is refused
-with the nearest known one, if one is near ("did you mean 'Setting'?").
+with the nearest known one, if one is near ("did you mean 'Setting'?"). An option
+that serves only some outputs is refused without one of them: --fps and
+--duration without an animation, --scale without a GIF or video, the page and
+plot options without the outputs named above; so is --landscape without a paper.
 
 Files:
 --from reads only a regular file (a FIFO, a socket, a device or a folder is
 refused at once) of at most 64 MiB, whose recipe is at most 1 MiB; a file with
-more than one recipe is refused. Every output file is written whole or not at
-all: it goes to a temporary file beside the target, which takes the target's
-name only once complete, so a full disk or a file-size limit leaves the file
+more than one recipe is refused. Each output has a file of its own: two outputs
+to one file (the same name, or names of the same file) are refused. Every
+output's target is checked before the words run: its folder must exist and be
+writable, and the target, if it exists, must not be a folder, a FIFO or a
+device. The outputs are written all or none: each goes to a temporary file
+beside its target, and the files take their names only once every one of them
+is complete, so a failure (a full disk, a file-size limit) leaves every file
 that was there untouched. While a run takes long and standard error is a
 terminal, its progress is shown there.
 
 Exit status:
   0   every word ran (errors of the mechanism included)
-  1   an output file could not be written
-  2   no arguments, an unknown word or option, an option given twice, a page
+  1   an output file could not be written (a target that cannot be is found
+      before anything runs): no file was written, or, should the files fail
+      midway through taking their names, the message names those that did
+  2   no arguments, an unknown word or option, an option given twice, an
+      option that does not apply (see above), two outputs to one file, a page
       that cannot be laid out, or a --from or --gcode-profile file that cannot
       be read or holds no valid recipe or profile: nothing ran; or a word whose
       frame never comes: the run stopped there
@@ -221,6 +231,64 @@ constexpr FlagOption kFlagOptions[] = {
     { "--landscape", [](CommandLine& cl) { cl.plot.page.landscape = true; } },
     { "--stats", [](CommandLine& cl) { cl.plot.stats = true; } },
 };
+
+// The options that serve only some outputs: given without any of them, they would do nothing,
+// which the user is told of rather than left to find out.
+struct ServesOnly {
+    std::vector<std::string_view> options, outputs;
+};
+const ServesOnly kServesOnly[] = {
+    { { "--fps", "--duration" }, { "--gif", "--webm", "--mp4", "--animated-svg" } },
+    { { "--scale" }, { "--gif", "--webm", "--mp4" } },
+    { { "--page", "--size", "--margin", "--pen", "--landscape" }, { "--svg", "--pdf", "--hpgl", "--gcode", "--stats" } },
+    { { "--layers" }, { "--svg", "--pdf", "--hpgl", "--gcode" } },
+    { { "--tolerance" }, { "--hpgl", "--gcode", "--stats" } },
+    { { "--speed" }, { "--stats" } },
+    { { "--gcode-profile" }, { "--gcode", "--stats" } },
+};
+
+// "--gif, --webm, --mp4 or --animated-svg"
+std::string EitherOf(const std::vector<std::string_view>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += std::string(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+    return text;
+}
+
+// Refuses an option given (`given`, and the flags set in `cl`) that would do nothing: one that
+// serves none of the outputs asked for, or --landscape on the figure's own page.
+bool RefuseWhatDoesNotApply(const CommandLine& cl, const std::vector<std::string_view>& given, std::string& why)
+{
+    // The figure's page is its own box: there is no paper to turn.
+    if (cl.plot.page.landscape && cl.plot.page.paper == Paper::Figure) {
+        const bool pageGiven = std::find(given.begin(), given.end(), "--page") != given.end();
+        why = std::string("--landscape does not apply ") + (pageGiven ? "to --page figure" : "without --page") +
+              ": the page is then the figure's box; give --page a paper to turn";
+        return false;
+    }
+    std::vector<std::string_view> options = given, outputs;
+    if (cl.plot.page.landscape) options.push_back("--landscape");
+    for (const FileOption& o : kFileOptions) {
+        const bool present = o.animation ? std::any_of(cl.animation.files.begin(), cl.animation.files.end(),
+                                                       [&](const auto& f) { return f.first == *o.animation; })
+                                         : !o.input && (cl.*(o.target)).has_value();
+        if (present) outputs.push_back(o.name);
+    }
+    if (cl.plot.stats) outputs.push_back("--stats");
+    const auto among = [](const std::vector<std::string_view>& names, std::string_view name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (const ServesOnly& rule : kServesOnly) {
+        if (std::any_of(rule.outputs.begin(), rule.outputs.end(), [&](auto o) { return among(outputs, o); })) continue;
+        for (const std::string_view option : rule.options) {
+            if (!among(options, option)) continue;
+            why = std::string(option) + " does not apply without " + EitherOf(rule.outputs);
+            return false;
+        }
+    }
+    return true;
+}
 
 constexpr std::string_view kMaxFrames = "--max-frames";
 constexpr std::string_view kInformationOptions[] = { "--help", "-h", "--version" };
@@ -364,7 +432,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
         else
             cl.*(file->target) = std::string(*value);
     }
-    if (!LayOutPage(cl.plot.page, Session::kPlaneSize, Session::kPlaneSize, why)) return std::nullopt;
+    if (!RefuseWhatDoesNotApply(cl, given, why)) return std::nullopt;
+    if (!LayOutPage(cl.plot.page, Session::kPlaneSize, Session::kPlaneSize, why)) {
+        why = "--page, --size and --margin: " + why;
+        return std::nullopt;
+    }
     return cl;
 }
 

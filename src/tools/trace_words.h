@@ -50,7 +50,9 @@ struct CommandLine {
 // before any runs, and the page laid out (LayOutPage). Every option stands once, with the
 // rules of its table: a file option's "-" is standard input for an input that allows it and
 // standard output for one output that can stream; an unknown word or option is answered with
-// the nearest known one. An empty line is refused. On failure returns nothing and says why.
+// the nearest known one; an option that does not apply (one that serves none of the outputs
+// asked for, --landscape on the figure's own page) is refused. An empty line is refused. On
+// failure returns nothing and says why.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>& args, std::string& why);
 
 // The one-line synopsis, the full description that --help prints, and the --version line.

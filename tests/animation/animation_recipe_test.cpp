@@ -80,6 +80,14 @@ std::string SimpleTag(const std::string& name, const std::string& value)
 {
     return Element("\x67\xC8", Element("\x45\xA3", name) + Element("\x44\x87", value));
 }
+// A SimpleTag of any number of names and strings, as a malformed file may hold.
+std::string SimpleTagOf(const std::vector<std::string>& names, const std::vector<std::string>& values)
+{
+    std::string content;
+    for (const std::string& name : names) content += Element("\x45\xA3", name);
+    for (const std::string& value : values) content += Element("\x44\x87", value);
+    return Element("\x67\xC8", content);
+}
 std::string Tag(const std::string& simpleTags) { return Element("\x73\x73", Element("\x63\xC0", "") + simpleTags); }
 const std::string kInfo = Element("\x15\x49\xA9\x66", Element("\x2A\xD7\xB1", "\x0F\x42\x40"));
 std::string Webm(const std::string& tags) { return kEbml + Element(kSegmentId, kInfo + Element(kTagsId, tags)); }
@@ -166,7 +174,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refused("ElementPastItsParent", kEbml + Element(kSegmentId, Element(kTagsId, "\x73\x73\x85" "ab")),
                 "the WebM file is damaged (an element runs past its parent)"),
         Refused("IdOfNoLength", kEbml + Element(kSegmentId, "\0\x81\0"s), "the WebM file is damaged (an element is malformed)"),
-        Refused("TooLong", Webm(Tag(SimpleTag("COMMENT", kLong))), "the recipe is too long")),
+        Refused("TooLong", Webm(Tag(SimpleTag("COMMENT", kLong))), "the recipe is too long"),
+        // Matroska allows one name and one string a tag; readers differ on which of two they take.
+        Refused("TwoRecipesInOneTag", Webm(Tag(SimpleTagOf({ "COMMENT" }, { kRecipe, "rollograph-recipe 1\nSetting\n" }))),
+                "the WebM file is ambiguous (a COMMENT tag holds two strings or names)"),
+        Refused("RecipeBesideAnotherString", Webm(Tag(SimpleTagOf({ "COMMENT" }, { "made by hand", kRecipe }))),
+                "the WebM file is ambiguous (a COMMENT tag holds two strings or names)"),
+        Refused("RecipeUnderTwoNames", Webm(Tag(SimpleTagOf({ "TITLE", "COMMENT" }, { kRecipe }))),
+                "the WebM file is ambiguous (a COMMENT tag holds two strings or names)"),
+        Found("TwoStringsOfAnotherTag", Webm(Tag(SimpleTagOf({ "TITLE" }, { kRecipe, kRecipe }) + SimpleTag("COMMENT", kRecipe)))),
+        Found("TwoCommentsWithoutARecipe", Webm(Tag(SimpleTagOf({ "COMMENT" }, { "a", "b" }) + SimpleTag("COMMENT", kRecipe))))),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -189,7 +192,37 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase { "DurationNotANumber", { "--duration", "1e3x" }, 2, "", "--duration takes a number" },
         CliCase { "ScaleThree", { "--scale", "3" }, 2, "", "--scale takes 1 or 2" },
         CliCase { "AnimationWithoutFrames", { "--animated-svg", "a.svg", "Setting" }, 1, "",
-                  "cannot write the animated SVG file 'a.svg': the recipe draws no animation frame to save" }),
+                  "cannot write the animated SVG file 'a.svg': the recipe draws no animation frame to save" },
+        CliCase { "BudgetOfOneFrame", { "--max-frames", "1", "--quiet", "Setting", "Start" }, 3, "",
+                  "the run would draw more than 1 animation frame, the budget that --max-frames sets" },
+        CliCase { "TwoOutputsToOneFile", { "--gif", "x.gif", "--webm", "x.gif", "Setting", "Start" }, 2, "",
+                  "--gif and --webm both write 'x.gif': give each output a file of its own" },
+        CliCase { "TwoOutputsToOnePath", { "--png", "x.png", "--recipe", "./y/../x.png", "Setting" }, 2, "",
+                  "--png and --recipe both write 'x.png' and './y/../x.png', which are one file" },
+        CliCase { "LandscapeOnTheFiguresPage", { "--page", "figure", "--landscape", "--svg", "a.svg", "Setting" }, 2, "",
+                  "--landscape does not apply to --page figure" },
+        CliCase { "LandscapeOnTheDefaultPage", { "--landscape", "--pdf", "a.pdf", "Setting" }, 2, "",
+                  "--landscape does not apply without --page" },
+        CliCase { "SizeOutOfRangeNamesItsOption", { "--size", "0", "--svg", "a.svg", "Setting" }, 2, "",
+                  "--size takes the figure's width in millimetres, not '0': the figure's width must be from 1 to 5000 mm" },
+        CliCase { "MarginOutOfRangeNamesItsOption", { "--margin", "1001", "--svg", "a.svg", "Setting" }, 2, "",
+                  "--margin takes the margin in millimetres, not '1001': the margin must be from 0 to 1000 mm" },
+        CliCase { "PacingWithoutAnAnimation", { "--duration", "10", "--png", "a.png", "Setting" }, 2, "",
+                  "--duration does not apply without --gif, --webm, --mp4 or --animated-svg" },
+        CliCase { "ScaleOfAnAnimatedSvg", { "--scale", "2", "--animated-svg", "a.svg", "Setting" }, 2, "",
+                  "--scale does not apply without --gif, --webm or --mp4" },
+        CliCase { "PageWithoutAVectorOutput", { "--page", "A4", "--png", "a.png", "Setting" }, 2, "",
+                  "--page does not apply without --svg, --pdf, --hpgl, --gcode or --stats" },
+        CliCase { "LayersOfTheStatistics", { "--layers", "all", "--stats", "Setting" }, 2, "",
+                  "--layers does not apply without --svg, --pdf, --hpgl or --gcode" },
+        CliCase { "ToleranceOfAnSvg", { "--tolerance", "0.1", "--svg", "a.svg", "Setting" }, 2, "",
+                  "--tolerance does not apply without --hpgl, --gcode or --stats" },
+        CliCase { "SpeedWithoutStatistics", { "--speed", "20", "--gcode", "a.gcode", "Setting" }, 2, "",
+                  "--speed does not apply without --stats" },
+        CliCase { "ProfileWithoutGcode", { "--gcode-profile", "p.txt", "--hpgl", "a.hpgl", "Setting" }, 2, "",
+                  "--gcode-profile does not apply without --gcode or --stats" },
+        CliCase { "FigureOffThePaperNamesTheOptions", { "--page", "A5", "--size", "150", "--svg", "a.svg", "Setting" }, 2, "",
+                  "--page, --size and --margin: the figure, 150 x 150 mm, does not fit on A5" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
@@ -197,7 +230,9 @@ TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
     const Result r = Run({ "--help" });
     EXPECT_EQ(r.status, 0);
     for (const char* s : { "Usage: rollograph-trace [OPTION]... [WORD]...", "Options:", "--closing", "@K:Picture", "SetY2",
-                           "Start", "--max-frames N", "default 50000000", "--animated-svg FILE", "--duration SECONDS", "  3   the run would pass the frame budget" }) {
+                           "Start", "--max-frames N", "default 50000000", "--animated-svg FILE", "--duration SECONDS", "  3   the run would pass the frame budget",
+                           "only with a --page other than\n                       figure (refused with the default page)",
+                           "two outputs\nto one file", "checked before the words run", "written all or none" }) {
         EXPECT_NE(r.out.find(s), std::string::npos) << s;
     }
 }
@@ -287,13 +322,132 @@ TEST_F(TraceCli, AFileSizeLimitKeepsTheOldPictureAndSaysWhy)
     EXPECT_EQ(temporary, 0u);
 }
 
-TEST_F(TraceCli, UnwritablePngFailsNamingTheFile)
+// The files in the test's folder but the run's own output, temporary files included.
+std::vector<std::string> FilesIn(const fs::path& dir)
 {
-    const std::string png = (dir_ / "no-such-folder" / "plane.png").string();
-    const Result r = Run({ "--quiet", "Setting", "Start", "--png", png });
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "run.out" && name != "run.err") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A target that cannot be written is found before the words run, which can take minutes: the
+// run stops at once, and no output is written, not even those that could have been.
+TEST_F(TraceCli, AnUnwritableTargetStopsTheRunBeforeTheWordsAndWritesNothing)
+{
+    const fs::path fifo = dir_ / "fifo", folder = dir_ / "folder", kept = dir_ / "kept.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(folder);
+    std::ofstream(kept) << "the old picture";
+    const struct {
+        const char* name;
+        std::string target, why;
+    } cases[] = {
+        { "MissingFolder", "/nonexistent/x.svg", "no such file or directory" },
+        { "Folder", folder.string(), "it is a folder" },
+        { "Fifo", fifo.string(), "it is not a regular file" },
+        { "Device", "/dev/null", "it is not a regular file" },
+    };
+    for (const auto& c : cases) {
+        const Result r = Run({ "--png", kept.string(), "--gif", (dir_ / "new.gif").string(), "--svg", c.target,
+                               "Setting", "Start" });
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.out, "") << c.name;  // no frame line: the words never ran
+        EXPECT_EQ(r.err, "rollograph-trace: cannot write the SVG file '" + c.target + "': " + c.why + "\n") << c.name;
+        EXPECT_EQ(ReadFile(kept), "the old picture") << c.name;
+        EXPECT_EQ(FilesIn(dir_), (std::vector<std::string> { "fifo", "folder", "kept.png" })) << c.name;
+    }
+}
+
+// An output that fails once the words have run leaves the others unwritten too: they wait in
+// their temporary files until every one is complete.
+TEST_F(TraceCli, AnOutputThatFailsAfterTheRunLeavesEveryFileAsItWas)
+{
+    const std::string png = (dir_ / "plane.png").string(), recipe = (dir_ / "r.txt").string();
+    std::ofstream(png) << "the old picture";
+    // The animated SVG of a recipe without an animation cannot be written.
+    Result r = Run({ "--png", png, "--recipe", recipe, "--animated-svg", (dir_ / "a.svg").string(), "Setting" });
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "frames 400 travel 62.831853071796168\n");  // the words ran first
-    EXPECT_NE(r.err.find(png), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the recipe draws no animation frame to save"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(png), "the old picture");
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string> { "plane.png" });
+
+    // A file-size limit that the small recipe passes and the GIF does not.
+    const rollograph::support::ProgramRun limited = rollograph::support::RunProgram(
+        "/bin/sh",
+        { "-c", "ulimit -f 8 && exec \"$0\" \"$@\"", program_, "--quiet", "--recipe", recipe, "--gif",
+          (dir_ / "a.gif").string(), "Setting", "Start" },
+        dir_);
+    ASSERT_TRUE(limited.finished);
+    EXPECT_EQ(limited.status, 1) << limited.err;
+    EXPECT_NE(limited.err.find("cannot write the GIF file '" + (dir_ / "a.gif").string() + "': file too large"),
+              std::string::npos)
+        << limited.err;
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string> { "plane.png" });
+}
+
+// The temporary files wait beside their targets while the words run: a run ended by a signal
+// then removes them, and still ends by that signal.
+TEST_F(TraceCli, ARunEndedBySignalLeavesNoTemporaryFile)
+{
+    const std::string gif = (dir_ / "long.gif").string();
+    // A long run, ended once its temporary file shows (at most 10 s later, else it ends anyway).
+    const std::string script = "\"$0\" --quiet --gif \"$1\" EditN=100000 Setting Start & child=$!; tries=0; "
+                               "until ls -a \"$2\" | grep -q '^\\.long\\.gif\\.' || [ $tries -ge 1000 ]; do "
+                               "sleep 0.01; tries=$((tries + 1)); done; kill -TERM $child; wait $child; echo $?";
+    const rollograph::support::ProgramRun run =
+        rollograph::support::RunProgram("/bin/sh", { "-c", script, program_, gif, dir_.string() }, dir_);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.out, std::to_string(128 + SIGTERM) + "\n") << run.err;
+    EXPECT_EQ(FilesIn(dir_), std::vector<std::string> {});
+}
+
+// Should a file fail as the files take their names (here its target became a folder while the
+// words ran, seconds after the check), the message says which were written and which not.
+TEST_F(TraceCli, AFileThatFailsAsTheFilesTakeTheirNamesIsToldWithThoseWritten)
+{
+    const std::string png = (dir_ / "a.png").string(), svg = (dir_ / "b.svg").string();
+    const std::string recipe = (dir_ / "r.txt").string();
+    const std::string script = "\"$0\" --quiet --png \"$1\" --svg \"$2\" --recipe \"$3\" EditN=20 Setting Start & "
+                               "child=$!; tries=0; until ls -a \"$4\" | grep -q '^\\.b\\.svg\\.' || [ $tries -ge 1000 ]; "
+                               "do sleep 0.01; tries=$((tries + 1)); done; mkdir \"$2\"; wait $child";
+    const rollograph::support::ProgramRun run =
+        rollograph::support::RunProgram("/bin/sh", { "-c", script, program_, png, svg, recipe, dir_.string() }, dir_);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "rollograph-trace: cannot write the SVG file '" + svg + "': is a directory; written before it: '" +
+                           png + "'; not written: '" + recipe + "'\n");
+    EXPECT_EQ(FilesIn(dir_), (std::vector<std::string> { "a.png", "b.svg" }));
+}
+
+// One file under two names, a hard link or a symbolic link, is one file: two outputs to it are
+// refused before anything runs.
+TEST_F(TraceCli, TwoOutputsToOneFileUnderTwoNamesAreRefused)
+{
+    const fs::path file = dir_ / "a.png", hard = dir_ / "hard.png", soft = dir_ / "soft.png";
+    std::ofstream(file) << "the old picture";
+    fs::create_hard_link(file, hard);
+    fs::create_symlink(file, soft);
+    for (const fs::path& other : { hard, soft }) {
+        const Result r = Run({ "--png", file.string(), "--svg", other.string(), "Setting", "Start" });
+        EXPECT_EQ(r.status, 2) << other;
+        EXPECT_EQ(r.out, "") << other;
+        EXPECT_EQ(r.err, "rollograph-trace: --png and --svg both write '" + file.string() + "' and '" + other.string() +
+                             "', which are one file: give each output a file of its own\n");
+        EXPECT_EQ(ReadFile(file), "the old picture");
+    }
+    // A link to another file is another file, written through the link.
+    const fs::path elsewhere = dir_ / "b.svg";
+    std::ofstream(elsewhere) << "the old figure";
+    fs::remove(soft);
+    fs::create_symlink(elsewhere, soft);
+    const Result r = Run({ "--png", file.string(), "--svg", soft.string(), "Setting" });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(elsewhere).rfind("<?xml", 0), 0u);
+    EXPECT_TRUE(fs::is_symlink(soft));
 }
 } // namespace
 

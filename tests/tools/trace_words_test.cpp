@@ -153,21 +153,21 @@ TEST_P(PlotOptionTest, SetsThePageOrSaysWhatIsWrong)
 INSTANTIATE_TEST_SUITE_P(
     Trace, PlotOptionTest,
     testing::Values(
-        PlotOptionCase { "A4At180", { "--page", "a4", "--size=180mm", "--pen", "0.3" }, "",
+        PlotOptionCase { "A4At180", { "--page", "a4", "--size=180mm", "--pen", "0.3", "--svg", "a.svg" }, "",
                          Setup([](PageSetup& s) { s.paper = Paper::A4, s.figureWidthMm = 180; }) },
-        PlotOptionCase { "CustomLandscape", { "--page=200x150mm", "--landscape", "--margin", "5" }, "",
+        PlotOptionCase { "CustomLandscape", { "--page=200x150mm", "--landscape", "--margin", "5", "--pdf", "a.pdf" }, "",
                          Setup([](PageSetup& s) {
                              s.paper = Paper::Custom, s.paperWidthMm = 200, s.paperHeightMm = 150;
                              s.landscape = true, s.marginMm = 5;
                          }) },
         PlotOptionCase { "LayersToleranceSpeedStats",
-                         { "--layers", "Trace,circle-2", "--tolerance", "0", "--speed", "20mm/s", "--stats" }, "",
+                         { "--layers", "Trace,circle-2", "--tolerance", "0", "--speed", "20mm/s", "--stats", "--hpgl", "a.hpgl" }, "",
                          Setup([](PageSetup& s) {
                              s.layers = LayerBit(PictureLayer::Trace) | LayerBit(PictureLayer::Circle2);
                              s.toleranceMm = 0, s.speedMmPerS = 20;
                          }),
                          true },
-        PlotOptionCase { "AllLayers", { "--layers=all" }, "", Setup([](PageSetup& s) { s.layers = kAllLayers; }) },
+        PlotOptionCase { "AllLayers", { "--layers=all", "--gcode", "a.gcode" }, "", Setup([](PageSetup& s) { s.layers = kAllLayers; }) },
         PlotOptionCase { "UnknownPaper", { "--page", "B5" }, "--page takes a paper name", { } },
         PlotOptionCase { "PaperTooSmall", { "--page", "5x300" }, "from 10 to 10000 mm", { } },
         PlotOptionCase { "SizeNotANumber", { "--size", "1e3x" }, "--size takes", { } },
@@ -176,8 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlotOptionCase { "PenTooWide", { "--pen", "25" }, "the pen's width must be from 0.01 to 20 mm", { } },
         PlotOptionCase { "NegativeMargin", { "--margin", "-1" }, "the margin must be", { } },
         PlotOptionCase { "SpeedInfinite", { "--speed", "1e999" }, "--speed takes", { } },
-        PlotOptionCase { "TooBigForA5", { "--page", "A5", "--size", "150" }, "does not fit on A5", { } },
-        PlotOptionCase { "MarginEatsThePage", { "--page", "A4", "--size", "180", "--margin", "20" },
+        PlotOptionCase { "TooBigForA5", { "--page", "A5", "--size", "150", "--svg", "a.svg" }, "does not fit on A5", { } },
+        PlotOptionCase { "MarginEatsThePage", { "--page", "A4", "--size", "180", "--margin", "20", "--pdf", "a.pdf" },
                          "inside margins of 20 mm", { } },
         PlotOptionCase { "UnknownLayer", { "--layers", "trace,ink" }, "no layer 'ink'", { } },
         PlotOptionCase { "EmptyLayer", { "--layers", "trace," }, "an empty layer name", { } }),

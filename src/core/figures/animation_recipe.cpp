@@ -201,6 +201,7 @@ void WalkMp4(std::string_view bytes, Recipes& recipes)
 constexpr Damage kWebmTruncated { "the WebM file is truncated" };
 constexpr Damage kWebmDamaged { "the WebM file is damaged (an element is malformed)" };
 constexpr Damage kWebmPastParent { "the WebM file is damaged (an element runs past its parent)" };
+constexpr Damage kWebmAmbiguousTag { "the WebM file is ambiguous (a COMMENT tag holds two strings or names)" };
 
 constexpr uint64_t kSegment = 0x18538067, kTags = 0x1254C367, kTag = 0x7373, kSimpleTag = 0x67C8;
 constexpr uint64_t kTagName = 0x45A3, kTagString = 0x4487;
@@ -270,12 +271,23 @@ void WalkWebm(std::string_view bytes, Recipes& recipes)
                 if (tags.id != kTag) return;
                 Elements(tags.content, false, [&](const Element& tag) {
                     if (tag.id != kSimpleTag) return;
-                    std::optional<std::string_view> name, value;
+                    int names = 0, strings = 0;
+                    bool comment = false, recipeAmong = false;
+                    std::string_view value;
                     Elements(tag.content, false, [&](const Element& simple) {
-                        if (simple.id == kTagName) name = simple.content;
-                        if (simple.id == kTagString) value = simple.content;
+                        if (simple.id == kTagName) {
+                            ++names;
+                            comment = comment || IsComment(simple.content);
+                        } else if (simple.id == kTagString) {
+                            ++strings;
+                            value = simple.content;
+                            recipeAmong = recipeAmong || IsRecipe(simple.content);
+                        }
                     });
-                    if (name && value && IsComment(*name)) Consider(recipes, *value);
+                    if (!comment || strings == 0) return;
+                    // Matroska allows one of each: readers differ on which of two they take.
+                    if ((names > 1 || strings > 1) && recipeAmong) throw kWebmAmbiguousTag;
+                    Consider(recipes, value);
                 });
             });
         });

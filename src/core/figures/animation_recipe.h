@@ -7,7 +7,8 @@
 //
 // A comment is a recipe when it starts with the recipe's keyword ("rollograph-recipe") followed
 // by white space or nothing; other comments are left alone. A file with two recipes is refused:
-// which of them would be meant cannot be told.
+// which of them would be meant cannot be told; so is a WebM COMMENT tag with two strings (or
+// two names) beside a recipe.
 
 #include <optional>
 #include <string>

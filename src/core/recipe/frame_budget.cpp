@@ -16,7 +16,8 @@ constexpr Ext kRoundingSlack = 1.001L;
 } // namespace
 
 FrameBudgetPassed::FrameBudgetPassed(int64_t budget)
-    : std::runtime_error("the run would draw more than " + std::to_string(budget) + " animation frames")
+    : std::runtime_error("the run would draw more than " + std::to_string(budget) +
+                         (budget == 1 ? " animation frame" : " animation frames"))
 {
 }
 

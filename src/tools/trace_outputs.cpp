@@ -1,0 +1,196 @@
+#include "tools/trace_outputs.h"
+
+#include "core/recipe/quote.h"
+
+#include <csignal>
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include <pthread.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+namespace rollograph::trace {
+namespace {
+
+const char* AnimationKind(AnimationFormat format)
+{
+    switch (format) {
+    case AnimationFormat::Gif: return "GIF";
+    case AnimationFormat::WebM: return "WebM";
+    case AnimationFormat::Mp4: return "MP4";
+    case AnimationFormat::Svg: return "animated SVG";
+    }
+    return "animation";
+}
+
+// How a target is told from the others: the file on disk where there is one, and the path it
+// resolves to.
+struct Identity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::filesystem::path path;
+
+    bool SameFile(const Identity& other) const
+    {
+        if (exists && other.exists && device == other.device && inode == other.inode) return true;
+        return path == other.path;
+    }
+};
+
+Identity Identify(const std::string& file)
+{
+    Identity id;
+    struct stat info { };
+    if (::stat(file.c_str(), &info) == 0) {
+        id.exists = true;
+        id.device = info.st_dev;
+        id.inode = info.st_ino;
+    }
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::absolute(file, ec);
+    if (ec) path = file;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, ec);
+    id.path = ec ? path.lexically_normal() : resolved;
+    return id;
+}
+
+bool IsStandardOutput(const std::string& file) { return file == "-"; }
+
+} // namespace
+
+std::vector<OutputTarget> OutputTargets(const CommandLine& cl)
+{
+    std::vector<OutputTarget> targets;
+    if (cl.png) targets.push_back({ "--png", "PNG", *cl.png, std::nullopt, std::nullopt });
+    const struct {
+        const std::optional<std::string>& file;
+        std::string_view option, kind;
+        VectorFormat format;
+    } vectors[] = { { cl.svg, "--svg", "SVG", VectorFormat::Svg },
+                    { cl.pdf, "--pdf", "PDF", VectorFormat::Pdf },
+                    { cl.hpgl, "--hpgl", "HPGL", VectorFormat::Hpgl },
+                    { cl.gcode, "--gcode", "G-code", VectorFormat::Gcode } };
+    for (const auto& v : vectors) {
+        if (v.file) targets.push_back({ v.option, v.kind, *v.file, v.format, std::nullopt });
+    }
+    if (cl.recipe) targets.push_back({ "--recipe", "recipe", *cl.recipe, std::nullopt, std::nullopt });
+    for (const auto& [format, file] : cl.animation.files) {
+        const std::string_view option = format == AnimationFormat::Gif    ? "--gif"
+                                        : format == AnimationFormat::WebM ? "--webm"
+                                        : format == AnimationFormat::Mp4  ? "--mp4"
+                                                                          : "--animated-svg";
+        targets.push_back({ option, AnimationKind(format), file, std::nullopt, format });
+    }
+    return targets;
+}
+
+bool RefuseSharedTargets(const std::vector<OutputTarget>& targets, std::string& why)
+{
+    std::vector<Identity> seen;
+    seen.reserve(targets.size());
+    for (const OutputTarget& target : targets) seen.push_back(Identify(target.file));
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (IsStandardOutput(targets[i].file)) continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (IsStandardOutput(targets[j].file) || !seen[i].SameFile(seen[j])) continue;
+            why = std::string(targets[j].option) + " and " + std::string(targets[i].option) + " both write " +
+                  (targets[i].file == targets[j].file ? Named(targets[i].file)
+                                                      : Named(targets[j].file) + " and " + Named(targets[i].file) +
+                                                            ", which are one file") +
+                  ": give each output a file of its own";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Named(const std::string& file)
+{
+    if (IsStandardOutput(file)) return "standard output";
+    // Appended, not "'" + ...: GCC 12 warns of an overlap it imagines in that concatenation.
+    std::string named(1, '\'');
+    named += QuotePath(file);
+    named += '\'';
+    return named;
+}
+
+std::string CannotWrite(const OutputTarget& target)
+{
+    return "cannot write the " + std::string(target.kind) +
+           (IsStandardOutput(target.file) ? " to standard output" : " file " + Named(target.file));
+}
+
+void RemoveTemporaryFilesOnSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : { SIGINT, SIGHUP, SIGTERM }) {
+        // A signal ignored from the start (a background job's SIGINT, nohup's SIGHUP) stays so.
+        struct sigaction current { };
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) sigaddset(&signals, signal);
+    }
+    // Blocked here, and so in every thread started later, the signals wait for this one thread,
+    // where removing the files is no handler's business and needs nothing async-signal-safe.
+    if (::pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
+    std::thread([signals] {
+        int signal = 0;
+        if (::sigwait(&signals, &signal) != 0) return;
+        io::AbandonTemporaryFiles();
+        std::signal(signal, SIG_DFL);
+        ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        ::raise(signal);
+    }).detach();
+}
+
+bool OutputFiles::Open(const std::vector<OutputTarget>& targets, std::string& why)
+{
+    files_.clear();
+    for (const OutputTarget& target : targets) {
+        if (IsStandardOutput(target.file)) continue;
+        auto temporary = std::make_unique<io::AtomicFile>(target.file);
+        std::string reason;
+        if (!temporary->Open(reason)) {
+            why = CannotWrite(target) + ": " + reason;
+            files_.clear();
+            return false;
+        }
+        files_.push_back({ std::string(target.option), target.file, std::string(target.kind), std::move(temporary) });
+    }
+    return true;
+}
+
+io::Destination OutputFiles::To(const OutputTarget& target) const
+{
+    if (IsStandardOutput(target.file)) return io::Destination::StandardOutput();
+    for (const Opened& opened : files_) {
+        if (opened.option == target.option) return io::Destination::Uncommitted(*opened.temporary);
+    }
+    throw std::logic_error("no temporary file was made for " + std::string(target.option));
+}
+
+bool OutputFiles::Commit(std::string& why)
+{
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        std::string reason;
+        if (files_[i].temporary->Commit(reason)) continue;
+        why = "cannot write the " + files_[i].kind + " file " + Named(files_[i].file) + ": " + reason;
+        // A rename that fails once others have been made cannot undo them: the user learns which
+        // files are new and which are as they were.
+        const auto list = [&](std::size_t from, std::size_t to) {
+            std::string names;
+            for (std::size_t k = from; k < to; ++k) names += (names.empty() ? "" : ", ") + Named(files_[k].file);
+            return names;
+        };
+        if (i > 0) why += "; written before it: " + list(0, i);
+        if (i + 1 < files_.size()) why += "; not written: " + list(i + 1, files_.size());
+        files_.clear();
+        return false;
+    }
+    files_.clear();
+    return true;
+}
+
+} // namespace rollograph::trace
