@@ -3,7 +3,7 @@
 // by --fps, --duration and --scale, written when the words are done from the recipe of the
 // picture, through the same save as the program's "Save Animation…" (app/io/animation_file.h).
 
-#include "app/io/atomic_file.h"
+#include "io/atomic_file.h"
 #include "core/animation/animation_export.h"
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // outputs are written into their temporary files, and the files take their names only once
 // every one of them is complete.
 
-#include "app/io/atomic_file.h"
-#include "app/io/picture_files.h"
+#include "io/atomic_file.h"
+#include "io/picture_files.h"
 #include "core/animation/animation_export.h"
 #include "core/figures/figure_export.h"
 #include "tools/trace_words.h"
