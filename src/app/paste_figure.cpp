@@ -34,25 +34,50 @@ std::optional<std::string> Limited(const QByteArray& bytes, QString& why)
     return bytes.toStdString();
 }
 
+const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
+const QString kText = QStringLiteral("text/plain");
+const QString kPng = QStringLiteral("image/png");
+const QString kImage = QStringLiteral("application/x-qt-image");
+
+// The one format of `formats` to fetch: text first, then a PNG, then an image; empty for none.
+QString FigureFormat(const QStringList& formats)
+{
+    for (const QString& format : { kUtf8Text, kText, kPng, kImage })
+        if (formats.contains(format)) return format;
+    return QString();
+}
+
 } // namespace
 
 QString PasteFigureTitle() { return QStringLiteral("Paste Figure"); }
 
 std::optional<std::string> FigureBytes(const QMimeData* data, QString& why)
 {
-    if (data && data->hasText() && !data->text().isEmpty()) return Limited(data->text().toUtf8(), why);
-    if (data && data->hasFormat(QStringLiteral("image/png"))) return Limited(data->data(QStringLiteral("image/png")), why);
-    if (data && data->hasImage()) {
+    const QStringList formats = data ? data->formats() : QStringList();
+    const QString format = FigureFormat(formats);
+    if (format.isEmpty()) {
+        // No formats at all is also what a program that never answers gives.
+        why = formats.isEmpty() ? QStringLiteral("it is empty, or the program that copied to it did not answer")
+                                : QStringLiteral("it holds no figure");
+        return std::nullopt;
+    }
+    if (format == kImage) {
         // An image handed over as such: its own text keeps the recipe, if it came along.
         const QImage image = qvariant_cast<QImage>(data->imageData());
         const QString recipe =
             image.text(QString::fromLatin1(kRecipeKeyword.data(), qsizetype(kRecipeKeyword.size())));
         if (!recipe.isEmpty()) return Limited(recipe.toUtf8(), why);
-        why = QStringLiteral("the picture carries no recipe");
+        why = image.isNull() ? QStringLiteral("the program that copied the picture did not hand it over")
+                             : QStringLiteral("the picture carries no recipe");
         return std::nullopt;
     }
-    why = QStringLiteral("it holds no figure");
-    return std::nullopt;
+    const QByteArray bytes = data->data(format);
+    if (bytes.isEmpty()) {
+        why = format == kPng ? QStringLiteral("the program that copied the picture did not hand it over")
+                             : QStringLiteral("it holds no text, or the program that copied it did not hand it over");
+        return std::nullopt;
+    }
+    return Limited(bytes, why);
 }
 
 ReplayTask* PasteFigure(QWidget* parent, FigureDone done)

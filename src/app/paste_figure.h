@@ -23,7 +23,12 @@ QString PasteFigureTitle();
 
 // The bytes of the figure that `data` holds: its text when it has one, else the PNG bytes of
 // its image, else the recipe text that came along with its image. Nothing, and `why`, when it
-// holds none of these or more than a figure file may hold.
+// holds none of these or more than a figure file may hold. Each question to a clipboard's data
+// is a request to the program that copied last, which the windows wait for (on X11 up to Qt's
+// clipboard timeout, 5 s, when it never answers): `data` is asked for its formats once and for
+// the bytes of one of them once, and the first that fails ends it. Text offered as UTF-8 comes
+// as it is; plain text Qt's X11 clipboard turns into a string and back first (some three times
+// its size at the peak, before the size can be checked).
 std::optional<std::string> FigureBytes(const QMimeData* data, QString& why);
 
 // Reads the clipboard's figure and replays it as a task over `parent`, which owns it; `done`

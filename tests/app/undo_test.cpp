@@ -405,7 +405,7 @@ int TypedThenLeft()
         TControl_Panel* p = Control_Panel;
         p->Button2->click();
         p->activateWindow();
-        QTest::qWaitForWindowActive(p);
+        if (!QTest::qWaitForWindowActive(p)) std::printf("the panel is not active\n");
         p->EditR0->setFocus();
         p->EditR0->selectAll();
         QTest::keyClicks(p->EditR0, QStringLiteral("12"));
@@ -427,7 +427,7 @@ int LeftMidAnimation()
             if (++ticks == 10) LeaveProgram();
         });
         p->activateWindow();
-        QTest::qWaitForWindowActive(p);
+        if (!QTest::qWaitForWindowActive(p)) std::printf("the panel is not active\n");
         p->Start_Button->setFocus();
         p->Start_Button->click();
         std::printf("animation ended\n");
