@@ -29,9 +29,9 @@ namespace {
 // Curves within a hundredth of a plane pixel of the true ellipse, as the SVG draws them.
 constexpr double kCurveTolerance = 0.01;
 
-// Pages that differ by less are one: Qt takes a page size to the nearest standard one within
-// about a point, and a preset's size in points to a tenth of a millimetre.
-constexpr double kSamePageMm = 1.0;
+// A preset paper within this of the printer's is that preset: Qt holds a page's size to a
+// point or so.
+constexpr double kSamePaperMm = 1.0;
 
 PrintAsker& Asker()
 {
@@ -167,6 +167,18 @@ void Preview(QWidget* parent, const std::shared_ptr<PrintJob>& job)
     dialog->open();
 }
 
+// The printer's page for a laid out page, as Qt holds it: a page wider than high is a portrait
+// paper turned, as a printer expects it; a size within a point or so of a standard one is that.
+QPageLayout PrinterPage(const PageLayout& layout)
+{
+    const bool landscape = layout.pageWidthMm > layout.pageHeightMm;
+    const QSizeF portrait = landscape ? QSizeF(layout.pageHeightMm, layout.pageWidthMm)
+                                      : QSizeF(layout.pageWidthMm, layout.pageHeightMm);
+    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
+
 } // namespace
 
 QString SetUpPrinter(QPrinter& printer, const PageSetup& setup, int planeWidth, int planeHeight)
@@ -174,14 +186,8 @@ QString SetUpPrinter(QPrinter& printer, const PageSetup& setup, int planeWidth, 
     std::string why;
     const std::optional<PageLayout> layout = LayOutPage(setup, planeWidth, planeHeight, why);
     if (!layout) return QString::fromStdString(why);
-    // A page wider than high is a portrait paper turned, as a printer expects it.
-    const bool landscape = layout->pageWidthMm > layout->pageHeightMm;
-    const QSizeF portrait = landscape ? QSizeF(layout->pageHeightMm, layout->pageWidthMm)
-                                      : QSizeF(layout->pageWidthMm, layout->pageHeightMm);
-    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    printer.setPageLayout(PrinterPage(*layout));
     printer.setDocName(QStringLiteral("Rollograph figure"));
     return QString();
 }
@@ -191,20 +197,19 @@ PageSetup PrinterPageSetup(const QPrinter& printer, const PageSetup& setup)
     const QPageLayout page = printer.pageLayout();
     const QSizeF portrait = page.pageSize().size(QPageSize::Millimeter);
     const bool landscape = page.orientation() == QPageLayout::Landscape;
-    const double width = landscape ? portrait.height() : portrait.width();
-    const double height = landscape ? portrait.width() : portrait.height();
+    // The page SetUpPrinter gave, as long as nothing turned or changed it (a square one turned
+    // is the same page).
     std::string why;
     const std::optional<PageLayout> laid = LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, why);
-    if (laid && std::abs(laid->pageWidthMm - width) < kSamePageMm && std::abs(laid->pageHeightMm - height) < kSamePageMm)
-        return setup;
+    if (laid && PrinterPage(*laid).fullRectPoints().size() == page.fullRectPoints().size()) return setup;
     PageSetup chosen = setup;
     chosen.paper = Paper::Custom;
     chosen.paperWidthMm = portrait.width();
     chosen.paperHeightMm = portrait.height();
     for (const Paper preset : { Paper::A5, Paper::A4, Paper::A3, Paper::Letter, Paper::Legal }) {
         const auto size = PaperSize(preset);
-        if (size && std::abs(size->first - portrait.width()) < kSamePageMm
-            && std::abs(size->second - portrait.height()) < kSamePageMm)
+        if (size && std::abs(size->first - portrait.width()) < kSamePaperMm
+            && std::abs(size->second - portrait.height()) < kSamePaperMm)
             chosen.paper = preset;
     }
     chosen.landscape = landscape;

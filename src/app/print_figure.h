@@ -24,8 +24,8 @@ namespace rollograph::app {
 // margins, so that the page's millimetres are the printer's. On failure returns why.
 QString SetUpPrinter(QPrinter& printer, const PageSetup& setup, int planeWidth, int planeHeight);
 
-// `setup` with the paper and orientation that `printer` prints on now: `setup` itself while its
-// page is the printer's (to a tenth of a millimetre), else a preset paper when the printer's is
+// `setup` with the paper and orientation that `printer` prints on now: `setup` itself while the
+// printer's page is the one SetUpPrinter gives it, else a preset paper when the printer's is
 // one, or a custom paper.
 PageSetup PrinterPageSetup(const QPrinter& printer, const PageSetup& setup);
 

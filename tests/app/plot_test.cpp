@@ -263,10 +263,17 @@ TEST_F(PlotTest, PrintingToAPdfFileGivesTheSavedPdfsPageSize)
     PageSetup figure;
     figure.figureWidthMm = 100;
     figure.marginMm = 7.5;
+    // Within a point of A4, which Qt's page takes it for.
+    PageSetup nearA4 = A4At180();
+    nearA4.paper = Paper::Custom;
+    nearA4.paperWidthMm = 209.7;
+    nearA4.paperHeightMm = 296.7;
     const struct {
         const char* name;
         PageSetup setup;
-    } rows[] = { { "A4", A4At180() }, { "Letter landscape", landscape }, { "figure", figure } };
+        double points;  // how far the printed page may be from the saved one
+    } rows[] = { { "A4", A4At180(), 0.5 }, { "Letter landscape", landscape, 0.5 }, { "figure", figure, 0.5 },
+                 { "near A4", nearA4, 1.0 } };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const QString printed = InFolder(QStringLiteral("printed.pdf")), saved = InFolder(QStringLiteral("saved.pdf"));
@@ -286,8 +293,10 @@ TEST_F(PlotTest, PrintingToAPdfFileGivesTheSavedPdfsPageSize)
         // Qt's PDF engine gives the page in whole points: the same paper within half a point.
         const QSizeF printedSize = PdfPageSize(printed), savedSize = PdfPageSize(saved);
         ASSERT_FALSE(savedSize.isEmpty());
-        EXPECT_NEAR(printedSize.width(), savedSize.width(), 0.5);
-        EXPECT_NEAR(printedSize.height(), savedSize.height(), 0.5);
+        EXPECT_NEAR(printedSize.width(), savedSize.width(), row.points);
+        EXPECT_NEAR(printedSize.height(), savedSize.height(), row.points);
+        // Nothing was chosen in the dialog: the page setup stays as it was.
+        EXPECT_EQ(app::LoadPageSettings(), app::PageSettings());
         // 1:1: the ink lies where the saved PDF's lies, each edge to a pixel at 50 per inch
         // (half a millimetre: the renderers' edges of a stroke differ by less).
         const QRect printedInk = InkBox(printed), savedInk = InkBox(saved);
