@@ -461,7 +461,7 @@ void TControl_Panel::Exit()
     lastFigure_->Flush(deadline);
     // A save or an opening running beside is stopped, so that no temporary file of it is left
     // beside the picture it was to replace.
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     rollograph::app::ReplayTask::StopAllForExit(std::max(0, int(left.count())));
     std::fflush(nullptr);
     std::_Exit(0);

@@ -25,7 +25,8 @@ bool MakeFolder(const std::filesystem::path& folder, std::string& why)
     if (!error) return true;
     std::filesystem::path existing = folder;
     std::error_code ignored;
-    while (existing.has_relative_path() && !std::filesystem::exists(existing, ignored)) existing = existing.parent_path();
+    while (existing.has_relative_path() && !std::filesystem::exists(existing, ignored))
+        existing = existing.parent_path();
     if (std::filesystem::exists(existing, ignored) && !std::filesystem::is_directory(existing, ignored))
         why = "'" + QuotePath(existing.native()) + "' is a file, not a folder";
     else

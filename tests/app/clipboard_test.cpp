@@ -64,7 +64,8 @@ TEST(PasteFigure, TheClipboardIsAskedOnce)
     const QString utf8 = QStringLiteral("text/plain;charset=utf-8"), text = QStringLiteral("text/plain"),
                   png = QStringLiteral("image/png");
     const Row rows[] = {
-        { "an owner that never answers", { }, { }, { }, "it is empty, or the program that copied to it did not answer" },
+        { "an owner that never answers", { }, { }, { },
+          "it is empty, or the program that copied to it did not answer" },
         { "UTF-8 text", { text, utf8 }, { { utf8, recipe } }, { utf8 }, "" },
         { "text", { text }, { { text, recipe } }, { text }, "" },
         { "text that does not come", { utf8 }, { }, { utf8 },
@@ -112,7 +113,8 @@ int Paste()
     });
     bool pasted = false;
     rollograph::app::ReplayTask* task = rollograph::app::PasteFigure(
-        &window, [&pasted](rollograph::Session&, const rollograph::Recipe& recipe) { pasted = recipe.commands.size() == 2; });
+        &window,
+        [&pasted](rollograph::Session&, const rollograph::Recipe& recipe) { pasted = recipe.commands.size() == 2; });
     if (task && !QTest::qWaitFor([task = QPointer<rollograph::app::ReplayTask>(task)] { return !task; }, 60000))
         std::printf("still pasting\n");
     if (pasted) std::printf("pasted\n");
@@ -131,13 +133,17 @@ public:
         const QString program = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (program.isEmpty()) return;
         int number = 120;
-        while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
-            ++number;
+        const auto taken = [](int n) {
+            return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))
+                || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n));
+        };
+        while (taken(number)) ++number;
         display_ = QStringLiteral(":%1").arg(number);
         server_.start(program, { display_, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24"),
                                  QStringLiteral("-nolisten"), QStringLiteral("tcp") });
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        if (!server_.waitForStarted(10000) || !QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000)) display_.clear();
+        if (!server_.waitForStarted(10000) || !QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000))
+            display_.clear();
     }
     ~XServer()
     {
@@ -178,7 +184,8 @@ TEST(PasteFigure, AnotherProgramsFigureAndAnOwnerThatNeverAnswers)
     owner.setArguments({ QStringLiteral("--child=hold-the-clipboard") });
     owner.setProcessEnvironment(server.Environment());
     owner.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return owner.canReadLine() || (owner.waitForReadyRead(100) && owner.canReadLine()); }, 30000))
+    const auto holding = [&] { return owner.canReadLine() || (owner.waitForReadyRead(100) && owner.canReadLine()); };
+    ASSERT_TRUE(QTest::qWaitFor(holding, 30000))
         << owner.readAllStandardError().toStdString();
     EXPECT_EQ(owner.readLine(), QByteArray("holding\n"));
 

@@ -336,7 +336,8 @@ TEST_F(PlotTest, ThePaperChosenInThePrintDialogIsThePageSetup)
         Paper paper;
         bool landscape;
     } rows[] = {
-        { "landscape", [](QPrinter& p) { p.setPageOrientation(QPageLayout::Landscape); }, QSizeF(842, 595), Paper::A4, true },
+        { "landscape", [](QPrinter& p) { p.setPageOrientation(QPageLayout::Landscape); }, QSizeF(842, 595), Paper::A4,
+          true },
         { "A3", [](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::A3)); }, QSizeF(842, 1191), Paper::A3, false },
         { "a paper of its own", [](QPrinter& p) { p.setPageSize(QPageSize(QSizeF(250, 200), QPageSize::Millimeter)); },
           QSizeF(709, 567), Paper::Custom, false },
@@ -364,7 +365,8 @@ TEST_F(PlotTest, ThePaperChosenInThePrintDialogIsThePageSetup)
         if (row.points.isEmpty()) {
             EXPECT_FALSE(QFile::exists(printed));
             ASSERT_EQ(warned.size(), 1u);
-            EXPECT_TRUE(warned[0].text.startsWith(QStringLiteral("Could not print the figure: the figure, 180 x 180 mm, does not fit")))
+            EXPECT_TRUE(warned[0].text.startsWith(
+                QStringLiteral("Could not print the figure: the figure, 180 x 180 mm, does not fit")))
                 << warned[0].text.toStdString();
             continue;
         }
@@ -397,7 +399,8 @@ TEST_F(PlotTest, ThePreviewTurnsThePageSetupAndHasNoSecondOne)
     app::SavePageSettings(settings);
     app::PrintFigure(Draw2D, kRecipe, settings, true);
     QPrintPreviewDialog* preview = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (preview = Draw2D->findChild<QPrintPreviewDialog*>()) != nullptr; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (preview = Draw2D->findChild<QPrintPreviewDialog*>()) != nullptr; }, 30000));
     QAction* landscape = nullptr;
     for (QToolBar* bar : preview->findChildren<QToolBar*>()) {
         for (QAction* action : bar->actions()) {

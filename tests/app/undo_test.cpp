@@ -1,6 +1,7 @@
-// Undo and redo at the windows, the last figure kept through a kill, and figures pasted: the
-// keys on both windows, the plane's menu naming the steps, undo during an animation, the
-// process killed mid-animation and started again, the clipboard's recipe and image.
+// Undo and redo at the windows, the last figure kept, and figures pasted: the keys on both
+// windows, the plane's menu naming the steps, undo during an animation, the process killed
+// mid-animation and started again, every way out keeping the figure as it stands, a recipe
+// beyond its limits and a data folder that is a file, the clipboard's recipe and image.
 #include "app_test_support.h"
 
 #include "app/application.h"
