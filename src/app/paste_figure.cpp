@@ -2,6 +2,7 @@
 
 #include "app/error_report.h"
 #include "app/picture.h"
+#include "app/x11_clipboard.h"
 #include "core/figures/figure_file.h"
 #include "core/mechanism/figure_format.h"
 
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QtGui/qguiapplication_platform.h>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +40,9 @@ const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
 const QString kText = QStringLiteral("text/plain");
 const QString kPng = QStringLiteral("image/png");
 const QString kImage = QStringLiteral("application/x-qt-image");
+
+// How long another program's clipboard is waited for, at each of its two answers.
+constexpr int kClipboardWaitMs = 5000;
 
 // The one format of `formats` to fetch: text first, then a PNG, then an image; empty for none.
 QString FigureFormat(const QStringList& formats)
@@ -82,19 +87,38 @@ std::optional<std::string> FigureBytes(const QMimeData* data, QString& why)
 
 ReplayTask* PasteFigure(QWidget* parent, FigureDone done)
 {
+    const QPointer<QWidget> over(parent);
+    const auto failed = [over](const QString& reason) { Warn(over, PasteFigureTitle(), Failure(reason)); };
+    const QString doing = QStringLiteral("Pasting the figure\u2026");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // The offscreen platform answers for X11 too, with no display: only xcb's clipboard is X's.
+    const auto* x11 = QGuiApplication::platformName() == QStringLiteral("xcb")
+        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+        : nullptr;
+    if (x11 && x11->display() && !clipboard->ownsClipboard()) {
+        // Another program's clipboard on X: asked on the worker over a connection of its own,
+        // however long that program takes to answer, while the windows go on.
+        const std::string display = DisplayName(x11->display());
+        return ReplayRecipe(
+            [display](std::string& reason) -> std::optional<Recipe> {
+                const std::optional<std::string> bytes =
+                    ReadX11Clipboard(display, kMaxFigureFileBytes, kClipboardWaitMs, reason);
+                if (!bytes) return std::nullopt;
+                return ReadFigureRecipe(*bytes, reason);
+            },
+            false, PasteFigureTitle(), doing, parent, std::move(done), failed);
+    }
     QString why;
-    std::optional<std::string> bytes = FigureBytes(QGuiApplication::clipboard()->mimeData(), why);
+    std::optional<std::string> bytes = FigureBytes(clipboard->mimeData(), why);
     if (!bytes) {
         Warn(parent, PasteFigureTitle(), Failure(why));
         return nullptr;
     }
     // The worker reads the recipe out of the bytes, then replays it; the bytes are shared, not
     // copied with the task.
-    const QPointer<QWidget> over(parent);
     auto shared = std::make_shared<const std::string>(std::move(*bytes));
-    return ReplayRecipe([shared](std::string& reason) { return ReadFigureRecipe(*shared, reason); },
-                        false, PasteFigureTitle(), QStringLiteral("Pasting the figure\u2026"), parent, std::move(done),
-                        [over](const QString& reason) { Warn(over, PasteFigureTitle(), Failure(reason)); });
+    return ReplayRecipe([shared](std::string& reason) { return ReadFigureRecipe(*shared, reason); }, false,
+                        PasteFigureTitle(), doing, parent, std::move(done), failed);
 }
 
 } // namespace rollograph::app

@@ -1,11 +1,12 @@
 // Paste Figure and the clipboard: the clipboard's data asked once (its formats once, one of
 // them fetched once, the first failure ending it, text too large refused as it comes), and, on
-// an X server, a figure pasted from another program and the warning when that program never
-// answers.
+// an X server, another program's clipboard read on a worker: a figure pasted, text sent in
+// pieces, text beyond the limit, and a program that never answers while the windows go on.
 #include "app_test_support.h"
 
 #include "app/paste_figure.h"
 #include "app/picture.h"
+#include "app/x11_clipboard.h"
 #include "core/figures/figure_file.h"
 
 #include <QClipboard>
@@ -15,6 +16,8 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
 #include <QWidget>
 
 #include <csignal>
@@ -93,10 +96,13 @@ TEST(PasteFigure, TheClipboardIsAskedOnce)
     }
 }
 
-// Another program on the clipboard: this test program on the X server, holding a recipe.
+// Another program on the clipboard: this test program on the X server, holding a recipe, or
+// ROLLOGRAPH_CLIPBOARD_BYTES bytes of text.
 int HoldTheClipboard()
 {
-    QGuiApplication::clipboard()->setText(QStringLiteral("rollograph-recipe 1\nEditN=0.5\nSetting\n"));
+    const qsizetype size = qEnvironmentVariableIntValue("ROLLOGRAPH_CLIPBOARD_BYTES");
+    QGuiApplication::clipboard()->setText(size > 0 ? QString(size, QLatin1Char('x'))
+                                                   : QStringLiteral("rollograph-recipe 1\nEditN=0.5\nSetting\n"));
     std::printf("holding\n");
     std::fflush(stdout);
     return QApplication::exec();
@@ -111,19 +117,42 @@ int Paste()
         std::printf("warned: %s\n", qPrintable(text));
         std::fflush(stdout);
     });
+    // The windows' events go on while the paste waits for the clipboard.
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(50);
     bool pasted = false;
     rollograph::app::ReplayTask* task = rollograph::app::PasteFigure(
         &window,
         [&pasted](rollograph::Session&, const rollograph::Recipe& recipe) { pasted = recipe.commands.size() == 2; });
+    const int ticksInPaste = ticks;
     if (task && !QTest::qWaitFor([task = QPointer<rollograph::app::ReplayTask>(task)] { return !task; }, 60000))
         std::printf("still pasting\n");
     if (pasted) std::printf("pasted\n");
+    std::printf("events handled meanwhile: %d\n", int(ticks > ticksInPaste));
+    std::fflush(stdout);
+    return 0;
+}
+
+// The clipboard's bytes as the worker reads them: how many, and whether all are the held text's.
+int Read()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    std::string why;
+    const std::optional<std::string> bytes = rollograph::app::ReadX11Clipboard(
+        rollograph::app::DisplayName(x11 ? x11->display() : nullptr), rollograph::kMaxFigureFileBytes, 5000, why);
+    if (bytes)
+        std::printf("read %zu bytes, all 'x': %d\n", bytes->size(),
+                    int(bytes->find_first_not_of('x') == std::string::npos));
+    else
+        std::printf("refused: %s\n", why.c_str());
     std::fflush(stdout);
     return 0;
 }
 
 const bool registered = apptest::RegisterScenario("hold-the-clipboard", HoldTheClipboard) &&
-                        apptest::RegisterScenario("paste", Paste);
+                        apptest::RegisterScenario("paste", Paste) && apptest::RegisterScenario("read", Read);
 
 // A private X server for as long as it lives; invalid when none could be started.
 class XServer {
@@ -172,38 +201,77 @@ private:
     QString display_;
 };
 
-// From another program the recipe comes as the text it copied; once that program stops
-// answering, the paste ends with a warning and the program goes on.
-TEST(PasteFigure, AnotherProgramsFigureAndAnOwnerThatNeverAnswers)
+// This test program on the X server as another program that holds the clipboard.
+class Owner {
+public:
+    Owner(const XServer& server, qsizetype bytes)
+    {
+        QProcessEnvironment environment = server.Environment();
+        if (bytes > 0) environment.insert(QStringLiteral("ROLLOGRAPH_CLIPBOARD_BYTES"), QString::number(bytes));
+        process_.setProgram(QCoreApplication::applicationFilePath());
+        process_.setArguments({ QStringLiteral("--child=hold-the-clipboard") });
+        process_.setProcessEnvironment(environment);
+        process_.start();
+    }
+    ~Owner()
+    {
+        Resume();
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    // Once it holds the clipboard.
+    bool Holding()
+    {
+        const auto line = [this] {
+            return process_.canReadLine() || (process_.waitForReadyRead(100) && process_.canReadLine());
+        };
+        return QTest::qWaitFor(line, 30000) && process_.readLine() == QByteArray("holding\n");
+    }
+    // Stopped, it holds the clipboard and never answers.
+    void Stop() { ::kill(pid_t(process_.processId()), SIGSTOP); }
+    void Resume() { ::kill(pid_t(process_.processId()), SIGCONT); }
+
+private:
+    QProcess process_;
+};
+
+// From another program the recipe comes as the text it copied, read on a worker over a
+// connection of its own; text beyond a figure file's limit is refused as offered, and text
+// sent in pieces comes whole. A program that never answers ends the paste with a warning while
+// the windows go on.
+TEST(PasteFigure, AnotherProgramsClipboardIsReadOnAWorker)
 {
     ASSERT_TRUE(registered);
     const XServer server;
     if (!server.Valid()) GTEST_SKIP() << "no X server (Xvfb) to run on";
-    QProcess owner;
-    owner.setProgram(QCoreApplication::applicationFilePath());
-    owner.setArguments({ QStringLiteral("--child=hold-the-clipboard") });
-    owner.setProcessEnvironment(server.Environment());
-    owner.start();
-    const auto holding = [&] { return owner.canReadLine() || (owner.waitForReadyRead(100) && owner.canReadLine()); };
-    ASSERT_TRUE(QTest::qWaitFor(holding, 30000))
-        << owner.readAllStandardError().toStdString();
-    EXPECT_EQ(owner.readLine(), QByteArray("holding\n"));
-
-    const apptest::ChildRun pasted = apptest::RunChild("paste", 60000, server.Environment());
-    ASSERT_TRUE(pasted.finished);
-    EXPECT_EQ(pasted.exitCode, 0) << pasted.errors.toStdString();
-    EXPECT_EQ(pasted.output.toStdString(), "pasted\n");
-
-    // Stopped, it holds the clipboard and never answers.
-    ::kill(pid_t(owner.processId()), SIGSTOP);
-    const apptest::ChildRun silent = apptest::RunChild("paste", 60000, server.Environment());
-    ::kill(pid_t(owner.processId()), SIGCONT);
-    owner.kill();
-    owner.waitForFinished(5000);
-    ASSERT_TRUE(silent.finished);
-    EXPECT_EQ(silent.exitCode, 0) << silent.errors.toStdString();
-    EXPECT_EQ(silent.output.toStdString(), "warned: Could not paste the figure on the clipboard: it is empty, or the "
-                                           "program that copied to it did not answer.\n");
+    const struct {
+        const char* name;
+        qsizetype bytes;  // 0: a recipe
+        bool stopped;
+        const char* scenario;
+        const char* output;
+    } rows[] = {
+        { "a recipe", 0, false, "paste", "pasted\n" },
+        // Beyond the largest property the X server takes in one request.
+        { "text in pieces", 20'000'000, false, "read", "read 20000000 bytes, all 'x': 1\n" },
+        { "text too large", 70'000'000, false, "read", "refused: it is larger than 64 MiB\n" },
+        { "text too large, pasted", 70'000'000, false, "paste",
+          "warned: Could not paste the figure on the clipboard: it is larger than 64 MiB.\n" },
+        { "an owner that never answers", 0, true, "paste",
+          "warned: Could not paste the figure on the clipboard: the program that copied to it did not answer.\n"
+          // The wait was the worker's: the windows handled their events meanwhile.
+          "events handled meanwhile: 1\n" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Owner owner(server, row.bytes);
+        ASSERT_TRUE(owner.Holding());
+        if (row.stopped) owner.Stop();
+        const apptest::ChildRun run = apptest::RunChild(row.scenario, 60000, server.Environment());
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_TRUE(run.output.startsWith(QString::fromLatin1(row.output))) << run.output.toStdString();
+    }
 }
 
 } // namespace

@@ -220,7 +220,7 @@ TEST_F(UndoTest, CtrlVPastesTheFigureOnTheClipboard)
         panel->Button2->click();
         row.put();
         Key(Draw2D, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_TRUE(warned.empty());
+        EXPECT_TRUE(warned.empty()) << (warned.empty() ? std::string() : warned[0].text.toStdString());
         EXPECT_TRUE(panel->Model().State() == want);
         EXPECT_EQ(MenuEntries().undo, QStringLiteral("Undo Paste Figure"));
     }
