@@ -32,6 +32,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -50,6 +51,9 @@ constexpr int kFrameLeft = 15, kFrameTop = 41, kFrameWidth = 276, kFrameHeight =
 
 // How long a panel shown again is held at its place while the window manager maps it.
 constexpr int kSettleMs = 1000;
+
+// How long Exit waits for the last figure's write and the work beside to stop.
+constexpr int kExitWaitMs = 500;
 
 // A font of `pixels` character height: the design's face by name first, then faces of the
 // same kind that this system may have.
@@ -361,9 +365,11 @@ TControl_Panel::~TControl_Panel()
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // A figure still being opened is dropped before anything it could be handed to goes.
     delete opening_;
-    // The figure as it stands is kept at the end, written before the program goes; a run in
-    // which nothing was done keeps the figure of the run before.
-    if (worked_) lastFigure_->Save(KeptRecipe());
+    // The figure as it stands is kept at the end, written before the program goes, a text
+    // typed and not yet left included; a run in which nothing was done keeps the figure of the
+    // run before.
+    RunHandler([this] { CommitEdits(); });
+    if (worked_) KeepFigure();
     lastFigure_.reset();
     model_.SetHost(nullptr);
     delete plane_;
@@ -435,7 +441,16 @@ void TControl_Panel::StepEnded()
 {
     // The figure as this step left it survives whatever comes next.
     worked_ = true;
-    lastFigure_->Save(KeptRecipe());
+    KeepFigure();
+}
+
+void TControl_Panel::KeepFigure()
+{
+    std::string why;
+    if (std::optional<std::string> recipe = model_.RecipeText(why))
+        lastFigure_->Save(std::move(*recipe));
+    else
+        lastFigure_->KeepPrevious(why);
 }
 
 void TControl_Panel::Roll()
@@ -454,15 +469,19 @@ void TControl_Panel::StopAnimation()
 
 void TControl_Panel::Exit()
 {
-    // Straight out, also from inside an animation's wait: nothing may return into it. A save or
-    // an opening running beside is stopped first (within half a second however long its step),
-    // so that no temporary file of it is left beside the picture it was to replace.
-    rollograph::app::ReplayTask::StopAllForExit();
+    // Straight out, also from inside an animation's wait: nothing may return into it. Half a
+    // second in all, however long a step of the work beside.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kExitWaitMs);
     if (Draw2D) Draw2D->hide();
-    // The figure as it stands, an animation stopped where it is, is kept before the end.
-    const std::string recipe = RecipeText();
-    if (worked_ || model_.UndoName()) lastFigure_->Save(recipe);
-    lastFigure_->Flush();
+    // The figure as it stands (a text typed and not yet left, an animation stopped where it
+    // is) is written first: stopping the work beside refuses every new file from then on.
+    RunHandler([this] { CommitEdits(); });
+    if (worked_ || model_.UndoName()) KeepFigure();
+    lastFigure_->Flush(deadline);
+    // A save or an opening running beside is stopped, so that no temporary file of it is left
+    // beside the picture it was to replace.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    rollograph::app::ReplayTask::StopAllForExit(std::max(0, int(left.count())));
     std::fflush(nullptr);
     std::_Exit(0);
 }

@@ -139,8 +139,8 @@ public slots:
     // "Stop" (Escape on either window, the plane's menu): ends the running animation where it
     // stands, recorded in the recipe in that wait; nothing while none runs.
     void StopAnimation();
-    // "Exit" (Ctrl+Q on either window): hides the plane and ends the process at once with exit
-    // code 0.
+    // "Exit" (Ctrl+Q on either window): hides the plane, keeps the last figure as it stands
+    // and ends the process within half a second with exit code 0.
     [[noreturn]] void Exit();
     // Derives the top of the world window (EditY2) from EditX1, EditX2, EditY1 and the
     // plane's client size.
@@ -218,6 +218,9 @@ private:
     void Restore(const std::optional<rollograph::Panel::Plan>& plan, QWidget* owner);
     // After a whole step: keeps the figure.
     void StepEnded();
+    // Hands the figure's recipe to the last figure; over the recipe's limits the figure kept
+    // before stays.
+    void KeepFigure();
     // The recipe of the panel's state, without the texts being typed.
     std::string KeptRecipe() const;
     // The tooltip of "No. of Turn" and the plane's "Turns to Close the Figure", from the

@@ -1,14 +1,40 @@
 #include "app/last_figure.h"
 
+#include "core/recipe/quote.h"
 #include "io/atomic_file.h"
+#include "io/os_error.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace rollograph::app {
+
+namespace {
+
+// Makes `folder` and every folder above it that is missing. On failure false, and `why` names
+// the part of the path in the way when one is (a file where a folder should be).
+bool MakeFolder(const std::filesystem::path& folder, std::string& why)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!error) return true;
+    std::filesystem::path existing = folder;
+    std::error_code ignored;
+    while (existing.has_relative_path() && !std::filesystem::exists(existing, ignored))
+        existing = existing.parent_path();
+    if (std::filesystem::exists(existing, ignored) && !std::filesystem::is_directory(existing, ignored))
+        why = "'" + QuotePath(existing.native()) + "' is a file, not a folder";
+    else
+        why = "its folder '" + QuotePath(folder.native()) + "' could not be made: " + io::OsReason(error.value());
+    return false;
+}
+
+} // namespace
 
 QString LastFigurePath()
 {
@@ -33,8 +59,22 @@ void LastFigure::Save(std::string recipe)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_ = std::move(recipe);
+        keptPrevious_ = false;
     }
     changed_.notify_all();
+}
+
+void LastFigure::KeepPrevious(const std::string& why)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (keptPrevious_) return;
+        keptPrevious_ = true;
+    }
+    // An empty or shorter file would lose the figure that was kept: a recipe that breaks the
+    // limits could not be opened again anyway.
+    std::fprintf(stderr, "rollograph: the last figure in '%s' stays the one before: %s\n",
+                 QuotePath(QFile::encodeName(path_).toStdString()).c_str(), why.c_str());
 }
 
 void LastFigure::Flush()
@@ -43,10 +83,16 @@ void LastFigure::Flush()
     changed_.wait(lock, [this] { return !pending_ && !writing_; });
 }
 
+bool LastFigure::Flush(std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_until(lock, deadline, [this] { return !pending_ && !writing_; });
+}
+
 void LastFigure::Work()
 {
     const std::string path = QFile::encodeName(path_).toStdString();
-    const QString folder = QFileInfo(path_).absolutePath();
+    const std::filesystem::path folder = QFile::encodeName(QFileInfo(path_).absolutePath()).toStdString();
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return pending_ || stopping_; });
@@ -58,8 +104,9 @@ void LastFigure::Work()
         // A failure loses only this copy: the figure on screen is untouched, and the next
         // command writes again. Nobody is asked; the user did not ask for the write.
         std::string why;
-        if (!QDir().mkpath(folder) || !io::WriteFileAtomically(path, text, why))
-            std::fprintf(stderr, "rollograph: the last figure was not kept: %s\n", why.c_str());
+        if (!MakeFolder(folder, why) || !io::WriteFileAtomically(path, text, why))
+            std::fprintf(stderr, "rollograph: the last figure was not kept in '%s': %s\n", QuotePath(path).c_str(),
+                         why.c_str());
         lock.lock();
         writing_ = false;
         changed_.notify_all();

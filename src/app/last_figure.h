@@ -3,10 +3,13 @@
 // last-figure.rollograph in the program's data folder (QStandardPaths::AppDataLocation,
 // ~/.local/share/rollograph/ on Debian), so that work survives a crash or a kill.
 // Written atomically, on a worker thread: the UI thread hands the text over and goes on; a
-// newer text replaces one not yet written.
+// newer text replaces one not yet written. A figure without a recipe never replaces the file:
+// the figure kept before stays. Faults go to standard error, naming the file: nobody asked for
+// the write, so nobody is asked about it.
 
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -29,8 +32,13 @@ public:
 
     // Hands `recipe` over to be written; returns at once.
     void Save(std::string recipe);
-    // Waits until everything handed over is written (or has failed).
+    // The figure as it stands has no recipe (`why`: it breaks the recipe's limits): the file
+    // keeps the last figure handed over. Says so once, until a recipe is handed over again.
+    void KeepPrevious(const std::string& why);
+    // Waits until everything handed over is written (or has failed), or until `deadline`;
+    // false when the deadline came first.
     void Flush();
+    bool Flush(std::chrono::steady_clock::time_point deadline);
 
     const QString& Path() const { return path_; }
 
@@ -43,6 +51,7 @@ private:
     std::optional<std::string> pending_;
     bool writing_ = false;
     bool stopping_ = false;
+    bool keptPrevious_ = false;  // said so since the last recipe handed over
     std::thread worker_;
 };
 

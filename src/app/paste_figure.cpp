@@ -2,6 +2,7 @@
 
 #include "app/error_report.h"
 #include "app/picture.h"
+#include "app/x11_clipboard.h"
 #include "core/figures/figure_file.h"
 #include "core/mechanism/figure_format.h"
 
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QtGui/qguiapplication_platform.h>
 #include <QPointer>
 #include <QWidget>
 
@@ -34,42 +36,89 @@ std::optional<std::string> Limited(const QByteArray& bytes, QString& why)
     return bytes.toStdString();
 }
 
+const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
+const QString kText = QStringLiteral("text/plain");
+const QString kPng = QStringLiteral("image/png");
+const QString kImage = QStringLiteral("application/x-qt-image");
+
+// How long another program's clipboard is waited for, at each of its two answers.
+constexpr int kClipboardWaitMs = 5000;
+
+// The one format of `formats` to fetch: text first, then a PNG, then an image; empty for none.
+QString FigureFormat(const QStringList& formats)
+{
+    for (const QString& format : { kUtf8Text, kText, kPng, kImage })
+        if (formats.contains(format)) return format;
+    return QString();
+}
+
 } // namespace
 
 QString PasteFigureTitle() { return QStringLiteral("Paste Figure"); }
 
 std::optional<std::string> FigureBytes(const QMimeData* data, QString& why)
 {
-    if (data && data->hasText() && !data->text().isEmpty()) return Limited(data->text().toUtf8(), why);
-    if (data && data->hasFormat(QStringLiteral("image/png"))) return Limited(data->data(QStringLiteral("image/png")), why);
-    if (data && data->hasImage()) {
+    const QStringList formats = data ? data->formats() : QStringList();
+    const QString format = FigureFormat(formats);
+    if (format.isEmpty()) {
+        // No formats at all is also what a program that never answers gives.
+        why = formats.isEmpty() ? QStringLiteral("it is empty, or the program that copied to it did not answer")
+                                : QStringLiteral("it holds no figure");
+        return std::nullopt;
+    }
+    if (format == kImage) {
         // An image handed over as such: its own text keeps the recipe, if it came along.
         const QImage image = qvariant_cast<QImage>(data->imageData());
         const QString recipe =
             image.text(QString::fromLatin1(kRecipeKeyword.data(), qsizetype(kRecipeKeyword.size())));
         if (!recipe.isEmpty()) return Limited(recipe.toUtf8(), why);
-        why = QStringLiteral("the picture carries no recipe");
+        why = image.isNull() ? QStringLiteral("the program that copied the picture did not hand it over")
+                             : QStringLiteral("the picture carries no recipe");
         return std::nullopt;
     }
-    why = QStringLiteral("it holds no figure");
-    return std::nullopt;
+    const QByteArray bytes = data->data(format);
+    if (bytes.isEmpty()) {
+        why = format == kPng ? QStringLiteral("the program that copied the picture did not hand it over")
+                             : QStringLiteral("it holds no text, or the program that copied it did not hand it over");
+        return std::nullopt;
+    }
+    return Limited(bytes, why);
 }
 
 ReplayTask* PasteFigure(QWidget* parent, FigureDone done)
 {
+    const QPointer<QWidget> over(parent);
+    const auto failed = [over](const QString& reason) { Warn(over, PasteFigureTitle(), Failure(reason)); };
+    const QString doing = QStringLiteral("Pasting the figure\u2026");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // The offscreen platform answers for X11 too, with no display: only xcb's clipboard is X's.
+    const auto* x11 = QGuiApplication::platformName() == QStringLiteral("xcb")
+        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+        : nullptr;
+    if (x11 && x11->display() && !clipboard->ownsClipboard()) {
+        // Another program's clipboard on X: asked on the worker over a connection of its own,
+        // however long that program takes to answer, while the windows go on.
+        const std::string display = DisplayName(x11->display());
+        return ReplayRecipe(
+            [display](std::string& reason) -> std::optional<Recipe> {
+                const std::optional<std::string> bytes =
+                    ReadX11Clipboard(display, kMaxFigureFileBytes, kClipboardWaitMs, reason);
+                if (!bytes) return std::nullopt;
+                return ReadFigureRecipe(*bytes, reason);
+            },
+            false, PasteFigureTitle(), doing, parent, std::move(done), failed);
+    }
     QString why;
-    std::optional<std::string> bytes = FigureBytes(QGuiApplication::clipboard()->mimeData(), why);
+    std::optional<std::string> bytes = FigureBytes(clipboard->mimeData(), why);
     if (!bytes) {
         Warn(parent, PasteFigureTitle(), Failure(why));
         return nullptr;
     }
     // The worker reads the recipe out of the bytes, then replays it; the bytes are shared, not
     // copied with the task.
-    const QPointer<QWidget> over(parent);
     auto shared = std::make_shared<const std::string>(std::move(*bytes));
-    return ReplayRecipe([shared](std::string& reason) { return ReadFigureRecipe(*shared, reason); },
-                        false, PasteFigureTitle(), QStringLiteral("Pasting the figure\u2026"), parent, std::move(done),
-                        [over](const QString& reason) { Warn(over, PasteFigureTitle(), Failure(reason)); });
+    return ReplayRecipe([shared](std::string& reason) { return ReadFigureRecipe(*shared, reason); }, false,
+                        PasteFigureTitle(), doing, parent, std::move(done), failed);
 }
 
 } // namespace rollograph::app

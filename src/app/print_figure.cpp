@@ -14,8 +14,11 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
+#include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 #include <memory>
 
@@ -25,6 +28,10 @@ namespace {
 
 // Curves within a hundredth of a plane pixel of the true ellipse, as the SVG draws them.
 constexpr double kCurveTolerance = 0.01;
+
+// A preset paper within this of the printer's is that preset: Qt holds a page's size to a
+// point or so.
+constexpr double kSamePaperMm = 1.0;
 
 PrintAsker& Asker()
 {
@@ -77,9 +84,26 @@ void AskWithDialog(QWidget* parent, QPrinter& printer, std::function<void(bool)>
 struct PrintJob {
     QPrinter printer { QPrinter::HighResolution };
     std::unique_ptr<FigureReplay> replay;
-    PageSetup setup;
+    PageSettings settings;
     std::string recipe, why;
 };
+
+// Makes the page that `printer` prints on the program's page setup, as the print dialog or the
+// preview chose it, so that both stay one. False, warned of over `parent`, when the figure does
+// not fit on it; the page setup is then unchanged.
+bool AdoptPrinterPage(QWidget* parent, PrintJob& job, const QPrinter& printer)
+{
+    const PageSetup chosen = PrinterPageSetup(printer, job.settings.setup);
+    if (chosen == job.settings.setup) return true;
+    std::string why;
+    if (!LayOutPage(chosen, Session::kPlaneSize, Session::kPlaneSize, why)) {
+        WarnNotPrinted(parent, QString::fromStdString(why));
+        return false;
+    }
+    job.settings.setup = chosen;
+    SavePageSettings(job.settings);
+    return true;
+}
 
 // Replays the recipe on a worker, then calls `done` with the figures in `job`, or warns why not.
 // When `paint`, the worker paints them on the printer too.
@@ -88,8 +112,10 @@ void Replay(QWidget* parent, const std::shared_ptr<PrintJob>& job, bool paint, s
     const auto work = [job, paint](ReplayProgress& progress) {
         job->replay = ReplayFigure(job->recipe, job->why, &progress);
         // A painter may draw on a printer from any thread, and this one is the printer's alone now.
-        if (job->replay && paint && !PaintFigure(job->printer, job->replay->figures, job->setup)) {
-            job->why = "the printer could not start printing";
+        if (!job->replay || !paint) return;
+        const QString fault = PaintFigure(job->printer, job->replay->figures, job->settings.setup);
+        if (!fault.isEmpty()) {
+            job->why = fault.toStdString();
             job->replay.reset();
         }
     };
@@ -117,10 +143,40 @@ void Preview(QWidget* parent, const std::shared_ptr<PrintJob>& job)
         const QSize room = screen->availableGeometry().size();
         dialog->resize(std::min(room.width(), room.height() * 3 / 4), room.height() * 17 / 20);
     }
-    // The job lives as long as the dialog that paints from it.
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [job](QPrinter* printer) { PaintFigure(*printer, job->replay->figures, job->setup); });
+    // Qt's own page setup would be a second one, with other fields; the preview's orientation
+    // buttons and its print dialog's paper stay, and change the program's page setup.
+    for (QToolBar* bar : dialog->findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            if (action->text().remove(QLatin1Char('&')).compare(QStringLiteral("Page setup"), Qt::CaseInsensitive) != 0)
+                continue;
+            action->setEnabled(false);
+            action->setVisible(false);
+            bar->removeAction(action);
+        }
+    }
+    // The job lives as long as the dialog that paints from it. The page is the one the preview
+    // shows or prints on now: its orientation buttons and print dialog may have turned it.
+    const QPointer<QPrintPreviewDialog> over(dialog);
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [job, over](QPrinter* printer) {
+        RunHandler([&] {
+            if (!AdoptPrinterPage(over, *job, *printer)) return;
+            const QString fault = PaintFigure(*printer, job->replay->figures, job->settings.setup);
+            if (!fault.isEmpty()) WarnNotPrinted(over, fault);
+        });
+    });
     dialog->open();
+}
+
+// The printer's page for a laid out page, as Qt holds it: a page wider than high is a portrait
+// paper turned, as a printer expects it; a size within a point or so of a standard one is that.
+QPageLayout PrinterPage(const PageLayout& layout)
+{
+    const bool landscape = layout.pageWidthMm > layout.pageHeightMm;
+    const QSizeF portrait = landscape ? QSizeF(layout.pageHeightMm, layout.pageWidthMm)
+                                      : QSizeF(layout.pageWidthMm, layout.pageHeightMm);
+    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 
 } // namespace
@@ -130,24 +186,49 @@ QString SetUpPrinter(QPrinter& printer, const PageSetup& setup, int planeWidth, 
     std::string why;
     const std::optional<PageLayout> layout = LayOutPage(setup, planeWidth, planeHeight, why);
     if (!layout) return QString::fromStdString(why);
-    // A page wider than high is a portrait paper turned, as a printer expects it.
-    const bool landscape = layout->pageWidthMm > layout->pageHeightMm;
-    const QSizeF portrait = landscape ? QSizeF(layout->pageHeightMm, layout->pageWidthMm)
-                                      : QSizeF(layout->pageWidthMm, layout->pageHeightMm);
-    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    printer.setPageLayout(PrinterPage(*layout));
     printer.setDocName(QStringLiteral("Rollograph figure"));
     return QString();
 }
 
-bool PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup& setup)
+PageSetup PrinterPageSetup(const QPrinter& printer, const PageSetup& setup)
 {
-    const PageLayout layout = LayOutFigures(figures, setup);
+    const QPageLayout page = printer.pageLayout();
+    const QSizeF portrait = page.pageSize().size(QPageSize::Millimeter);
+    const bool landscape = page.orientation() == QPageLayout::Landscape;
+    // The page SetUpPrinter gave, as long as nothing turned or changed it (a square one turned
+    // is the same page).
+    std::string why;
+    const std::optional<PageLayout> laid = LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, why);
+    if (laid && PrinterPage(*laid).fullRectPoints().size() == page.fullRectPoints().size()) return setup;
+    PageSetup chosen = setup;
+    chosen.paper = Paper::Custom;
+    chosen.paperWidthMm = portrait.width();
+    chosen.paperHeightMm = portrait.height();
+    for (const Paper preset : { Paper::A5, Paper::A4, Paper::A3, Paper::Letter, Paper::Legal }) {
+        const auto size = PaperSize(preset);
+        if (size && std::abs(size->first - portrait.width()) < kSamePaperMm
+            && std::abs(size->second - portrait.height()) < kSamePaperMm)
+            chosen.paper = preset;
+    }
+    chosen.landscape = landscape;
+    return chosen;
+}
+
+QString PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup& wanted)
+{
+    // Laid out on the page the printer prints on, whatever chose it.
+    const PageSetup setup = PrinterPageSetup(printer, wanted);
+    PageLayout layout;
+    try {
+        layout = LayOutFigures(figures, setup);
+    } catch (const std::invalid_argument& fault) {
+        return QString::fromUtf8(fault.what());
+    }
     const LayerSet shown = setup.layers.value_or(kAllLayers);
     QPainter painter(&printer);
-    if (!painter.isActive()) return false;
+    if (!painter.isActive()) return QStringLiteral("the printer could not start printing");
     painter.setRenderHint(QPainter::Antialiasing);
     // Device pixels per millimetre, then the figure's corner, then plane pixels.
     const double dotsPerMm = printer.resolution() / kMmPerInch;
@@ -172,7 +253,7 @@ bool PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup
         DrawLayer(figures, layer, strokes);
         painter.strokePath(strokes.path, pen);
     }
-    return painter.end();
+    return painter.end() ? QString() : QStringLiteral("the printer could not finish the page");
 }
 
 void SetPrintAsker(PrintAsker asker) { Asker() = std::move(asker); }
@@ -184,10 +265,10 @@ void PrintFigure(QWidget* parent, std::string recipe, const PageSettings& settin
         return;
     }
     auto job = std::make_shared<PrintJob>();
-    job->setup = settings.setup;
+    job->settings = settings;
     job->recipe = std::move(recipe);
     // The plane's size is the recipe's; a page that cannot hold it is refused before any replay.
-    const QString fault = SetUpPrinter(job->printer, job->setup, Session::kPlaneSize, Session::kPlaneSize);
+    const QString fault = SetUpPrinter(job->printer, job->settings.setup, Session::kPlaneSize, Session::kPlaneSize);
     if (!fault.isEmpty()) {
         WarnNotPrinted(parent, fault);
         return;
@@ -200,7 +281,7 @@ void PrintFigure(QWidget* parent, std::string recipe, const PageSettings& settin
     // Where to print is asked first; the long work comes after, on the worker.
     const PrintAsker ask = Asker() ? Asker() : PrintAsker(AskWithDialog);
     ask(DialogParent(parent), job->printer, [owner, job](bool accepted) {
-        if (accepted) Replay(owner, job, true, { });
+        if (accepted && AdoptPrinterPage(owner, *job, job->printer)) Replay(owner, job, true, { });
     });
 }
 

@@ -3,7 +3,9 @@
 // printer's page, never the bitmap scaled. Print asks where to print first, then replays the
 // recipe and paints it on a worker thread (progress and Cancel, app/replay_task.h); the preview
 // replays on the worker, then opens over the window the action began in. Every dialog is
-// opened with open(), so that an animation's wait goes on.
+// opened with open(), so that an animation's wait goes on. The program's page setup and the
+// printer's page stay one: a paper or orientation chosen in the print dialog or the preview
+// becomes the page setup, and the preview has no page setup of its own.
 
 #include "app/page_settings.h"
 #include "core/figures/plane_figures.h"
@@ -22,10 +24,17 @@ namespace rollograph::app {
 // margins, so that the page's millimetres are the printer's. On failure returns why.
 QString SetUpPrinter(QPrinter& printer, const PageSetup& setup, int planeWidth, int planeHeight);
 
+// `setup` with the paper and orientation that `printer` prints on now: `setup` itself while the
+// printer's page is the one SetUpPrinter gives it, else a preset paper when the printer's is
+// one, or a custom paper.
+PageSetup PrinterPageSetup(const QPrinter& printer, const PageSetup& setup);
+
 // Paints the page setup's layers of `figures` (every layer unless it names some) on `printer`,
-// set up by SetUpPrinter: each page millimetre one printer millimetre. Safe on any thread that
-// alone uses the printer. False when the printer could not start or finish the page.
-bool PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup& setup);
+// set up by SetUpPrinter: each page millimetre one printer millimetre, laid out on the page the
+// printer prints on (PrinterPageSetup). Safe on any thread that alone uses the printer. On
+// failure returns why: the figure does not fit that page, or the printer could not start or
+// finish the page.
+QString PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup& setup);
 
 // Asks whether and where to print: calls `answer(true)` once `printer` is set to print, or
 // `answer(false)`. The standard one opens a QPrintDialog over `parent`; tests set their own (an

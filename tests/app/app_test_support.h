@@ -58,6 +58,7 @@ struct ChildRun {
     QProcess::ExitStatus status = QProcess::CrashExit;
     int exitCode = -1;
     QString output;  // standard output
+    QString errors;  // standard error
     qint64 milliseconds = 0;
 };
 

@@ -42,6 +42,7 @@ ChildRun RunChild(const std::string& name, int timeoutMs, const QProcessEnvironm
     run.status = child.exitStatus();
     run.exitCode = child.exitCode();
     run.output = QString::fromUtf8(child.readAllStandardOutput());
+    run.errors = QString::fromUtf8(child.readAllStandardError());
     return run;
 }
 

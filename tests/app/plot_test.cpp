@@ -18,7 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QToolBar>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -260,10 +263,17 @@ TEST_F(PlotTest, PrintingToAPdfFileGivesTheSavedPdfsPageSize)
     PageSetup figure;
     figure.figureWidthMm = 100;
     figure.marginMm = 7.5;
+    // Within a point of A4, which Qt's page takes it for.
+    PageSetup nearA4 = A4At180();
+    nearA4.paper = Paper::Custom;
+    nearA4.paperWidthMm = 209.7;
+    nearA4.paperHeightMm = 296.7;
     const struct {
         const char* name;
         PageSetup setup;
-    } rows[] = { { "A4", A4At180() }, { "Letter landscape", landscape }, { "figure", figure } };
+        double points;  // how far the printed page may be from the saved one
+    } rows[] = { { "A4", A4At180(), 0.5 }, { "Letter landscape", landscape, 0.5 }, { "figure", figure, 0.5 },
+                 { "near A4", nearA4, 1.0 } };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const QString printed = InFolder(QStringLiteral("printed.pdf")), saved = InFolder(QStringLiteral("saved.pdf"));
@@ -283,8 +293,10 @@ TEST_F(PlotTest, PrintingToAPdfFileGivesTheSavedPdfsPageSize)
         // Qt's PDF engine gives the page in whole points: the same paper within half a point.
         const QSizeF printedSize = PdfPageSize(printed), savedSize = PdfPageSize(saved);
         ASSERT_FALSE(savedSize.isEmpty());
-        EXPECT_NEAR(printedSize.width(), savedSize.width(), 0.5);
-        EXPECT_NEAR(printedSize.height(), savedSize.height(), 0.5);
+        EXPECT_NEAR(printedSize.width(), savedSize.width(), row.points);
+        EXPECT_NEAR(printedSize.height(), savedSize.height(), row.points);
+        // Nothing was chosen in the dialog: the page setup stays as it was.
+        EXPECT_EQ(app::LoadPageSettings(), app::PageSettings());
         // 1:1: the ink lies where the saved PDF's lies, each edge to a pixel at 50 per inch
         // (half a millimetre: the renderers' edges of a stroke differ by less).
         const QRect printedInk = InkBox(printed), savedInk = InkBox(saved);
@@ -309,6 +321,103 @@ TEST_F(PlotTest, PrintingToAPdfFileGivesTheSavedPdfsPageSize)
     ASSERT_EQ(warned.size(), 2u);
     EXPECT_EQ(warned[1].parent, panel);
     EXPECT_EQ(warned[1].text, QStringLiteral("Could not print the figure: the printer could not start printing."));
+}
+
+// A paper or orientation chosen in the print dialog is what the figure is laid out on, and
+// becomes the page setup; a paper that cannot hold the figure is refused, the page setup kept.
+TEST_F(PlotTest, ThePaperChosenInThePrintDialogIsThePageSetup)
+{
+    for (const char* program : { "pdfinfo", "pdftoppm" })
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) GTEST_SKIP() << "no " << program;
+    const struct {
+        const char* name;
+        std::function<void(QPrinter&)> choose;
+        QSizeF points;  // the printed page; empty: refused
+        Paper paper;
+        bool landscape;
+    } rows[] = {
+        { "landscape", [](QPrinter& p) { p.setPageOrientation(QPageLayout::Landscape); }, QSizeF(842, 595), Paper::A4,
+          true },
+        { "A3", [](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::A3)); }, QSizeF(842, 1191), Paper::A3, false },
+        { "a paper of its own", [](QPrinter& p) { p.setPageSize(QPageSize(QSizeF(250, 200), QPageSize::Millimeter)); },
+          QSizeF(709, 567), Paper::Custom, false },
+        { "A5, too small", [](QPrinter& p) { p.setPageSize(QPageSize(QPageSize::A5)); }, QSizeF(), Paper::A4, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        warned.clear();
+        app::PageSettings settings;
+        settings.setup = A4At180();
+        app::SavePageSettings(settings);
+        const QString printed = InFolder(QStringLiteral("printed.pdf"));
+        QFile::remove(printed);
+        app::SetPrintAsker([&](QWidget*, QPrinter& printer, std::function<void(bool)> reply) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            row.choose(printer);
+            reply(true);
+        });
+        app::PrintFigure(Draw2D, kRecipe, settings, false);
+        ASSERT_TRUE(TasksEnd());
+        const PageSetup now = app::LoadPageSettings().setup;
+        EXPECT_EQ(now.paper, row.paper);
+        EXPECT_EQ(now.landscape, row.landscape);
+        if (row.points.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(printed));
+            ASSERT_EQ(warned.size(), 1u);
+            EXPECT_TRUE(warned[0].text.startsWith(
+                QStringLiteral("Could not print the figure: the figure, 180 x 180 mm, does not fit")))
+                << warned[0].text.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(warned.empty());
+        const QSizeF size = PdfPageSize(printed);
+        EXPECT_NEAR(size.width(), row.points.width(), 1);
+        EXPECT_NEAR(size.height(), row.points.height(), 1);
+        // The figure's ink lies inside the page, where the PDF saved with the page setup now
+        // remembered has it (at 50 pixels per inch, a pixel is half a millimetre).
+        const QRect ink = InkBox(printed);
+        const QSize page(qRound(size.width() * 50 / 72), qRound(size.height() * 50 / 72));
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GT(ink.left(), 0);
+        EXPECT_GT(ink.top(), 0);
+        EXPECT_LT(ink.right(), page.width() - 1);
+        EXPECT_LT(ink.bottom(), page.height() - 1);
+        const QString saved = InFolder(QStringLiteral("saved.pdf"));
+        WriteFile(saved, Expected(VectorFormat::Pdf, now));
+        const QRect savedInk = InkBox(saved);
+        for (const auto edge : { &QRect::left, &QRect::top, &QRect::right, &QRect::bottom })
+            EXPECT_LE(std::abs((ink.*edge)() - (savedInk.*edge)()), 1);
+    }
+}
+
+// The preview has no page setup of its own; its orientation turns the program's page setup.
+TEST_F(PlotTest, ThePreviewTurnsThePageSetupAndHasNoSecondOne)
+{
+    app::PageSettings settings;
+    settings.setup = A4At180();
+    app::SavePageSettings(settings);
+    app::PrintFigure(Draw2D, kRecipe, settings, true);
+    QPrintPreviewDialog* preview = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (preview = Draw2D->findChild<QPrintPreviewDialog*>()) != nullptr; }, 30000));
+    QAction* landscape = nullptr;
+    for (QToolBar* bar : preview->findChildren<QToolBar*>()) {
+        for (QAction* action : bar->actions()) {
+            EXPECT_NE(action->text().remove(QLatin1Char('&')).toLower(), QStringLiteral("page setup"));
+            if (action->text() == QStringLiteral("Landscape")) landscape = action;
+        }
+    }
+    ASSERT_TRUE(landscape);
+    landscape->trigger();
+    QPrintPreviewWidget* pages = preview->findChild<QPrintPreviewWidget*>();
+    ASSERT_TRUE(pages);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app::LoadPageSettings().setup.landscape; }, 10000));
+    EXPECT_EQ(pages->orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(pages->pageCount(), 1);
+    EXPECT_EQ(app::LoadPageSettings().setup.paper, Paper::A4);
+    EXPECT_TRUE(warned.empty());
+    delete preview;
 }
 
 // The statistics come in words over the window that asked, as the core measures them.

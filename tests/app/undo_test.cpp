@@ -1,6 +1,7 @@
-// Undo and redo at the windows, the last figure kept through a kill, and figures pasted: the
-// keys on both windows, the plane's menu naming the steps, undo during an animation, the
-// process killed mid-animation and started again, the clipboard's recipe and image.
+// Undo and redo at the windows, the last figure kept, and figures pasted: the keys on both
+// windows, the plane's menu naming the steps, undo during an animation, the process killed
+// mid-animation and started again, every way out keeping the figure as it stands, a recipe
+// beyond its limits and a data folder that is a file, the clipboard's recipe and image.
 #include "app_test_support.h"
 
 #include "app/application.h"
@@ -8,6 +9,7 @@
 #include "app/paste_figure.h"
 #include "app/picture.h"
 #include "core/panel_testing.h"
+#include "core/recipe/quote.h"
 #include "core/recipe/session.h"
 
 #include <QClipboard>
@@ -19,8 +21,10 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <cstdio>
@@ -270,7 +274,7 @@ TEST_F(UndoTest, CtrlVPastesTheFigureOnTheClipboard)
         panel->Button2->click();
         row.put();
         Key(Draw2D, Qt::Key_V, Qt::ControlModifier);
-        EXPECT_TRUE(warned.empty());
+        EXPECT_TRUE(warned.empty()) << (warned.empty() ? std::string() : warned[0].text.toStdString());
         EXPECT_TRUE(panel->Model().State() == want);
         EXPECT_EQ(MenuEntries().undo, QStringLiteral("Undo Paste Figure"));
     }
@@ -426,8 +430,113 @@ int Idle()
     return rollograph::app::RunProgram();
 }
 
+// Leaves the program the way ROLLOGRAPH_WAY_OUT names: "button" (Exit), "ctrl-q" (on the panel,
+// whose field keeps the focus), "menu" (the plane's Exit) or "close" (closing the plane).
+void LeaveProgram()
+{
+    const QByteArray way = qgetenv("ROLLOGRAPH_WAY_OUT");
+    TControl_Panel* p = Control_Panel;
+    if (way == "button") {
+        p->Button1->click();
+    } else if (way == "ctrl-q") {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : p, Qt::Key_Q, Qt::ControlModifier);
+    } else if (way == "menu") {
+        QMenu* menu = PlaneMenu();
+        QAction* exit = menu ? apptest::MenuAction(menu, QStringLiteral("Exit")) : nullptr;
+        if (menu) menu->hide();
+        if (exit) exit->trigger();
+    } else {
+        Draw2D->close();
+        return;
+    }
+    std::printf("still running after %s\n", way.constData());
+    std::fflush(stdout);
+}
+
+// A set-up, then "12" typed into "Course R" without leaving it, then the way out.
+int TypedThenLeft()
+{
+    QTimer::singleShot(0, [] {
+        TControl_Panel* p = Control_Panel;
+        p->Button2->click();
+        p->activateWindow();
+        if (!QTest::qWaitForWindowActive(p)) std::printf("the panel is not active\n");
+        p->EditR0->setFocus();
+        p->EditR0->selectAll();
+        QTest::keyClicks(p->EditR0, QStringLiteral("12"));
+        LeaveProgram();
+    });
+    return rollograph::app::RunProgram();
+}
+
+// A set-up and a Start of one turn, left by the way out ten ticks in.
+int LeftMidAnimation()
+{
+    QTimer::singleShot(0, [] {
+        TControl_Panel* p = Control_Panel;
+        p->Timer1->setInterval(20);
+        p->EditN->setText(QStringLiteral("1"));
+        p->Button2->click();
+        int ticks = 0;
+        QObject::connect(p->Timer1, &QTimer::timeout, p, [&ticks] {
+            if (++ticks == 10) LeaveProgram();
+        });
+        p->activateWindow();
+        if (!QTest::qWaitForWindowActive(p)) std::printf("the panel is not active\n");
+        p->Start_Button->setFocus();
+        p->Start_Button->click();
+        std::printf("animation ended\n");
+        std::fflush(stdout);
+    });
+    return rollograph::app::RunProgram();
+}
+
+// A set-up, then toggles after texts of 60,000 characters, until the recipe is well beyond its
+// 1 MiB; then the plane closed.
+int BeyondTheLimits()
+{
+    QTimer::singleShot(0, [] {
+        TControl_Panel* p = Control_Panel;
+        p->Button2->click();
+        for (int i = 0; i < 20; ++i) {
+            p->EditP->setText(QString(60000, QChar(u'a' + i)));
+            QTest::mouseClick(p->StaticText12, Qt::LeftButton);
+        }
+        Draw2D->close();
+    });
+    return rollograph::app::RunProgram();
+}
+
+// One set-up, then the plane closed.
+int SetUpAndClose()
+{
+    QTimer::singleShot(0, [] {
+        Control_Panel->Button2->click();
+        Draw2D->close();
+    });
+    return rollograph::app::RunProgram();
+}
+
 const bool registered = apptest::RegisterScenario("killed-mid-animation", KilledMidAnimation) &&
-                        apptest::RegisterScenario("idle", Idle) && apptest::RegisterScenario("reopened", Reopened);
+                        apptest::RegisterScenario("idle", Idle) && apptest::RegisterScenario("reopened", Reopened) &&
+                        apptest::RegisterScenario("typed-then-left", TypedThenLeft) &&
+                        apptest::RegisterScenario("left-mid-animation", LeftMidAnimation) &&
+                        apptest::RegisterScenario("beyond-the-limits", BeyondTheLimits) &&
+                        apptest::RegisterScenario("set-up-and-close", SetUpAndClose);
+
+// The program's own lines on standard error, without what Qt says of the test's surroundings.
+QString ProgramErrors(const QString& errors)
+{
+    QString own;
+    for (const QString& line : errors.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (line.startsWith(QStringLiteral("rollograph: "))) own += line + QLatin1Char('\n');
+    return own;
+}
+
+QString QuotedPath(const QString& path)
+{
+    return QString::fromStdString(rollograph::QuotePath(QFile::encodeName(path).toStdString()));
+}
 
 QByteArray Contents(const QString& path)
 {
@@ -458,6 +567,95 @@ TEST(LastFigure, KilledMidAnimationTheRestartReopensTheLastWholeCommand)
     ASSERT_TRUE(again.finished);
     EXPECT_EQ(again.exitCode, 0);
     EXPECT_EQ(again.output.toStdString(), "start-up as designed: 1, dialog: 0\nthe last whole command's figure: 1\n");
+}
+
+// Every way out keeps the figure as it stands: a text typed and not yet left, and an animation
+// that Exit stops where it is (its Start and the picture in its wait).
+TEST(LastFigure, EveryWayOutKeepsTheFigureAsItStands)
+{
+    struct Row {
+        const char* scenario;
+        const char* way;
+        std::vector<const char*> lines;  // lines the kept recipe holds
+    };
+    const Row rows[] = {
+        { "typed-then-left", "button", { "EditR0=12" } },
+        { "typed-then-left", "ctrl-q", { "EditR0=12" } },
+        { "typed-then-left", "menu", { "EditR0=12" } },
+        { "typed-then-left", "close", { "EditR0=12" } },
+        { "left-mid-animation", "button", { "Setting", "Start" } },
+        { "left-mid-animation", "ctrl-q", { "Setting", "Start" } },
+        { "left-mid-animation", "menu", { "Setting", "Start" } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.scenario) + " by " + row.way);
+        QTemporaryDir data;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        environment.insert(QStringLiteral("ROLLOGRAPH_WAY_OUT"), QString::fromLatin1(row.way));
+        const apptest::ChildRun run = apptest::RunChild(row.scenario, 20000, environment);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.output.toStdString(), "");
+        EXPECT_EQ(ProgramErrors(run.errors).toStdString(), "");
+        const QByteArray kept = Contents(QDir(data.path()).filePath(QStringLiteral("rollograph/last-figure.rollograph")));
+        const QStringList lines = QString::fromUtf8(kept).split(QLatin1Char('\n'));
+        for (const char* line : row.lines) EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << " in\n" << kept.toStdString();
+        std::string why;
+        const std::optional<rollograph::Recipe> recipe = rollograph::ReadRecipe(kept.toStdString(), why);
+        ASSERT_TRUE(recipe) << why;
+        // Stopped by Exit: the recipe ends with the picture in the Start's wait, and replays.
+        if (std::string(row.scenario) == "left-mid-animation") {
+            EXPECT_TRUE(lines.filter(QRegularExpression(QStringLiteral("^@[0-9]+:Picture$"))).size() == 1) << kept.toStdString();
+            rollograph::Session twin;
+            EXPECT_FALSE(twin.Run(recipe->commands));
+        }
+    }
+}
+
+// Beyond the recipe's limits the file keeps the last figure that had a recipe, and standard
+// error says so once, naming the file and the reason.
+TEST(LastFigure, BeyondTheLimitsTheFigureBeforeStays)
+{
+    QTemporaryDir data;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    const apptest::ChildRun run = apptest::RunChild("beyond-the-limits", 60000, environment);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    const QString path = QDir(data.path()).filePath(QStringLiteral("rollograph/last-figure.rollograph"));
+    const QByteArray kept = Contents(path);
+    std::string why;
+    const std::optional<rollograph::Recipe> recipe = rollograph::ReadRecipe(kept.toStdString(), why);
+    ASSERT_TRUE(recipe) << why;
+    // The 17 toggles whose recipe still fits.
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), 1 + 1 + 2 * 17);
+    EXPECT_EQ(ProgramErrors(run.errors).toStdString(),
+              QStringLiteral("rollograph: the last figure in '%1' stays the one before: the recipe breaks its limits "
+                             "(the recipe is larger than 1 MiB)\n")
+                  .arg(QuotedPath(path))
+                  .toStdString());
+}
+
+// A data folder that is a file: the message names the file and what is wrong.
+TEST(LastFigure, ADataFolderThatIsAFileIsNamed)
+{
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("data"));
+    {
+        QFile make(file);
+        ASSERT_TRUE(make.open(QIODevice::WriteOnly));
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), file);
+    const apptest::ChildRun run = apptest::RunChild("set-up-and-close", 20000, environment);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(ProgramErrors(run.errors)
+                    .startsWith(QStringLiteral("rollograph: the last figure was not kept in '%1': '%2' is a file, not a folder\n")
+                                    .arg(QuotedPath(file + QStringLiteral("/rollograph/last-figure.rollograph")), QuotedPath(file))))
+        << run.errors.toStdString();
+    EXPECT_EQ(QFileInfo(file).size(), 0);
 }
 
 } // namespace
