@@ -193,9 +193,14 @@ TEST_F(PlotTest, PageSettingsRoundTripAndRefuseAnImpossiblePage)
     EXPECT_TRUE(loaded.setup == settings.setup);
     EXPECT_EQ(loaded.gcodeProfileFile, settings.gcodeProfileFile);
 
-    settings.setup.figureWidthMm = 240;  // taller than 190.5 mm
+    // A figure taller than the paper's 190.5 mm: the figure's own page, the rest kept.
+    settings.setup.figureWidthMm = 240;
     app::SavePageSettings(settings);
-    EXPECT_TRUE(app::LoadPageSettings().setup == PageSetup());
+    QString problems;
+    PageSetup fallback = settings.setup;
+    fallback.paper = Paper::Figure;
+    EXPECT_TRUE(app::LoadPageSettings(&problems).setup == fallback);
+    EXPECT_TRUE(problems.contains(QStringLiteral("paper=custom (the figure, 240 x 240 mm, does not fit"))) << problems.toStdString();
 }
 
 // The dialog says what is wrong as the fields change, keeps OK off meanwhile, and remembers what
@@ -208,11 +213,7 @@ TEST_F(PlotTest, PageSetupSaysWhatIsWrongAndRemembersWhatIsAccepted)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-    const auto summary = [&] {
-        for (QLabel* label : dialog->findChildren<QLabel*>())
-            if (label->wordWrap()) return label->text();
-        return QString();
-    };
+    const auto summary = [&] { return dialog->findChild<QLabel*>(QStringLiteral("summary"))->text(); };
     auto fields = dialog->findChildren<QDoubleSpinBox*>();
     ASSERT_EQ(fields.size(), 7);
     QDoubleSpinBox* figureWidth = fields[2];
@@ -394,9 +395,7 @@ TEST_F(PlotTest, PageSetupChecksTheGcodeProfileBeforeRememberingIt)
     app::PageSetupDialog dialog;
     auto* profile = dialog.findChild<QLineEdit*>();
     ASSERT_NE(profile, nullptr);
-    QLabel* summary = nullptr;
-    for (QLabel* label : dialog.findChildren<QLabel*>())
-        if (label->wordWrap()) summary = label;
+    auto* summary = dialog.findChild<QLabel*>(QStringLiteral("summary"));
     ASSERT_NE(summary, nullptr);
     const struct {
         QString file;
