@@ -160,6 +160,7 @@ PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent)
                                        QStringLiteral("G-code profiles (*.txt *.profile *.cfg);;All files (*)"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
+        SizeFileDialog(dialog);
         connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { profile_->setText(path); });
         dialog->open();
     });

@@ -538,7 +538,7 @@ void SizeFileDialog(QFileDialog* dialog)
     const QFontMetrics metrics(dialog->font());
     const int em = metrics.horizontalAdvance(QLatin1Char('M'));
     const QSize hint = dialog->sizeHint();
-    dialog->resize(std::max(hint.width(), 64 * em), std::max(hint.height(), 30 * metrics.height()));
+    dialog->resize(std::max(hint.width(), 88 * em), std::max(hint.height(), 32 * metrics.height()));
     auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!tree || tree->header()->count() < 4) return;
     QHeaderView* header = tree->header();
