@@ -499,12 +499,12 @@ void TControl_Panel::Setting()
         });
         plane_->SetRecipeSource([this] { return RecipeText(); });
         plane_->SetFigureSource([this] {
-            // The opened file's name while its figure stands; none for a plane with nothing drawn.
+            // The opened file's name while its figure stands; none for a white plane.
             const bool opened = !openedName_.isEmpty() && !openedRecipe_.empty()
                                 && KeptRecipe().starts_with(openedRecipe_);
             const QString name = opened ? openedName_
-                                 : model_.RecipeFrames() > 0 ? Text(rollograph::ClosingFileStem(closing_))
-                                                             : QStringLiteral("rollograph");
+                                 : rollograph::app::IsBlank(State.Draw2D.Image()) ? QStringLiteral("rollograph")
+                                                                                  : Text(rollograph::ClosingFileStem(closing_));
             return TDraw2D::FigureFacts { name, model_.RecipeFrames() };
         });
     });

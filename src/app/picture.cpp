@@ -355,6 +355,16 @@ QImage PictureImage(const Bitmap& bitmap)
     return view.copy();
 }
 
+bool IsBlank(const Bitmap& bitmap)
+{
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const uint8_t* row = bitmap.Bits() + std::ptrdiff_t(y) * bitmap.Stride();
+        if (!std::all_of(row, row + std::ptrdiff_t(bitmap.Width()) * 3, [](uint8_t byte) { return byte == 0xFF; }))
+            return false;
+    }
+    return true;
+}
+
 PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe)
 {
     return PictureSnapshot { PictureImage(bitmap), std::move(recipe) };

@@ -56,6 +56,10 @@ using SnapshotSource = std::function<PictureSnapshot()>;
 // empty bitmap gives a null image.
 QImage PictureImage(const Bitmap& bitmap);
 
+// Whether every pixel of the bitmap is white: nothing is drawn, and a save proposes no name
+// from a figure.
+bool IsBlank(const Bitmap& bitmap);
+
 // The snapshot of the bitmap as it stands, with `recipe`.
 PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe = { });
 

@@ -259,7 +259,7 @@ TEST_F(AnimationSaveTest, BothSavesProposeTheOpenedFilesNameWhileItsFigureStands
     panel->Start_Button->click();  // drawing on from the opened figure
     EXPECT_EQ(proposals(), "spiral spiral");
     panel->Button2->click();  // a new figure
-    EXPECT_EQ(proposals(), "rollograph rollograph");
+    EXPECT_EQ(proposals(), "rollograph-3-turns rollograph-3-turns");
     panel->Undo();
     ASSERT_TRUE(settled());
     EXPECT_EQ(proposals(), "spiral spiral");
