@@ -16,6 +16,7 @@
 #include <QPushButton>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -186,6 +187,35 @@ TEST_F(SettingsTest, AWriteThatFailsIsSaidAndThePageKeptForTheRun)
         EXPECT_TRUE(app::SavePageSettings(app::PageSettings()).isEmpty());
         EXPECT_TRUE(app::LoadPageSettings() == app::PageSettings());
     }
+}
+
+// A settings file that its user may read and not write: the write is said, naming the file. Run
+// as a user of its own, as root writes whatever the file's mode says.
+int SettingsReadOnly()
+{
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 2;
+    app::PageSettings settings;
+    settings.setup.paper = Paper::A4;
+    std::printf("write: %s\n", qPrintable(app::SavePageSettings(settings)));
+    std::printf("kept: %d\n", int(app::LoadPageSettings().setup.paper == Paper::A4));
+    std::fflush(stdout);
+    return 0;
+}
+const bool readOnlyRegistered = apptest::RegisterScenario("settings-read-only", SettingsReadOnly);
+
+TEST_F(SettingsTest, AReadOnlyFileIsSaid)
+{
+    const QString path = UseOwnConfig();
+    WriteText(path, "[PageSetup]\npaper=A5\n");
+    for (const QString& open : { config.path(), QFileInfo(path).absolutePath() })
+        ASSERT_EQ(chmod(QFile::encodeName(open).constData(), 0755), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+    const apptest::ChildRun run = apptest::RunChild("settings-read-only", 60000);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_EQ(run.output.toStdString(),
+              QStringLiteral("write: the settings file \"%1\" cannot be written\nkept: 1\n").arg(path).toStdString());
+    EXPECT_EQ(apptest::ReadFile(path), QByteArray("[PageSetup]\npaper=A5\n"));
 }
 
 // A FIFO in the settings file's place (a read would wait for a writer forever): the child reads
