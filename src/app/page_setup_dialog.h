@@ -3,9 +3,11 @@
 // the paper, its own size, landscape, the figure's width, the margin, the pen, the layers shown
 // or plotted, the simplification tolerance, the plotting speed and the G-code profile's file.
 // Every change is checked as the page is laid out (LayOutPage) and a fault is said under the
-// fields, OK being off while there is one (no layer ticked is one). OK reads the G-code profile's file, if one is named,
-// on a thread of its own, and says what is wrong with it or remembers the settings. The plane's
-// pixels and the recipe never change.
+// fields, OK being off while there is one (no layer ticked is one). OK reads the G-code
+// profile's file, if one is named, on a thread of its own, and says what is wrong with it or
+// remembers the settings; a settings file that cannot be written is said in a warning, the
+// settings then held for this run. What the settings file held that could not be used is named
+// above the fields. The plane's pixels and the recipe never change.
 
 #include "app/page_settings.h"
 

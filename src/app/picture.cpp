@@ -13,7 +13,9 @@
 #include "core/figures/figure_export.h"
 #include "core/figures/figure_size.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -169,8 +171,13 @@ public:
         // what its name says, and the field shows that name.
         const QString path = fix_ ? fix_(typed, selectedNameFilter()) : typed;
         const QFileInfo file(path);
-        if (name && path != typed)
+        if (name && path != typed) {
+            // The list selects the files the field names: without the focus in the field, a
+            // file selected before would stay selected beside the new name and join it there.
+            if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView")))
+                list->selectionModel()->clearSelection();
             name->setText(file.absolutePath() == QFileInfo(typed).absolutePath() ? file.fileName() : path);
+        }
         if (file.isDir()) {
             setDirectory(path);
             return;
