@@ -133,7 +133,8 @@ PageSettings LoadPageSettings(QString* problems)
         else
             read.Refuse(QStringLiteral("layers"), text, QStringLiteral("not a set of layers: 1 to %1").arg(kAllLayers));
     }
-    settings.gcodeProfileFile = file->value(QStringLiteral("gcodeProfile")).toString();
+    // A name with a comma, written by hand without quotes, reads back as a list: joined again.
+    settings.gcodeProfileFile = read.Text(QStringLiteral("gcodeProfile"));
     // Each value in range, the figure may still not fit the paper: the figure's own page does.
     std::string why;
     if (!LaysOut(s, why)) {
