@@ -263,9 +263,9 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& propo
 void Saved(const QString& path, const QString& reason, const SaveRequest& request)
 {
     if (reason.isEmpty()) {
-        QString forgotten = RememberPictureFolder(path);
-        if (forgotten.isEmpty()) forgotten = RememberPictureFormat(path);
-        WarnForgotten(request.owner, SavePictureTitle(), forgotten);
+        const QString folderForgotten = RememberPictureFolder(path);
+        const QString forgotten = RememberPictureFormat(path);
+        WarnForgotten(request.owner, SavePictureTitle(), forgotten.isEmpty() ? folderForgotten : forgotten);
         return;
     }
     const QString text = WithFullStop(QStringLiteral("Could not save the picture to \"%1\": %2")

@@ -168,9 +168,9 @@ void SaveInBackground(const AnimationRequest& request, std::string recipe, QWidg
     const auto ended = [outcome, path, owner, working](bool cancelled, const QString& fault) {
         RunHandler([&] {
             if (outcome->written) {
-                QString forgotten = RememberPictureFolder(path);
-                if (forgotten.isEmpty()) forgotten = RememberAnimationFormat(path);
-                WarnForgotten(owner, SaveAnimationTitle(), forgotten);
+                const QString folderForgotten = RememberPictureFolder(path);
+                const QString forgotten = RememberAnimationFormat(path);
+                WarnForgotten(owner, SaveAnimationTitle(), forgotten.isEmpty() ? folderForgotten : forgotten);
                 return;
             }
             if (cancelled) return;

@@ -284,3 +284,26 @@ TEST_F(SettingsTest, TheFolderAndFormatsLastSavedAreRememberedIntoTheNextRun)
 }
 
 } // namespace
+
+namespace {
+
+// A picture saved while the settings file cannot be written: saved all the same, and the user
+// told once in the run that its folder and format will not outlast it.
+TEST_F(SettingsTest, ASaveWhoseFolderCannotBeRememberedSaysSoOnce)
+{
+    const QString path = UseOwnConfig();
+    ASSERT_TRUE(QDir().mkpath(path));
+    for (const char* name : { "first.png", "second.png" }) {
+        answer = InFolder(QString::fromLatin1(name));
+        Draw2D->SavePicture();
+        EXPECT_TRUE(QFile::exists(answer));
+    }
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_EQ(warned[0].text.toStdString(),
+              QStringLiteral("The file was saved, but its folder and format will be forgotten when the program ends: "
+                             "the settings file \"%1\" is a folder.").arg(path).toStdString());
+    // Held for the run all the same.
+    EXPECT_EQ(app::PictureFolder(), folder.path());
+}
+
+} // namespace
