@@ -179,6 +179,8 @@ public:
             name->setText(file.absolutePath() == QFileInfo(typed).absolutePath() ? file.fileName() : path);
         }
         if (file.isDir()) {
+            // The name given a suffix is a folder: opened, as the dialog opens one typed.
+            if (name) name->clear();
             setDirectory(path);
             return;
         }

@@ -171,9 +171,12 @@ INSTANTIATE_TEST_SUITE_P(
 // A folder typed is opened, not saved to, whatever the filter's extension would make of it.
 TEST_F(SaveNameTest, AFolderTypedIsOpened)
 {
-    for (const Dialog which : { Dialog::Picture, Dialog::Animation }) {
+    // Typed whole, or without the suffix that the filter would give it.
+    for (const auto& [which, typed] : { std::pair { Dialog::Picture, "sub.png" }, { Dialog::Animation, "sub.png" },
+                                        { Dialog::Picture, "sub" } }) {
+        SCOPED_TRACE(typed);
         QFileDialog* dialog = Open(which, QString::fromLatin1(which == Dialog::Picture ? kPng : kGif),
-                                   QStringLiteral("sub.png"));
+                                   QString::fromLatin1(typed));
         ASSERT_NE(dialog, nullptr);
         QTest::keyClick(name, Qt::Key_Return);
         EXPECT_TRUE(dialog->isVisible());
