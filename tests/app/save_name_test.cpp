@@ -1,13 +1,14 @@
 // The name saved is the name shown and confirmed: in the real save dialogs of Save Picture… and
-// Save Animation…, a name typed and accepted by Enter (the name field keeping the focus) or by
-// the Save button takes the chosen format's extension when its own is none the save writes, the
-// field shows that name, the replace question asks about that file, and that file alone is
-// written. A folder typed is opened instead.
+// Save Animation…, a name accepted by Enter (the name field keeping the focus), by the Save
+// button or by a double click in the list takes the chosen format's extension when its own is
+// none the save writes, the field shows that name, the replace question asks about that file,
+// and that file alone is written. A folder typed is opened instead.
 #include "app_test_support.h"
 
 #include "app/picture.h"
 #include "app/save_animation.h"
 
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -25,7 +26,7 @@ const std::string kShortRecipe = "rollograph-recipe 1\nEditN=0.05\nSetting\nStar
 const QByteArray kOld = "old bytes";
 
 enum class Dialog { Picture, Animation };
-enum class Accept { Enter, SaveButton };
+enum class Accept { Enter, SaveButton, DoubleClick };  // DoubleClick: on the file typed, in the list
 
 struct NameCase {
     const char* name;
@@ -108,6 +109,25 @@ TEST_P(SaveNameTest, TheFileWrittenIsTheOneShownAndAskedAbout)
     const QPointer<QFileDialog> alive(dialog);
     if (c.how == Accept::Enter) {
         QTest::keyClick(name, Qt::Key_Return);
+    } else if (c.how == Accept::DoubleClick) {
+        QAbstractItemView* view = nullptr;
+        for (auto* candidate : dialog->findChildren<QAbstractItemView*>())
+            if (candidate->isVisible() && (candidate->objectName() == QStringLiteral("listView")
+                                           || candidate->objectName() == QStringLiteral("treeView")))
+                view = candidate;
+        ASSERT_NE(view, nullptr);
+        QModelIndex item;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndexList found = view->model()->match(view->model()->index(0, 0, view->rootIndex()),
+                                                               Qt::DisplayRole, QString::fromLatin1(c.typed), 1,
+                                                               Qt::MatchExactly);
+            if (!found.isEmpty()) item = found[0];
+            return item.isValid();
+        }, 5000)) << "no " << c.typed << " in the list";
+        view->scrollTo(item);
+        const QPoint at = view->visualRect(item).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, { }, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, { }, at);
     } else {
         QPushButton* save = nullptr;
         for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
@@ -165,7 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase { "animation_webm_enter_writes_the_webm", Dialog::Animation, kWebm, "second.jpg", Accept::Enter,
                    "second.jpg.webm", "", true, "\x1a\x45\xdf\xa3" },
         NameCase { "animation_save_button", Dialog::Animation, kGif, "movie.jpg", Accept::SaveButton, "movie.jpg.gif",
-                   "movie.jpg.gif", true, "GIF89a" }),
+                   "movie.jpg.gif", true, "GIF89a" },
+        NameCase { "picture_double_click", Dialog::Picture, kPng, "photo.jpg.png", Accept::DoubleClick, "photo.jpg.png",
+                   "photo.jpg.png", true, "\x89PNG" },
+        NameCase { "animation_double_click", Dialog::Animation, kGif, "movie.jpg.gif", Accept::DoubleClick,
+                   "movie.jpg.gif", "movie.jpg.gif", true, "GIF89a" }),
     [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 // A folder typed is opened, not saved to, whatever the filter's extension would make of it.
