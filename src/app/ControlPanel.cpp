@@ -500,8 +500,6 @@ void TControl_Panel::SetY2()
 
 void TControl_Panel::CircleDraw()
 {
-    // A new figure: no longer the one opened from a file.
-    openedName_.clear();
     RunHandler([this] {
         CommitEdits();
         model_.Setting();
@@ -540,7 +538,12 @@ void TControl_Panel::Setting()
         });
         plane_->SetRecipeSource([this] { return RecipeText(); });
         plane_->SetFigureSource([this] {
-            const QString name = openedName_.isEmpty() ? Text(rollograph::ClosingFileStem(closing_)) : openedName_;
+            // The opened file's name while its figure stands; none for a white plane.
+            const bool opened = !openedName_.isEmpty() && !openedRecipe_.empty()
+                                && KeptRecipe().starts_with(openedRecipe_);
+            const QString name = opened ? openedName_
+                                 : rollograph::app::IsBlank(State.Draw2D.Image()) ? QStringLiteral("rollograph")
+                                                                                  : Text(rollograph::ClosingFileStem(closing_));
             return TDraw2D::FigureFacts { name, model_.RecipeFrames() };
         });
     });
@@ -638,6 +641,7 @@ void TControl_Panel::OpenFigureStep(const QString& path, QWidget* owner, const Q
                     app::RememberPictureFolder(path);
                     // A picture of it is proposed under the file's own name.
                     openedName_ = QFileInfo(path).completeBaseName();
+                    openedRecipe_ = KeptRecipe();
                 }
             },
             warn);

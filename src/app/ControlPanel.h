@@ -242,9 +242,10 @@ private:
     // When the figure of the fields and flags as they stand closes; its field text for
     // "No. of Turn" is worked out only when asked for, as that runs the animation's end test.
     rollograph::ClosingTurns closing_;
-    // The name of the figure file last opened, while its figure stands: a picture of it is
-    // proposed under that name.
+    // The name of the figure file last opened and the recipe it gave: while the recipe goes on
+    // from it (also once an undo has come back to it), a picture is proposed under that name.
     QString openedName_;
+    std::string openedRecipe_;
     QMargins fittedMargins_;
     // The panel as it was last hidden: its normal frame (screen pixels) and client size, and
     // whether it was maximised or full screen.

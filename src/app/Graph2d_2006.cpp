@@ -188,7 +188,10 @@ void TDraw2D::ShowFigureStatistics(QWidget* owner)
 
 void TDraw2D::SaveAnimation(QWidget* owner)
 {
-    rollograph::app::RunHandler([&] { rollograph::app::SaveAnimation(owner ? owner : this, Recipe()); });
+    rollograph::app::RunHandler([&] {
+        const FigureFacts facts = figureSource_ ? figureSource_() : FigureFacts { };
+        rollograph::app::SaveAnimation(owner ? owner : this, Recipe(), facts.name);
+    });
 }
 
 void TDraw2D::CopyPicture()

@@ -52,6 +52,7 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& filte
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
+    SizeFileDialog(dialog);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer](const QString& path) { answer(path); });
     QObject::connect(dialog, &QDialog::rejected, dialog, [answer] { answer(QString()); });
     dialog->open();

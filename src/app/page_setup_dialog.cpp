@@ -2,6 +2,7 @@
 
 #include "app/dialog_parent.h"
 #include "app/error_report.h"
+#include "app/picture.h"
 #include "core/recipe/session.h"
 
 #include <QCheckBox>
@@ -36,7 +37,7 @@ QString PaperText(Paper paper)
     default: break;
     }
     const std::pair<double, double> size = *PaperSize(paper);
-    return QStringLiteral("%1 (%2 \u00d7 %3 mm)")
+    return QStringLiteral("%1 (%2 x %3 mm)")
         .arg(QString::fromUtf8(PaperName(paper).data(), qsizetype(PaperName(paper).size())))
         .arg(size.first)
         .arg(size.second);
@@ -66,7 +67,13 @@ QString Sentence(const std::string& reason)
 
 PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Page Setup"));
+    setWindowTitle(PageSetupTitle());
+    // What the settings file held that could not be used, above the fields it concerns.
+    problems_ = new QLabel(this);
+    problems_->setObjectName(QStringLiteral("settingsProblems"));
+    problems_->setTextFormat(Qt::PlainText);
+    problems_->setWordWrap(true);
+    problems_->setStyleSheet(QStringLiteral("color: #b00000"));
     auto* form = new QFormLayout;
 
     paper_ = new QComboBox(this);
@@ -78,7 +85,7 @@ PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent)
     paperWidth_->setAccessibleName(QStringLiteral("Paper width"));
     paperHeight_->setAccessibleName(QStringLiteral("Paper height"));
     custom->addWidget(paperWidth_);
-    custom->addWidget(new QLabel(QStringLiteral("\u00d7"), this));
+    custom->addWidget(new QLabel(QStringLiteral("x"), this));
     custom->addWidget(paperHeight_);
     // A row of several fields: its label's key goes to the first.
     const auto labelFor = [this](const QString& text, QWidget* buddy) {
@@ -123,16 +130,22 @@ PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent)
     profile_->setAccessibleName(QStringLiteral("G-code profile file"));
     profile_->setClearButtonEnabled(true);
     auto* browse = new QPushButton(QStringLiteral("&Browse\u2026"), this);
+    // Enter in the dialog is OK's, also once Browse… has had the focus.
+    browse->setAutoDefault(false);
     profileRow->addWidget(profile_);
     profileRow->addWidget(browse);
     form->addRow(labelFor(QStringLiteral("&G-code profile:"), profile_), profileRow);
 
     summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("summary"));
     summary_->setTextFormat(Qt::PlainText);
     summary_->setWordWrap(true);
     buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::RestoreDefaults,
                                     this);
+    buttons_->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons_->button(QDialogButtonBox::RestoreDefaults)->setAutoDefault(false);
     auto* all = new QVBoxLayout(this);
+    all->addWidget(problems_);
     all->addLayout(form);
     all->addWidget(summary_);
     all->addWidget(buttons_);
@@ -147,15 +160,20 @@ PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent)
                                        QStringLiteral("G-code profiles (*.txt *.profile *.cfg);;All files (*)"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
+        SizeFileDialog(dialog);
         connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) { profile_->setText(path); });
         dialog->open();
     });
     connect(paper_, &QComboBox::currentIndexChanged, this, &PageSetupDialog::Check);
     connect(landscape_, &QCheckBox::toggled, this, &PageSetupDialog::Check);
     connect(formatLayers_, &QCheckBox::toggled, this, &PageSetupDialog::Check);
+    for (QCheckBox* layer : layers_) connect(layer, &QCheckBox::toggled, this, &PageSetupDialog::Check);
     for (QDoubleSpinBox* field : { paperWidth_, paperHeight_, figureWidth_, margin_, pen_, tolerance_, speed_ })
         connect(field, &QDoubleSpinBox::valueChanged, this, &PageSetupDialog::Check);
-    SetSettings(LoadPageSettings());
+    QString problems;
+    SetSettings(LoadPageSettings(&problems));
+    problems_->setText(problems);
+    problems_->setVisible(!problems.isEmpty());
 }
 
 PageSettings PageSetupDialog::Settings() const
@@ -202,8 +220,12 @@ void PageSetupDialog::SetSettings(const PageSettings& settings)
 
 QString PageSetupDialog::Fault() const
 {
+    const PageSettings settings = Settings();
+    // No layer at all would give empty files and blank pages.
+    if (settings.setup.layers == LayerSet(0))
+        return QStringLiteral("no layer is ticked: tick one at least, or each format's own");
     std::string why;
-    if (!LayOutPage(Settings().setup, Session::kPlaneSize, Session::kPlaneSize, why)) return QString::fromStdString(why);
+    if (!LayOutPage(settings.setup, Session::kPlaneSize, Session::kPlaneSize, why)) return QString::fromStdString(why);
     return QString();
 }
 
@@ -215,11 +237,36 @@ void PageSetupDialog::Check()
     landscape_->setEnabled(kPapers[std::max(0, paper_->currentIndex())] != Paper::Figure);
     for (QCheckBox* layer : layers_) layer->setEnabled(!formatLayers_->isChecked());
     const PageSettings settings = Settings();
+    const QString fault = Fault();
     std::string why;
     const std::optional<PageLayout> layout = LayOutPage(settings.setup, Session::kPlaneSize, Session::kPlaneSize, why);
-    summary_->setText(layout ? QString::fromStdString(DescribePage(settings.setup, *layout)) : Sentence(why));
-    summary_->setStyleSheet(layout ? QString() : QStringLiteral("color: #b00000"));
-    buttons_->button(QDialogButtonBox::Ok)->setEnabled(layout.has_value());
+    Say(fault.isEmpty() ? QString::fromStdString(DescribePage(settings.setup, *layout)) : Sentence(fault.toStdString()),
+        !fault.isEmpty());
+    buttons_->button(QDialogButtonBox::Ok)->setEnabled(fault.isEmpty());
+}
+
+void PageSetupDialog::Say(const QString& text, bool fault)
+{
+    summary_->setText(text);
+    summary_->setStyleSheet(fault ? QStringLiteral("color: #b00000") : QString());
+    // A longer text wraps onto more lines: the dialog grows with it rather than squeezing the
+    // fields above onto one another.
+    if (!isVisible() || !layout()->hasHeightForWidth()) return;
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    setMinimumHeight(needed);
+    if (height() < needed) resize(width(), needed);
+}
+
+void PageSetupDialog::Remember(const PageSettings& settings)
+{
+    const QString why = SavePageSettings(settings);
+    QWidget* over = parentWidget();
+    QDialog::accept();
+    if (!why.isEmpty())
+        Warn(over, PageSetupTitle(),
+             WithFullStop(QStringLiteral("The page setup is used until the program ends, but it could not be "
+                                         "remembered: %1").arg(why)));
 }
 
 void PageSetupDialog::accept()
@@ -227,14 +274,13 @@ void PageSetupDialog::accept()
     if (!Fault().isEmpty() || checkingProfile_) return;
     const PageSettings settings = Settings();
     if (settings.gcodeProfileFile.isEmpty()) {
-        SavePageSettings(settings);
-        QDialog::accept();
+        Remember(settings);
         return;
     }
     // The profile is read as every file is, off the UI thread; OK waits for the answer.
     checkingProfile_ = true;
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
-    summary_->setText(QStringLiteral("Reading the G-code profile\u2026"));
+    Say(QStringLiteral("Reading the G-code profile\u2026"), false);
     auto fault = std::make_shared<std::string>();
     QThread* reader = QThread::create([settings, fault] { ResolvePageSetup(settings, *fault); });
     QObject::connect(reader, &QThread::finished, reader, &QObject::deleteLater);
@@ -242,15 +288,15 @@ void PageSetupDialog::accept()
         checkingProfile_ = false;
         if (!fault->empty()) {
             Check();
-            summary_->setText(Sentence(*fault));
-            summary_->setStyleSheet(QStringLiteral("color: #b00000"));
+            Say(Sentence(*fault), true);
             return;
         }
-        SavePageSettings(settings);
-        QDialog::accept();
+        Remember(settings);
     });
     reader->start();
 }
+
+QString PageSetupTitle() { return QStringLiteral("Page Setup"); }
 
 void ShowPageSetup(QWidget* parent, std::function<void()> accepted)
 {

@@ -3,9 +3,11 @@
 // the paper, its own size, landscape, the figure's width, the margin, the pen, the layers shown
 // or plotted, the simplification tolerance, the plotting speed and the G-code profile's file.
 // Every change is checked as the page is laid out (LayOutPage) and a fault is said under the
-// fields, OK being off while there is one. OK reads the G-code profile's file, if one is named,
-// on a thread of its own, and says what is wrong with it or remembers the settings. The plane's
-// pixels and the recipe never change.
+// fields, OK being off while there is one (no layer ticked is one). OK reads the G-code
+// profile's file, if one is named, on a thread of its own, and says what is wrong with it or
+// remembers the settings; a settings file that cannot be written is said in a warning, the
+// settings then held for this run. What the settings file held that could not be used is named
+// above the fields. The plane's pixels and the recipe never change.
 
 #include "app/page_settings.h"
 
@@ -38,6 +40,10 @@ public:
 
 private:
     void Check();
+    // Shows `text` under the fields, red when it is a fault, the dialog growing to fit it.
+    void Say(const QString& text, bool fault);
+    // Remembers `settings` and closes; a settings file that cannot be written is said then.
+    void Remember(const PageSettings& settings);
 
     QComboBox* paper_ = nullptr;
     QDoubleSpinBox* paperWidth_ = nullptr;
@@ -51,10 +57,14 @@ private:
     QDoubleSpinBox* tolerance_ = nullptr;
     QDoubleSpinBox* speed_ = nullptr;
     QLineEdit* profile_ = nullptr;
+    QLabel* problems_ = nullptr;  // what the settings file held that could not be used
     QLabel* summary_ = nullptr;
     QDialogButtonBox* buttons_ = nullptr;
     bool checkingProfile_ = false;  // OK is reading the G-code profile
 };
+
+// "Page Setup": the dialog's title and its warnings'.
+QString PageSetupTitle();
 
 // Opens the dialog over `parent` (one at a time: asking again raises it), with the remembered
 // settings; `accepted` is called after OK has remembered the new ones.

@@ -9,24 +9,31 @@
 #include "io/picture_files.h"
 #include "app/page_setup_dialog.h"
 #include "app/replay_task.h"
+#include "app/settings_file.h"
 #include "core/figures/figure_export.h"
 #include "core/figures/figure_size.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,17 +54,20 @@ PictureWarner& Warner()
     return warner;
 }
 
-// The folder of the last picture saved in this run.
+const QString kFolderKey = QStringLiteral("Saving/folder");
+const QString kFormatKey = QStringLiteral("Saving/pictureFormat");
+
+// The folder of the last picture saved or figure opened, in this run or, before, in the last.
 QString& LastFolder()
 {
-    static QString folder;
+    static QString folder = StoredSetting(kFolderKey);
     return folder;
 }
 
-// The suffix of the last picture saved in this run.
+// The suffix of the last picture saved, in this run or, before, in the last.
 QString& LastSuffix()
 {
-    static QString suffix;
+    static QString suffix = StoredSetting(kFormatKey);
     return suffix;
 }
 
@@ -137,7 +147,10 @@ const PictureFormat* FormatForFilter(const QString& filter)
 }
 
 // The save dialog, asking before it replaces a file without a loop of its own: the question
-// is opened and the dialog accepts once the user has said yes.
+// is opened and the dialog accepts once the user has said yes. The file written is decided
+// here, once, from the name typed and the filter chosen, whichever way the dialog is accepted
+// (Enter in the name field, Save, a double click): Qt's own accept would take the name field's
+// text as typed, since selectFile() leaves that field alone while it has the focus.
 class SaveDialog final : public QFileDialog {
 public:
     SaveDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter, NameFixer fix)
@@ -147,33 +160,55 @@ public:
 
     void accept() override
     {
-        // A name whose suffix the save does not write takes the chosen format's: the file is
-        // what its name says.
         const QString typed = selectedFiles().value(0);
-        const QString path = fix_ ? fix_(typed, selectedNameFilter()) : typed;
-        if (path != typed) selectFile(path);
-        const QFileInfo file(path);
-        if (testOption(DontConfirmOverwrite) || !file.exists() || file.isDir()) {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        // A folder typed or chosen (".." too) is opened, as the dialog does.
+        if (typed.isEmpty() || QFileInfo(typed).isDir()) {
             QFileDialog::accept();
             return;
         }
+        // A name whose suffix the save does not write takes the chosen format's: the file is
+        // what its name says, and the field shows that name.
+        const QString path = fix_ ? fix_(typed, selectedNameFilter()) : typed;
+        const QFileInfo file(path);
+        if (name && path != typed) {
+            // The list selects the files the field names: without the focus in the field, a
+            // file selected before would stay selected beside the new name and join it there.
+            if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView")))
+                list->selectionModel()->clearSelection();
+            name->setText(file.absolutePath() == QFileInfo(typed).absolutePath() ? file.fileName() : path);
+        }
+        if (file.isDir()) {
+            // The name given a suffix is a folder: opened, as the dialog opens one typed.
+            if (name) name->clear();
+            setDirectory(path);
+            return;
+        }
+        if (!file.exists()) {
+            Choose(path);
+            return;
+        }
         auto* question = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                         QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                         QStringLiteral("\"%1\" already exists.\nDo you want to replace it?")
                                              .arg(Quoted(file.fileName())),
                                          QMessageBox::Yes | QMessageBox::No, this);
         question->setTextFormat(Qt::PlainText);
         question->setDefaultButton(QMessageBox::No);
         question->setAttribute(Qt::WA_DeleteOnClose);
-        connect(question, &QMessageBox::finished, this, [this](int button) {
-            if (button != QMessageBox::Yes) return;
-            setOption(DontConfirmOverwrite, true);
-            QFileDialog::accept();
-            setOption(DontConfirmOverwrite, false);
+        connect(question, &QMessageBox::finished, this, [this, path](int button) {
+            if (button == QMessageBox::Yes) Choose(path);
         });
         question->open();
     }
 
 private:
+    // The answer: `path` and nothing else, then the dialog closes.
+    void Choose(const QString& path)
+    {
+        emit fileSelected(path);
+        QDialog::accept();
+    }
+
     NameFixer fix_;
 };
 
@@ -230,8 +265,9 @@ void AskWithDialog(QWidget* parent, const QString& caption, const QString& propo
 void Saved(const QString& path, const QString& reason, const SaveRequest& request)
 {
     if (reason.isEmpty()) {
-        RememberPictureFolder(path);
-        RememberPictureFormat(path);
+        const QString folderForgotten = RememberPictureFolder(path);
+        const QString forgotten = RememberPictureFormat(path);
+        WarnForgotten(request.owner, SavePictureTitle(), forgotten.isEmpty() ? folderForgotten : forgotten);
         return;
     }
     const QString text = WithFullStop(QStringLiteral("Could not save the picture to \"%1\": %2")
@@ -328,6 +364,16 @@ QImage PictureImage(const Bitmap& bitmap)
     return view.copy();
 }
 
+bool IsBlank(const Bitmap& bitmap)
+{
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        const uint8_t* row = bitmap.Bits() + std::ptrdiff_t(y) * bitmap.Stride();
+        if (!std::all_of(row, row + std::ptrdiff_t(bitmap.Width()) * 3, [](uint8_t byte) { return byte == 0xFF; }))
+            return false;
+    }
+    return true;
+}
+
 PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe)
 {
     return PictureSnapshot { PictureImage(bitmap), std::move(recipe) };
@@ -398,9 +444,38 @@ QString PictureFolder()
     return QDir::homePath();
 }
 
-void RememberPictureFolder(const QString& path) { LastFolder() = QFileInfo(path).absolutePath(); }
+QString StoredSetting(const QString& key)
+{
+    QString why;
+    const std::unique_ptr<QSettings> stored = ReadSettings(why);
+    return stored ? stored->value(key).toString() : QString();
+}
 
-void RememberPictureFormat(const QString& path) { LastSuffix() = FormatForPath(path).suffix; }
+QString RememberSetting(const QString& key, const QString& value)
+{
+    return WriteSettings([&](QSettings& stored) { stored.setValue(key, value); });
+}
+
+void WarnForgotten(QWidget* parent, const QString& title, const QString& why)
+{
+    static bool told = false;
+    if (why.isEmpty() || told) return;
+    told = true;
+    Warn(parent, title, WithFullStop(QStringLiteral("The file was saved, but its folder and format will be "
+                                                    "forgotten when the program ends: %1").arg(why)));
+}
+
+QString RememberPictureFolder(const QString& path)
+{
+    LastFolder() = QFileInfo(path).absolutePath();
+    return RememberSetting(kFolderKey, LastFolder());
+}
+
+QString RememberPictureFormat(const QString& path)
+{
+    LastSuffix() = FormatForPath(path).suffix;
+    return RememberSetting(kFormatKey, LastSuffix());
+}
 
 QString WritePng(const QImage& image, const QString& path, const std::string& recipe)
 {
@@ -473,7 +548,25 @@ QFileDialog* NewSaveDialog(QWidget* parent, const QString& caption, const QStrin
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->selectFile(proposed);
+    SizeFileDialog(dialog);
     return dialog;
+}
+
+void SizeFileDialog(QFileDialog* dialog)
+{
+    const QFontMetrics metrics(dialog->font());
+    const int em = metrics.horizontalAdvance(QLatin1Char('M'));
+    const QSize hint = dialog->sizeHint();
+    dialog->resize(std::max(hint.width(), 88 * em), std::max(hint.height(), 32 * metrics.height()));
+    auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!tree || tree->header()->count() < 4) return;
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const int pad = 2 * em;
+    header->resizeSection(1, metrics.horizontalAdvance(QStringLiteral("1023.9 KiB")) + pad);
+    header->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("plain text document")) + pad);
+    header->resizeSection(3, metrics.horizontalAdvance(QStringLiteral("12/31/2026 12:59 PM")) + pad);
 }
 
 ReplayTask* PictureBeingSaved() { return Exporting() && Exporting()->Running() ? Exporting().data() : nullptr; }

@@ -56,6 +56,10 @@ using SnapshotSource = std::function<PictureSnapshot()>;
 // empty bitmap gives a null image.
 QImage PictureImage(const Bitmap& bitmap);
 
+// Whether every pixel of the bitmap is white: nothing is drawn, and a save proposes no name
+// from a figure.
+bool IsBlank(const Bitmap& bitmap);
+
 // The snapshot of the bitmap as it stands, with `recipe`.
 PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe = { });
 
@@ -104,16 +108,27 @@ QString FreePictureName(const QString& folder, const QString& stem = QStringLite
 // saving writes, else with the filter's suffix added ("fig.jpg" becomes "fig.jpg.png").
 QString NameForFilter(const QString& path, const QString& filter);
 
-// The format of the last picture saved in this run; the first of PictureFormats() before.
+// The format of the last picture saved, in this run or the last (app/settings_file.h); the
+// first of PictureFormats() before any.
 const PictureFormat& LastFormat();
 
-// Where the save and open dialogs start: the folder of the last picture saved or figure opened
-// while it exists, else the user's pictures folder while it exists, else the home folder.
+// Where the save and open dialogs start: the folder of the last picture or animation saved or
+// figure opened, in this run or the last, while it exists, else the user's pictures folder while
+// it exists, else the home folder.
 QString PictureFolder();
-// Remembers the folder of `path`, a picture just saved or a figure just opened.
-void RememberPictureFolder(const QString& path);
-// Remembers the format of `path`, a picture just saved: the next save proposes it.
-void RememberPictureFormat(const QString& path);
+// Remembers the folder of `path`, a file just saved or a figure just opened; the format of
+// `path`, a picture just saved: the next save proposes it. Both are kept for this run at once
+// and written to the settings file: an empty string, or why the settings file was not written.
+QString RememberPictureFolder(const QString& path);
+QString RememberPictureFormat(const QString& path);
+
+// A setting of the settings file as text; empty when missing or unreadable.
+QString StoredSetting(const QString& key);
+// Writes one setting; an empty string or why the settings file was not written.
+QString RememberSetting(const QString& key, const QString& value);
+// Tells the user, once a run, that a file saved has its folder and format forgotten at the end,
+// `why` being the reason; nothing when `why` is empty.
+void WarnForgotten(QWidget* parent, const QString& title, const QString& why);
 
 // Writes `image` to `path` as PNG, with `recipe` in a text chunk unless it is empty. The file
 // at `path` is replaced only once the new one is complete: a failure anywhere leaves whatever
@@ -175,11 +190,15 @@ void SavePicture(QWidget* parent, PictureSnapshot snapshot);
 // The name a save dialog writes to, from the name typed and the filter chosen (NameForFilter).
 using NameFixer = std::function<QString(const QString& typed, const QString& filter)>;
 
-// A save dialog over `parent` (Qt's own, not the platform's) that asks before it replaces a file
-// without a loop of its own; a name accepted goes through `fix` first (none: kept as typed).
-// Deleted on close, not yet opened.
+// A save dialog over `parent` (Qt's own, not the platform's). However it is accepted, the name
+// typed goes through `fix` (none: kept as typed), the name field then shows the result, the
+// replace question (opened, no loop of its own) asks about that file, and fileSelected carries
+// that file alone. Deleted on close, not yet opened.
 QFileDialog* NewSaveDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
                            NameFixer fix = { });
+
+// Sizes Qt's own file dialog so that its list's name, size, type and date columns show whole.
+void SizeFileDialog(QFileDialog* dialog);
 
 // The vector save under way, or null.
 ReplayTask* PictureBeingSaved();

@@ -53,14 +53,18 @@ QString AnimationNameForFilter(const QString& typed, const QString& filter)
     return typed + QLatin1Char('.') + Suffix(FormatOfFilter(filter));
 }
 
-// "rollograph.gif" in `folder`, or "rollograph-N.gif" with the smallest N from 2 on that is free.
-QString FreeAnimationName(const QString& folder)
+const QString kFormatKey = QStringLiteral("Saving/animationFormat");
+
+// The extension of the last animation saved, in this run or the last; the first filter's before.
+QString& LastSuffix()
 {
-    const QDir dir(folder);
-    const QString suffix = Suffix(AnimationFilters().front().format);
-    QString path = dir.filePath(QStringLiteral("rollograph.%1").arg(suffix));
-    for (int n = 2; QFileInfo::exists(path); ++n) path = dir.filePath(QStringLiteral("rollograph-%1.%2").arg(n).arg(suffix));
-    return path;
+    static QString suffix = [] {
+        const QString stored = StoredSetting(kFormatKey);
+        for (const AnimationFilter& f : AnimationFilters())
+            if (Suffix(f.format) == stored) return stored;
+        return Suffix(AnimationFilters().front().format);
+    }();
+    return suffix;
 }
 
 // The standard asker: the save dialog with the Duration and Scale choices below the file's
@@ -82,8 +86,8 @@ void AskWithDialog(QWidget* parent, const QString& proposed, AnimationAnswer ans
     for (const DurationChoice& c : DurationChoices()) duration->addItem(c.label, c.seconds);
     duration->setAccessibleName(QStringLiteral("Duration"));
     auto* scale = new QComboBox(dialog);
-    scale->addItem(QStringLiteral("1\u00d7 (500 \u00d7 500 pixels)"), 1);
-    scale->addItem(QStringLiteral("2\u00d7 (1000 \u00d7 1000 pixels)"), 2);
+    scale->addItem(QStringLiteral("1x (500 x 500 pixels)"), 1);
+    scale->addItem(QStringLiteral("2x (1000 x 1000 pixels)"), 2);
     scale->setAccessibleName(QStringLiteral("Scale"));
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
         const int row = grid->rowCount();
@@ -113,6 +117,11 @@ void AskWithDialog(QWidget* parent, const QString& proposed, AnimationAnswer ans
         // An animated SVG is drawn, not made of pixels: it has no scale.
         scale->setEnabled(format != AnimationFormat::Svg);
     };
+    // The proposed name's format is the one chosen.
+    const std::optional<AnimationFormat> proposedFormat =
+        AnimationFormatForName(QFileInfo(proposed).fileName().toStdString());
+    for (const AnimationFilter& f : AnimationFilters())
+        if (proposedFormat == f.format) dialog->selectNameFilter(f.filter);
     follow(dialog->selectedNameFilter());
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog, follow);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [=](const QString& path) {
@@ -176,7 +185,9 @@ void SaveInBackground(const AnimationRequest& request, std::string recipe, QWidg
     const auto ended = [outcome, path, owner, working](bool cancelled, const QString& fault) {
         RunHandler([&] {
             if (outcome->written) {
-                RememberPictureFolder(path);
+                const QString folderForgotten = RememberPictureFolder(path);
+                const QString forgotten = RememberAnimationFormat(path);
+                WarnForgotten(owner, SaveAnimationTitle(), forgotten.isEmpty() ? folderForgotten : forgotten);
                 return;
             }
             if (cancelled) return;
@@ -223,11 +234,18 @@ const std::vector<DurationChoice>& DurationChoices()
     return choices;
 }
 
+QString RememberAnimationFormat(const QString& path)
+{
+    const std::optional<AnimationFormat> format = AnimationFormatForName(QFileInfo(path).fileName().toStdString());
+    LastSuffix() = Suffix(format.value_or(AnimationFilters().front().format));
+    return RememberSetting(kFormatKey, LastSuffix());
+}
+
 void SetAnimationAsker(AnimationAsker asker) { Asker() = std::move(asker); }
 
 QString SaveAnimationTitle() { return QStringLiteral("Save Animation"); }
 
-void SaveAnimation(QWidget* parent, std::string recipe)
+void SaveAnimation(QWidget* parent, std::string recipe, const QString& stem)
 {
     if (RefusedWhileSaving(parent)) return;
     if (recipe.empty()) {
@@ -236,7 +254,7 @@ void SaveAnimation(QWidget* parent, std::string recipe)
     }
     const AnimationAsker ask = Asker() ? Asker() : AnimationAsker(AskWithDialog);
     const QPointer<QWidget> owner(parent);
-    ask(DialogParent(parent), FreeAnimationName(PictureFolder()),
+    ask(DialogParent(parent), FreePictureName(PictureFolder(), stem, LastSuffix()),
         [recipe = std::move(recipe), owner](const std::optional<AnimationRequest>& request) {
             RunHandler([&] {
                 if (!request || request->path.isEmpty() || RefusedWhileSaving(owner)) return;

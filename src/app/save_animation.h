@@ -52,13 +52,19 @@ using AnimationAsker = std::function<void(QWidget* parent, const QString& propos
 // An empty function restores the standard one.
 void SetAnimationAsker(AnimationAsker asker);
 
+// Remembers the format of `path`, an animation just saved, in this run and in the settings file:
+// the next save proposes it. An empty string, or why the settings file was not written.
+QString RememberAnimationFormat(const QString& path);
+
 // The title of the dialog, the progress and the warnings: "Save Animation".
 QString SaveAnimationTitle();
 
-// Asks for a file over `parent` and saves the animation of `recipe` (the figure's recipe as
-// it stood when the user asked) there on a worker thread. Refused with a warning, before
-// asking, when there is no recipe or another animation is still being saved.
-void SaveAnimation(QWidget* parent, std::string recipe);
+// Asks for a file over `parent`, proposing `stem` (a name from the figure) with the extension of
+// the format last saved (in this run or the last) in a free name of the picture folder, and
+// saves the animation of `recipe` (the figure's recipe as it stood when the user asked) there on
+// a worker thread. Refused with a warning, before asking, when there is no recipe or another
+// animation is still being saved.
+void SaveAnimation(QWidget* parent, std::string recipe, const QString& stem = QStringLiteral("rollograph"));
 
 // The animation save under way, or null.
 ReplayTask* AnimationBeingSaved();

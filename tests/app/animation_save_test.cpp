@@ -41,6 +41,8 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
+        // Every test starts as the program does: GIF proposed.
+        app::RememberAnimationFormat(QStringLiteral("rollograph.gif"));
         app::SetAnimationAsker([this](QWidget* parent, const QString& proposed, const app::AnimationAnswer& reply) {
             asked.push_back({ parent, app::SaveAnimationTitle(), proposed, QString() });
             reply(request);
@@ -91,6 +93,9 @@ TEST_F(AnimationSaveTest, TheKeysAndTheMenuAskOverTheirWindowAndTheFileCarriesTh
         asked.clear();
         QTest::keyClick(row.window, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         ASSERT_EQ(AskedOver(), std::vector<QWidget*> { row.window });
+        // Named after the turns that close the figure drawn, as Save Picture… names it.
+        EXPECT_TRUE(QFileInfo(asked[0].proposed).fileName().startsWith(QStringLiteral("rollograph-3-turns")))
+            << qPrintable(asked[0].proposed);
         EXPECT_TRUE(asked[0].proposed.endsWith(QStringLiteral(".gif"))) << qPrintable(asked[0].proposed);
         ASSERT_TRUE(Ends());
         EXPECT_TRUE(warned.empty()) << qPrintable(warned.empty() ? QString() : warned[0].text);
@@ -225,3 +230,38 @@ TEST_F(AnimationSaveTest, AFailureWarnsNamingTheFileAndLeavesItAlone)
 }
 
 } // namespace
+
+// Both saves propose the opened file's name while its figure stands, also once an undo has come
+// back to it; a new figure takes its own name.
+TEST_F(AnimationSaveTest, BothSavesProposeTheOpenedFilesNameWhileItsFigureStands)
+{
+    FastTimer();
+    const QString file = InFolder(QStringLiteral("spiral.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(kShortRecipe));
+    }
+    request.reset();
+    answer.clear();
+    const auto proposals = [this] {
+        asked.clear();
+        Draw2D->SavePicture();
+        Draw2D->SaveAnimation();
+        QStringList names;
+        for (const apptest::Asked& a : asked) names << QFileInfo(a.proposed).completeBaseName();
+        return names.join(QLatin1Char(' ')).toStdString();
+    };
+    const auto settled = [this] { return QTest::qWaitFor([this] { return panel->OpeningFigure() == nullptr; }, 30000); };
+    panel->OpenFigureFile(file);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(proposals(), "spiral spiral");
+    panel->Start_Button->click();  // drawing on from the opened figure
+    EXPECT_EQ(proposals(), "spiral spiral");
+    panel->Button2->click();  // a new figure
+    EXPECT_EQ(proposals(), "rollograph-3-turns rollograph-3-turns");
+    panel->Undo();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(proposals(), "spiral spiral");
+    EXPECT_TRUE(warned.empty()) << qPrintable(warned.empty() ? QString() : warned[0].text);
+}

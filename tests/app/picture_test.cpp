@@ -160,14 +160,21 @@ TEST_F(PictureTest, TheDialogProposesAFreeNameAndRemembersTheFolderSavedTo)
             << row.present.size() << " present";
     }
 
-    // Cancelling writes nothing and says nothing.
+    // Cancelling writes nothing and says nothing. A plane with nothing drawn is no figure of so
+    // many turns: plain "rollograph".
     answer.clear();
     Draw2D->SavePicture();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(warned.empty());
+    EXPECT_EQ(QFileInfo(asked[0].proposed).completeBaseName().section(QLatin1Char('-'), 0, 0), QStringLiteral("rollograph"));
+    EXPECT_FALSE(asked[0].proposed.contains(QStringLiteral("turn"))) << qPrintable(asked[0].proposed);
 
     // After a save, the next proposal is the next free name beside it, named after the turns
-    // that close the figure (3 for the start values).
+    // that close the figure drawn (3 for the start values).
+    FastTimer();
+    panel->EditN->setText(QStringLiteral("0.05"));
+    panel->Button2->click();
+    panel->Start_Button->click();
     answer = InFolder(QStringLiteral("rollograph-3-turns.png"));
     Draw2D->SavePicture();
     ASSERT_TRUE(QFile::exists(answer));

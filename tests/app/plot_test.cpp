@@ -15,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -196,9 +197,14 @@ TEST_F(PlotTest, PageSettingsRoundTripAndRefuseAnImpossiblePage)
     EXPECT_TRUE(loaded.setup == settings.setup);
     EXPECT_EQ(loaded.gcodeProfileFile, settings.gcodeProfileFile);
 
-    settings.setup.figureWidthMm = 240;  // taller than 190.5 mm
+    // A figure taller than the paper's 190.5 mm: the figure's own page, the rest kept.
+    settings.setup.figureWidthMm = 240;
     app::SavePageSettings(settings);
-    EXPECT_TRUE(app::LoadPageSettings().setup == PageSetup());
+    QString problems;
+    PageSetup fallback = settings.setup;
+    fallback.paper = Paper::Figure;
+    EXPECT_TRUE(app::LoadPageSettings(&problems).setup == fallback);
+    EXPECT_TRUE(problems.contains(QStringLiteral("paper=custom (the figure, 240 x 240 mm, does not fit"))) << problems.toStdString();
 }
 
 // The dialog says what is wrong as the fields change, keeps OK off meanwhile, and remembers what
@@ -211,11 +217,7 @@ TEST_F(PlotTest, PageSetupSaysWhatIsWrongAndRemembersWhatIsAccepted)
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
     QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-    const auto summary = [&] {
-        for (QLabel* label : dialog->findChildren<QLabel*>())
-            if (label->wordWrap()) return label->text();
-        return QString();
-    };
+    const auto summary = [&] { return dialog->findChild<QLabel*>(QStringLiteral("summary"))->text(); };
     auto fields = dialog->findChildren<QDoubleSpinBox*>();
     ASSERT_EQ(fields.size(), 7);
     QDoubleSpinBox* figureWidth = fields[2];
@@ -503,9 +505,7 @@ TEST_F(PlotTest, PageSetupChecksTheGcodeProfileBeforeRememberingIt)
     app::PageSetupDialog dialog;
     auto* profile = dialog.findChild<QLineEdit*>();
     ASSERT_NE(profile, nullptr);
-    QLabel* summary = nullptr;
-    for (QLabel* label : dialog.findChildren<QLabel*>())
-        if (label->wordWrap()) summary = label;
+    auto* summary = dialog.findChild<QLabel*>(QStringLiteral("summary"));
     ASSERT_NE(summary, nullptr);
     const struct {
         QString file;
@@ -531,4 +531,78 @@ TEST_F(PlotTest, PageSetupChecksTheGcodeProfileBeforeRememberingIt)
         }
         QObject::disconnect(&dialog, &QDialog::accepted, nullptr, nullptr);
     }
+}
+
+// Page Setup by keyboard and at a glance: no layer ticked is a fault said under the fields, OK
+// off; a fault that wraps grows the dialog without the fields running into it; Enter after
+// Browse… is OK's, Escape cancels; the paper list writes sizes as the messages do.
+TEST_F(PlotTest, PageSetupRefusesNoLayerGrowsWithItsFaultAndTakesEnterAsOk)
+{
+    const auto open = [] {
+        app::ShowPageSetup(Draw2D);
+        auto* dialog = Draw2D->findChild<app::PageSetupDialog*>();
+        EXPECT_TRUE(dialog && QTest::qWaitForWindowActive(dialog));
+        return dialog;
+    };
+    app::PageSetupDialog* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    auto* summary = dialog->findChild<QLabel*>(QStringLiteral("summary"));
+    auto* paper = dialog->findChild<QComboBox*>();
+    EXPECT_EQ(paper->itemText(2), QStringLiteral("A4 (210 x 297 mm)"));
+    for (int i = 0; i < paper->count(); ++i) EXPECT_FALSE(paper->itemText(i).contains(QChar(0x00d7)));
+
+    const QList<QCheckBox*> boxes = dialog->findChildren<QCheckBox*>();
+    ASSERT_EQ(boxes.size(), 7);  // landscape, each format's own, five layers
+    boxes[1]->setChecked(false);
+    for (int i = 2; i < 7; ++i) boxes[i]->setChecked(false);
+    EXPECT_FALSE(ok->isEnabled());
+    EXPECT_EQ(summary->text(), QStringLiteral("No layer is ticked: tick one at least, or each format's own."));
+    boxes[3]->setChecked(true);
+    EXPECT_TRUE(ok->isEnabled());
+
+    // A long fault wraps onto several lines: the dialog grows, nothing overlaps.
+    const int before = dialog->height();
+    auto* profile = dialog->findChild<QLineEdit*>();
+    profile->setText(InFolder(QStringLiteral("a-profile-with-a-long-name-that-is-not-there-at-all-so-that-the-"
+                                             "message-naming-it-wraps-onto-more-than-one-line.txt")));
+    dialog->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return summary->text().endsWith(QStringLiteral("no such file or directory.")); }, 10000));
+    QCoreApplication::processEvents();
+    ASSERT_GT(summary->heightForWidth(summary->width()), summary->fontMetrics().height() * 3 / 2) << "no wrap";
+    EXPECT_GT(dialog->height(), before);
+    EXPECT_GE(summary->height(), summary->heightForWidth(summary->width()));
+    const QRect layers = dialog->findChild<QGroupBox*>()->geometry();
+    EXPECT_LE(layers.bottom(), summary->geometry().top());
+    EXPECT_LE(profile->geometry().bottom(), summary->geometry().top());
+    EXPECT_LE(summary->geometry().bottom(), dialog->findChild<QDialogButtonBox*>()->geometry().top());
+    profile->clear();
+
+    // Browse…, its dialog cancelled, then Enter: OK, not Browse… again.
+    QPushButton* browse = nullptr;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("&Browse\u2026")) browse = button;
+    ASSERT_NE(browse, nullptr);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QFileDialog* chooser = dialog->findChild<QFileDialog*>();
+    ASSERT_NE(chooser, nullptr);
+    QTest::keyClick(chooser, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->findChild<QFileDialog*>() == nullptr; }, 5000));
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    EXPECT_EQ(QApplication::focusWidget(), browse);
+    const QPointer<app::PageSetupDialog> alive(dialog);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog->findChild<QFileDialog*>(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alive; }, 5000));
+    EXPECT_EQ(app::LoadPageSettings().setup.layers, std::optional<rollograph::LayerSet>(rollograph::LayerSet(2)));
+
+    // Escape cancels, remembering nothing.
+    dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    const QPointer<app::PageSetupDialog> cancelled(dialog);
+    dialog->findChildren<QCheckBox*>()[1]->setChecked(true);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cancelled; }, 5000));
+    EXPECT_EQ(app::LoadPageSettings().setup.layers, std::optional<rollograph::LayerSet>(rollograph::LayerSet(2)));
 }
