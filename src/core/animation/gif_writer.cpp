@@ -262,8 +262,9 @@ void GifWriter::PutFrame(const Bitmap& picture, Rect rect, bool keepUnchanged, i
     rows_.resize(width * static_cast<std::size_t>(rect.height * s));
     int chosenTransparent = kNoTransparent;
     image_.clear();
-    for (const KeptAs keptAs : { KeptAs::Transparent, KeptAs::Colour, KeptAs::Stretch }) {
-        if (keptAs != KeptAs::Colour && transparent < 0) continue;
+    for (const KeptAs keptAs : { KeptAs::Colour, KeptAs::Transparent, KeptAs::Stretch }) {
+        // Without kept pixels, or without a free index, there is only the one way.
+        if (keptAs != KeptAs::Colour && transparent < 0) break;
         int top = highest;
         bool anyTransparent = false, fits = true;
         for (int y = 0; y < rect.height && fits; ++y) {

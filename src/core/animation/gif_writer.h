@@ -2,15 +2,17 @@
 // An animation as a GIF, written as the frames come: every frame exactly as given (each decoded
 // frame equals its picture, pixel for pixel), looping forever, the comment first.
 //
-// - Palette: the first frame's colours and every colour that figures drawn on it in the given
-//   inks can make (copy or inverting mode, white fills), when they fit in 255; a frame with a
-//   colour outside it carries a local table of all colours seen so far. A frame that brings
-//   the count past 256 is refused.
+// - Palette: the first frame's colours (the most used first) and every colour that figures
+//   drawn on it in the given inks can make (copy or inverting mode, white fills; the inks
+//   first), when they fit in 255; a frame with a colour outside it carries a local table of
+//   all colours seen so far. A frame that brings the count past 256 is refused.
 // - Each frame after the first is the rectangle that changed since the one before, drawn over
-//   it (disposal "do not dispose"). Its unchanged pixels are transparent (the lowest index the
-//   frame's new colours leave free) or written as they are, whichever compresses smaller; a
-//   frame that changes nothing is one transparent pixel.
+//   it (disposal "do not dispose"). Its unchanged pixels are written transparent (the lowest
+//   index the frame's new colours leave free), as they are, or transparent except for the
+//   stretches that carry on a new colour's run, whichever compresses smallest; a frame that
+//   changes nothing is one transparent pixel.
 // - Image data: LZW codes as narrow as the frame's highest index allows (core/animation/gif_lzw.h).
+//   The file comes within 3 % of what gifsicle -O3 makes of the same frames (BENCHMARKS.md).
 // - Delays are whole hundredths of a second: each frame's start and end are rounded to the
 //   nearest hundredth (halves up) and it lasts the difference, so the rounding never adds up
 //   and the whole lasts what the schedule says to within 5 ms. At the slider's pace every
