@@ -29,7 +29,7 @@ int TableSize(int entries)
 constexpr int kNoTransparent = -1;
 
 // How the unchanged pixels of a frame's rectangle are written.
-enum class KeptAs { Transparent, Colour, Stretch };
+enum class KeptAs { Colour, Stretch };
 
 void PutWord(std::string& out, int value)
 {
@@ -252,17 +252,18 @@ void GifWriter::PutFrame(const Bitmap& picture, Rect rect, bool keepUnchanged, i
             if (!used[static_cast<std::size_t>(i)]) transparent = i;
     }
 
-    // Kept pixels written in three ways, the smallest image data kept: all transparent; all as
-    // they are; and each stretch of them between changed pixels of a row as it is when it is of
-    // one colour that a changed pixel beside it has, else transparent (transparency alone cuts
-    // a colour's runs where a frame redraws part of them). A kept colour outside the table is
-    // always transparent; without a free index, all are as they are.
+    // Kept pixels written in two ways, the smaller image data kept: all as they are; and each
+    // stretch of them between changed pixels of a row as it is when it is of one colour that a
+    // changed pixel beside it has, else transparent (transparency alone would cut a colour's
+    // runs where a frame redraws part of them; all transparent is seldom smaller and costs a
+    // third encoding). A kept colour outside the table is always transparent; without a free
+    // index, all are as they are.
     const int s = scale_;
     const std::size_t width = static_cast<std::size_t>(rect.width * s);
     rows_.resize(width * static_cast<std::size_t>(rect.height * s));
     int chosenTransparent = kNoTransparent;
     image_.clear();
-    for (const KeptAs keptAs : { KeptAs::Colour, KeptAs::Transparent, KeptAs::Stretch }) {
+    for (const KeptAs keptAs : { KeptAs::Colour, KeptAs::Stretch }) {
         // Without kept pixels, or without a free index, there is only the one way.
         if (keptAs != KeptAs::Colour && transparent < 0) break;
         int top = highest;

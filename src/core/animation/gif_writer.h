@@ -7,9 +7,9 @@
 //   first), when they fit in 255; a frame with a colour outside it carries a local table of
 //   all colours seen so far. A frame that brings the count past 256 is refused.
 // - Each frame after the first is the rectangle that changed since the one before, drawn over
-//   it (disposal "do not dispose"). Its unchanged pixels are written transparent (the lowest
-//   index the frame's new colours leave free), as they are, or transparent except for the
-//   stretches that carry on a new colour's run, whichever compresses smallest; a frame that
+//   it (disposal "do not dispose"). Its unchanged pixels are written as they are, or
+//   transparent (the lowest index the frame's new colours leave free) except for the
+//   stretches that carry on a new colour's run, whichever compresses smaller; a frame that
 //   changes nothing is one transparent pixel.
 // - Image data: LZW codes as narrow as the frame's highest index allows (core/animation/gif_lzw.h).
 //   The file comes within 3 % of what gifsicle -O3 makes of the same frames (BENCHMARKS.md).
