@@ -65,7 +65,7 @@ int GifCodeSize(int highest)
     return size;
 }
 
-void AppendGifImageData(std::span<const uint8_t> indices, int codeSize, std::string& out)
+bool AppendGifImageData(std::span<const uint8_t> indices, int codeSize, std::string& out, std::size_t limit)
 {
     out.push_back(static_cast<char>(codeSize));
     CodeWriter codes(out);
@@ -84,7 +84,7 @@ void AppendGifImageData(std::span<const uint8_t> indices, int codeSize, std::str
     if (indices.empty()) {
         codes.Put(end, bits);
         codes.Finish();
-        return;
+        return out.size() <= limit;
     }
 
     // A code goes out at the current width; the width grows once the table holds a code that
@@ -104,6 +104,7 @@ void AppendGifImageData(std::span<const uint8_t> indices, int codeSize, std::str
             continue;
         }
         put(prefix);
+        if (out.size() > limit) return false;
         if (next < kMaxCode) {
             keys[slot] = key;
             values[slot] = static_cast<uint16_t>(next++);
@@ -116,6 +117,7 @@ void AppendGifImageData(std::span<const uint8_t> indices, int codeSize, std::str
     put(prefix);
     codes.Put(end, bits);
     codes.Finish();
+    return out.size() <= limit;
 }
 
 } // namespace rollograph

@@ -13,7 +13,9 @@ namespace rollograph {
 // The smallest minimum code size (2 to 8) whose codes hold every index up to `highest` (0-255).
 int GifCodeSize(int highest);
 
-// Appends the image data of `indices` (each below 2^codeSize, codeSize 2 to 8) to `out`.
-void AppendGifImageData(std::span<const uint8_t> indices, int codeSize, std::string& out);
+// Appends the image data of `indices` (each below 2^codeSize, codeSize 2 to 8) to `out`. Stops
+// and returns false, `out` then holding part of it, once `out` has grown past `limit` bytes.
+bool AppendGifImageData(std::span<const uint8_t> indices, int codeSize, std::string& out,
+                        std::size_t limit = SIZE_MAX);
 
 } // namespace rollograph

@@ -13,7 +13,8 @@ namespace rollograph {
 
 namespace {
 
-constexpr uint16_t kKeep = UINT16_MAX;  // an unchanged pixel, transparent if the table allows
+// An unchanged pixel: this bit over its colour's index.
+constexpr uint16_t kKept = 0x8000;
 constexpr int kTableMaxBits = 8;
 
 uint32_t ColourAt(const uint8_t* pixel) { return pixel[2] | uint32_t { pixel[1] } << 8 | uint32_t { pixel[0] } << 16; }
@@ -217,7 +218,7 @@ GifWriter::Rect GifWriter::Changed(const Bitmap& picture) const
 
 void GifWriter::PutFrame(const Bitmap& picture, Rect rect, bool keepUnchanged, int delay, int64_t index)
 {
-    // The rectangle's indices; kKeep for a pixel as it was.
+    // The rectangle's indices; kKept marks a pixel as it was.
     indices_.resize(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
     std::array<bool, ColourPalette::kMaxColours> used {};
     int highest = 0;
@@ -227,12 +228,13 @@ void GifWriter::PutFrame(const Bitmap& picture, Rect rect, bool keepUnchanged, i
         const uint8_t* before = previous_.Row(rect.y + y) + 3 * rect.x;
         uint16_t* out = indices_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width);
         for (int x = 0; x < rect.width; ++x, now += 3, before += 3) {
+            const int i = palette_.Add(ColourAt(now));
             if (keepUnchanged && now[0] == before[0] && now[1] == before[1] && now[2] == before[2]) {
-                out[x] = kKeep;
+                // Shown before, so already in the palette.
+                out[x] = static_cast<uint16_t>(kKept | i);
                 anyKept = true;
                 continue;
             }
-            const int i = palette_.Add(ColourAt(now));
             if (i < 0) Fail("frame " + std::to_string(index + 1) + " brings more than 256 colours");
             out[x] = static_cast<uint16_t>(i);
             used[static_cast<std::size_t>(i)] = true;
@@ -270,22 +272,20 @@ void GifWriter::PutFrame(const Bitmap& picture, Rect rect, bool keepUnchanged, i
         bool anyTransparent = false, fits = true;
         for (int y = 0; y < rect.height && fits; ++y) {
             const uint16_t* in = indices_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width);
-            const uint8_t* now = picture.Row(rect.y + y) + 3 * rect.x;
             uint8_t* row = rows_.data() + static_cast<std::size_t>(y * s) * width;
             for (int x = 0; x < rect.width;) {
-                if (in[x] != kKeep) {
+                if (!(in[x] & kKept)) {
                     for (int k = 0; k < s; ++k) row[x * s + k] = static_cast<uint8_t>(in[x]);
                     ++x;
                     continue;
                 }
                 int end = x;
                 bool oneColour = true;
-                const int own = palette_.Add(ColourAt(now + 3 * x));
-                for (; end < rect.width && in[end] == kKeep; ++end)
-                    oneColour = oneColour && palette_.Add(ColourAt(now + 3 * end)) == own;
+                const int own = in[x] & ~kKept;
+                for (; end < rect.width && (in[end] & kKept); ++end) oneColour = oneColour && (in[end] & ~kKept) == own;
                 const bool besideItself = (x > 0 && in[x - 1] == own) || (end < rect.width && in[end] == own);
                 for (; x < end; ++x) {
-                    const int colour = palette_.Add(ColourAt(now + 3 * x));
+                    const int colour = in[x] & ~kKept;
                     const bool asIs = keptAs == KeptAs::Colour || (keptAs == KeptAs::Stretch && oneColour && besideItself);
                     const int value = asIs && colour < colours ? colour : transparent;
                     fits = fits && value >= 0;
@@ -298,8 +298,9 @@ void GifWriter::PutFrame(const Bitmap& picture, Rect rect, bool keepUnchanged, i
         }
         if (!fits) continue;
         candidate_.clear();
-        AppendGifImageData(rows_, GifCodeSize(top), candidate_);
-        if (image_.empty() || candidate_.size() < image_.size()) {
+        // A way that has grown past the best so far is given up where it stands.
+        const std::size_t limit = image_.empty() ? SIZE_MAX : image_.size() - 1;
+        if (AppendGifImageData(rows_, GifCodeSize(top), candidate_, limit)) {
             image_.swap(candidate_);
             chosenTransparent = anyTransparent ? transparent : kNoTransparent;
         }
