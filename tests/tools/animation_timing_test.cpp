@@ -98,7 +98,8 @@ std::string Attribute(const std::string& element, const std::string& name)
 
 std::vector<double> Numbers(std::string text)
 {
-    std::replace_if(text.begin(), text.end(), [](char c) { return c == ';' || c == 'M' || c == 'L' || c == '\n'; }, ' ');
+    const auto separator = [](char c) { return c == ';' || c == 'M' || c == 'L' || c == '\n'; };
+    std::replace_if(text.begin(), text.end(), separator, ' ');
     std::istringstream in(text);
     std::vector<double> numbers;
     for (double x; in >> x;) numbers.push_back(x);
@@ -121,7 +122,8 @@ std::vector<TracePath> TracePaths(const std::string& svg)
         const std::size_t end = std::min(svg.find("</path>", at), svg.find("/>\n", at));
         TracePath path { svg.substr(at, end - at), 0 };
         const std::vector<double> xy = Numbers(Attribute(path.element, "d"));
-        for (std::size_t i = 2; i + 1 < xy.size(); i += 2) path.length += std::hypot(xy[i] - xy[i - 2], xy[i + 1] - xy[i - 1]);
+        for (std::size_t i = 2; i + 1 < xy.size(); i += 2)
+            path.length += std::hypot(xy[i] - xy[i - 2], xy[i + 1] - xy[i - 1]);
         paths.push_back(path);
     }
     return paths;
@@ -229,12 +231,14 @@ TEST_P(AnimatedSvgState, StandsAsTheGifsFramesAtTheirEnds)
         for (int y = 0; y < gif.Height(); ++y)
             for (int x = 0; x < gif.Width(); ++x) {
                 const QRgb p = stopped.pixel(x, y);
-                differ += gif.Canvas().Pixel(x, y) != (uint32_t(qRed(p)) | uint32_t(qGreen(p)) << 8 | uint32_t(qBlue(p)) << 16);
+                const uint32_t colour = uint32_t(qRed(p)) | uint32_t(qGreen(p)) << 8 | uint32_t(qBlue(p)) << 16;
+                differ += gif.Canvas().Pixel(x, y) != colour;
             }
         EXPECT_EQ(differ, 0) << "GIF frame " << frame << " is not the plane stopped there";
 
         double drawn = 0;
-        for (const TracePath& p : TracePaths(rollograph::support::ReadWholeFile(File("stopped.svg")))) drawn += p.length;
+        for (const TracePath& p : TracePaths(rollograph::support::ReadWholeFile(File("stopped.svg"))))
+            drawn += p.length;
         // Coordinates are written to a hundredth of a pixel; a frame draws several pixels.
         EXPECT_NEAR(DrawnAt(animated, ends[static_cast<std::size_t>(frame)]), drawn, 1.0) << "at the end of GIF frame "
                                                                                            << frame;

@@ -286,7 +286,7 @@ void GifWriter::PutFrame(const Bitmap& picture, Rect rect, bool keepUnchanged, i
                 const bool besideItself = (x > 0 && in[x - 1] == own) || (end < rect.width && in[end] == own);
                 for (; x < end; ++x) {
                     const int colour = in[x] & ~kKept;
-                    const bool asIs = keptAs == KeptAs::Colour || (keptAs == KeptAs::Stretch && oneColour && besideItself);
+                    const bool asIs = keptAs == KeptAs::Colour || (oneColour && besideItself);
                     const int value = asIs && colour < colours ? colour : transparent;
                     fits = fits && value >= 0;
                     anyTransparent |= value == transparent;
