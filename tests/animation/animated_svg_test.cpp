@@ -64,10 +64,14 @@ TEST(AnimatedSvg, TheTraceIsDrawnOnFromItsFirstSegmentToTheEndOfItsLastFrame)
     // 402 frames, 9.02 s: the first segment comes with frame 2 (tick 2 of 451), the last
     // ends with frame 400's 20 ms (tick 401); then the finished picture's second.
     const std::string svg = Save(kDefault, AnimationFormat::Svg);
-    EXPECT_NE(svg.find("<animate attributeName=\"stroke-dashoffset\" dur=\"9.020s\" repeatCount=\"indefinite\" "
-                       "keyTimes=\"0;0.004435;0.889135;1\""),
-              std::string::npos)
-        << svg;
+    const std::string animate = "<animate attributeName=\"stroke-dashoffset\" dur=\"9.020s\" "
+                                "repeatCount=\"indefinite\" keyTimes=\"";
+    const std::size_t at = svg.find(animate);
+    ASSERT_NE(at, std::string::npos) << svg;
+    const std::size_t times = at + animate.size(), timesEnd = svg.find('"', times);
+    const std::string keyTimes = svg.substr(times, timesEnd - times);
+    EXPECT_EQ(keyTimes.substr(0, 11), "0;0.004435;");
+    EXPECT_EQ(keyTimes.substr(keyTimes.size() - 11), ";0.889135;1");
     // The recipe goes where an opened SVG is looked at for it.
     std::string why;
     EXPECT_EQ(FindRecipeText(svg, why).value_or(why), kDefault);

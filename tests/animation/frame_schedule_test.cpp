@@ -63,14 +63,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case { "OnlyTheFinishedPicture", { { 1, 6 } }, { 1, 0 }, 1, 50, { { 1, 50 } } }),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-TEST(Schedule, OnScreenGivesTheTimeOfTheFrameShownInItsPlace)
+TEST(Schedule, RevealedGivesTheTimeOfTheFirstFrameShownThatHoldsAFramesDrawing)
 {
     const Schedule s = PlanSchedule(kQuarterTurn, { 0.5, 0 });  // every 5th frame, 1 tick each
-    EXPECT_EQ(s.OnScreen(0), (TickSpan { 0, 1 }));
-    EXPECT_EQ(s.OnScreen(4), (TickSpan { 0, 1 }));
-    EXPECT_EQ(s.OnScreen(7), (TickSpan { 1, 2 }));
-    EXPECT_EQ(s.OnScreen(100), (TickSpan { 20, 21 }));
-    EXPECT_EQ(s.OnScreen(101), (TickSpan { 21, 71 }));
+    EXPECT_EQ(s.Revealed(0), (TickSpan { 0, 1 }));
+    EXPECT_EQ(s.Revealed(1), (TickSpan { 1, 2 }));
+    EXPECT_EQ(s.Revealed(5), (TickSpan { 1, 2 }));
+    EXPECT_EQ(s.Revealed(7), (TickSpan { 2, 3 }));
+    EXPECT_EQ(s.Revealed(100), (TickSpan { 20, 21 }));
+    // Frame 100 is shown (a multiple of 5): 99 shows there; the finished picture holds the rest.
+    EXPECT_EQ(s.Revealed(99), (TickSpan { 20, 21 }));
+    EXPECT_EQ(s.Revealed(101), (TickSpan { 21, 71 }));
     EXPECT_TRUE(s.Shows(100) && s.Shows(101) && !s.Shows(99));
     EXPECT_EQ(s.ShownFrames(), 22);
     EXPECT_EQ(s.TotalTicks(), 71);

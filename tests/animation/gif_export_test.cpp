@@ -1,6 +1,6 @@
 // Saved GIFs against the plane: every decoded frame equals the plane at that frame, for the
 // gallery figures and a figure with toggles and nested commands during its animation; the
-// timing, the loop and the recipe; what is refused.
+// timing, the loop and the recipe; the size against gifsicle's; what is refused.
 
 #include "animation_testing.h"
 
@@ -9,14 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace rollograph {
 namespace {
 
 using testing::ForEachFrame;
 using testing::GifPlayer;
+using testing::HaveProgram;
 using testing::RecipeOf;
+using testing::RunProgram;
 using testing::Save;
 using testing::ShortFigure;
+using testing::TempDir;
 
 struct Figure {
     const char* name;
@@ -179,6 +184,38 @@ TEST(GifFile, CarriesItsRecipeAndChangesOnlyWhatMoved)
         EXPECT_LT(gif.Desc(i).Width * gif.Desc(i).Height, 500 * 500 / 4) << i;
     }
 }
+
+struct SizeCase {
+    const char* name;
+    std::string recipe;
+    int scale;
+};
+
+class GifSize : public ::testing::TestWithParam<SizeCase> { };
+
+TEST_P(GifSize, WithinThreePercentOfWhatGifsicleMakesOfTheSameFrames)
+{
+    if (!HaveProgram("gifsicle")) GTEST_SKIP() << "gifsicle is not installed (Debian gifsicle; ./dev installs it)";
+    AnimationOptions options;
+    options.scale = GetParam().scale;
+    const std::string ours = Save(GetParam().recipe, AnimationFormat::Gif, options);
+    TempDir dir;
+    const std::string file = dir.File("ours.gif", ours), theirs = dir.File("theirs.gif");
+    int status = -1;
+    RunProgram("gifsicle --no-warnings --unoptimize -O3 '" + file + "' -o '" + theirs + "'", &status);
+    ASSERT_EQ(status, 0);
+    const auto reference = static_cast<std::size_t>(std::filesystem::file_size(theirs));
+    ASSERT_GT(reference, 0u);
+    EXPECT_LE(static_cast<double>(ours.size()), 1.03 * static_cast<double>(reference))
+        << ours.size() << " bytes against " << reference;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Figures, GifSize,
+    ::testing::Values(SizeCase { "Default", RecipeOf({ "Setting", "Start" }), 1 },
+                      SizeCase { "DefaultTwice", RecipeOf({ "Setting", "Start" }), 2 },
+                      SizeCase { "InsideInside", RecipeOf({ "SetUvnitrR1", "SetUvnitrR2", "Setting", "Start" }), 1 }),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
 
 // What cannot be saved is refused before a byte is written.
 struct Refusal {

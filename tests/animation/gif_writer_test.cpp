@@ -130,9 +130,9 @@ TEST(GifWriter, AColourOutsideThePaletteComesWithALocalTable)
     EXPECT_EQ(gif.Desc(3).ColorMap, nullptr);
 }
 
-TEST(GifWriter, AFullTableLeavesNoRoomForTransparency)
+TEST(GifWriter, AFullTableTakesAnIndexTheFrameDoesNotDrawForTransparency)
 {
-    // 256 colours: the table is full, so a frame's unchanged pixels are written as they are.
+    // 256 colours: the table is full, but the frame draws only two of them.
     std::vector<Bitmap> pictures { Colourful(256), Colourful(256) };
     auto swap = [&](int a, int b) {
         uint8_t* p = pictures[1].Row(0) + 3 * a;
@@ -144,8 +144,62 @@ TEST(GifWriter, AFullTableLeavesNoRoomForTransparency)
     ExpectFrames(gif, pictures);
     EXPECT_EQ(gif.GlobalColours(), 256);
     EXPECT_EQ(RectOf(gif, 1), (Rect { 0, 0, 6, 1 }));
+    const int transparent = gif.Control(1).TransparentColor;
+    EXPECT_NE(gif.Index(1, 0, 0), transparent);
+    EXPECT_NE(gif.Index(1, 5, 0), transparent);
+}
+
+TEST(GifWriter, AFrameThatDrawsEveryIndexWritesItsKeptPixelsAsTheyAre)
+{
+    // 256 colours and a row more of the first: the next frame moves every colour on by one and
+    // changes one pixel of the last row, so no index is left for transparency.
+    std::vector<Bitmap> pictures { Bitmap(16, 17), Bitmap(16, 17) };
+    for (int i = 0; i < 16 * 17; ++i) {
+        const int first = i < 256 ? i : 0, second = i < 256 ? (i + 1) % 256 : (i == 256 ? 1 : 0);
+        uint8_t* p = pictures[0].Row(i / 16) + 3 * (i % 16);
+        uint8_t* q = pictures[1].Row(i / 16) + 3 * (i % 16);
+        p[0] = static_cast<uint8_t>(first);
+        q[0] = static_cast<uint8_t>(second);
+        p[2] = q[2] = 7;
+    }
+    GifPlayer gif(Gif(pictures));
+    ExpectFrames(gif, pictures);
+    EXPECT_EQ(gif.GlobalColours(), 256);
+    EXPECT_EQ(RectOf(gif, 1), (Rect { 0, 0, 16, 17 }));
     EXPECT_EQ(gif.Control(1).TransparentColor, NO_TRANSPARENT_COLOR);
 }
+
+// Noise of `colours` colours over 300 x 200 pixels, a new pattern for each `seed`: the codes
+// fill the table many times over.
+Bitmap Noise(int colours, uint32_t seed)
+{
+    Bitmap b(300, 200);
+    for (int y = 0; y < b.Height(); ++y) {
+        for (int x = 0; x < b.Width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int c = static_cast<int>((seed >> 16) % static_cast<uint32_t>(colours));
+            uint8_t* p = b.Row(y) + 3 * x;
+            p[0] = static_cast<uint8_t>(c);
+            p[1] = 0;
+            p[2] = 9;
+        }
+    }
+    return b;
+}
+
+class GifCodes : public ::testing::TestWithParam<int> { };
+
+TEST_P(GifCodes, EveryCodeWidthAndAFullTableDecodeToThePictures)
+{
+    // The first frame, then one that changes most pixels: its codes start as narrow as the
+    // colours allow and the table is cleared whenever it fills.
+    const std::vector<Bitmap> pictures { Noise(GetParam(), 1), Noise(GetParam(), 2), Noise(GetParam(), 2) };
+    GifPlayer gif(Gif(pictures));
+    ASSERT_EQ(gif.Fault(), "");
+    ExpectFrames(gif, pictures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, GifCodes, ::testing::Values(1, 2, 3, 5, 8, 17, 64, 200, 255));
 
 TEST(GifWriter, MoreThan256ColoursAreRefused)
 {

@@ -1,10 +1,13 @@
 #pragma once
 // The figure as an SVG whose trace draws itself: the picture the static SVG writer makes of the
 // plane at the end (course, the circles where they stand at the end, the trace), with each path
-// of the trace revealed along its length by a SMIL animation of its stroke-dashoffset, from the
-// frame that drew its first segment to the end of the frame that drew its last, timed as the
-// schedule times the frames. The whole repeats, as the GIF loops. A viewer without animation
-// (or rsvg-convert) shows the finished picture: the animation's values are not the attributes'.
+// of the trace revealed along its length by a SMIL animation of its stroke-dashoffset, timed as
+// the schedule times the frames: the segments a frame drew are drawn on while the first frame
+// shown that holds them is on screen (a frame the cap leaves out shows in the next one), so
+// that at the end of each frame shown the trace stands as in the GIF's frame, at any pace. Key
+// times are kept where the pace along a path changes (within a quarter of a pixel). The whole
+// repeats, as the GIF loops. A viewer without animation (or rsvg-convert) shows the finished
+// picture: the animation's values are not the attributes'.
 
 #include "core/animation/animation_frames.h"
 #include "core/animation/frame_schedule.h"

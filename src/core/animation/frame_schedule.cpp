@@ -75,9 +75,11 @@ int64_t Schedule::TotalTicks() const
     return n;
 }
 
-TickSpan Schedule::OnScreen(int64_t frame) const
+TickSpan Schedule::Revealed(int64_t frame) const
 {
-    int64_t shownBefore = frame == frames - 1 ? ShownFrames() - 1 : frame / stride;
+    // A frame left out by the stride first shows in the next one shown, the last at the latest.
+    int64_t shownBefore = std::min(MultiplesBelow(frame, stride), ShownFrames() - 1);
+    if (frame == frames - 1) shownBefore = ShownFrames() - 1;
     int64_t start = 0;
     for (const ShownRun& r : shown) {
         if (shownBefore < r.frames) return { start + shownBefore * r.ticks, start + (shownBefore + 1) * r.ticks };

@@ -61,9 +61,9 @@ struct Schedule {
     bool Shows(int64_t frame) const { return frame == frames - 1 || frame % stride == 0; }
     int64_t ShownFrames() const;
     int64_t TotalTicks() const;
-    // When frame `frame` (0 <= frame < frames) is on screen: the time of the frame shown in its
-    // place, the last shown at or before it.
-    TickSpan OnScreen(int64_t frame) const;
+    // When what frame `frame` (0 <= frame < frames) draws first stands on screen: the time of
+    // the first frame shown at or after it, whose picture holds it.
+    TickSpan Revealed(int64_t frame) const;
 };
 
 // Why `options` cannot be used (a cap that is negative, not a number or over kMaxCapSeconds; a

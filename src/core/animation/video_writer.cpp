@@ -235,6 +235,10 @@ void VideoWriter::Start(const Bitmap& picture)
         av_dict_set(&options, "preset", "veryfast", 0);
         av_dict_set(&options, "crf", "20", 0);
         av_dict_set(&options, "profile", "high", 0);
+        // MP4 times its samples by decoding order: with B-frames each sample takes the length
+        // of another frame, and when frames differ in length (a pace change, a cap) the sum
+        // falls short of the schedule. Without them each sample lasts its own frame's ticks.
+        e.max_b_frames = 0;
     } else {
         // Constant quality needs the bit rate 0. The "good" deadline takes ten times as long
         // for a file a quarter smaller: the real-time one at its fastest, with row threads,

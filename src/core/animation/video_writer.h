@@ -13,6 +13,8 @@
 //   start in the schedule's ticks (the stream's time base), and lasts until the next; the last
 //   one lasts its own ticks. Repeating frames at a fixed rate would encode the 1-second hold
 //   and every slow frame many times over, for nothing: players show each frame for its time.
+//   The H.264 stream has no B-frames: MP4 lasts each sample by decoding order, and reordered
+//   frames of different lengths would shorten the whole.
 // - Work: each frame is converted on the caller's thread and encoded and muxed on a thread of
 //   the writer's own, so that the replay draws the next frames while the encoder works; at
 //   most two converted frames wait for it.
