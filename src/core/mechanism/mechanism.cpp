@@ -245,6 +245,7 @@ int64_t Mechanism::Roll(RollHost& host)
             // pending wheels once more, which cancels them, and its trace segment, from the pen
             // point to itself, covers nothing. The pen already stands as it would leave it.
             pending_ = false;
+            TellPendingWheels();
         } else {
             DrawWheel1(Centre1, Mark1, wheel1.R, wheel1.G, wheel1.B);
             DrawWheel2(Centre2, Mark2, wheel2.R, wheel2.G, wheel2.B);
@@ -304,14 +305,25 @@ bool Mechanism::WheelsSurelyDraw() const
 
 bool Mechanism::PendingDrawPass()
 {
-    if (!unseen_ || observer_ || Draw2D.Pen().Mode() != PenMode::NotXor || !WheelsSurelyDraw()) return false;
+    if (!unseen_ || Draw2D.Pen().Mode() != PenMode::NotXor || !WheelsSurelyDraw()) return false;
     // As DrawWheel1 and DrawWheel2 draw them, but the wheels only noted: what the draw pass
     // leaves besides pixels is the pen point, the trace segment and the pen as that leaves it.
     pendingWidth_ = static_cast<uint8_t>(Draw2D.Pen().PenWidth());
     pending_ = true;
     PenCur = PenPoint(Centre2, Mark2, PenFactor);
+    TellPendingWheels();
     DrawTraceSegment();
     return true;
+}
+
+void Mechanism::TellPendingWheels()
+{
+    // The observer sees the wheels come and go as drawn: its figures are not pixels, and cost
+    // a fraction of what drawing them would.
+    if (!observer_) return;
+    const Cross c1 = TurnMark(Centre1, Mark1), c2 = TurnMark(Centre2, Mark2);
+    observer_->Wheel1({ Centre1, R1, Mark1, c1.opposite, c1.quarter, c1.threeQuarter, 3 }, PenMode::NotXor);
+    observer_->Wheel2({ Centre2, R2, PenCur, c2.opposite, c2.quarter, c2.threeQuarter, 3 }, PenMode::NotXor);
 }
 
 void Mechanism::Materialise() noexcept

@@ -134,7 +134,7 @@ public:
     // calls Materialise first. The circles a frame's draw pass puts down and its erase pass
     // takes away again cancel exactly (both draw by inverting), so an unseen animation draws
     // only the trace and leaves the circles of the waiting frame pending; the bitmap comes out
-    // bit for bit as if they had been drawn. Without effect while an observer is attached.
+    // bit for bit as if they had been drawn. An observer is told of every figure all the same.
     void SetUnseen(bool unseen) { unseen_ = unseen; }
     // Puts the pending circles of a waiting frame on the bitmap. The set-up and the animation
     // do so themselves before they draw; anything else that reads or draws on the plane while
@@ -159,6 +159,9 @@ private:
     // pending. False, with nothing done, when a wheel could fail to draw somewhere: then the
     // frame draws in full.
     bool PendingDrawPass();
+    // Tells the observer, if any, of the waiting frame's wheels, drawn or erased by a pass that
+    // leaves them pending.
+    void TellPendingWheels();
     bool WheelsSurelyDraw() const;
 
     // Counts set-ups, animation starts and states taken over, so that an animation can tell
