@@ -125,6 +125,8 @@ int main(int argc, char** argv)
         }
         page.gcode = *profile;
     }
+    // The statistics then describe the G-code's own run.
+    page.timedByProfile = cl->gcodeProfile || cl->gcode;
 
     Session session;
     // Progress goes to the terminal only where it does not mix with the frame lines, which go to
