@@ -241,10 +241,10 @@ std::vector<double> Contents(const PlaneFigures& f)
     return all;
 }
 
-// An unseen animation leaves the wheels of a waiting frame off the bitmap, yet tells its
-// observer of every figure as a seen one does: the same figures in the wait (where a picture
-// taken puts the pending wheels on the bitmap, which then equals the seen one's) and at the
-// end, also after an animation abandoned in its wait.
+// An unseen animation leaves the wheels of a waiting frame off the bitmap and out of its
+// observer's figures, and a look at the plane in the wait puts them on both: then the bitmap
+// and the figures are a seen animation's, in the wait and at the end, also after an
+// animation abandoned in its wait.
 TEST(PlaneFigures, AnUnseenAnimationTellsTheSameFiguresAsASeenOne)
 {
     struct Abandon { };
@@ -267,9 +267,9 @@ TEST(PlaneFigures, AnUnseenAnimationTellsTheSameFiguresAsASeenOne)
             r.m.CircleDraw(r.fields);
             Seen& s = seen[unseen];
             WaitHost host(r.figures, c.frame, [&](Mechanism& m) {
-                s.inWait = Contents(r.figures);
                 const Bitmap before = m.Draw2D.Image();
                 m.Materialise();
+                s.inWait = Contents(r.figures);
                 s.pendingInWait = !(before == m.Draw2D.Image());
                 s.pictureInWait = m.Draw2D.Image();
                 if (c.abandon) throw Abandon { };

@@ -245,7 +245,6 @@ int64_t Mechanism::Roll(RollHost& host)
             // pending wheels once more, which cancels them, and its trace segment, from the pen
             // point to itself, covers nothing. The pen already stands as it would leave it.
             pending_ = false;
-            TellPendingWheels();
         } else {
             DrawWheel1(Centre1, Mark1, wheel1.R, wheel1.G, wheel1.B);
             DrawWheel2(Centre2, Mark2, wheel2.R, wheel2.G, wheel2.B);
@@ -311,19 +310,8 @@ bool Mechanism::PendingDrawPass()
     pendingWidth_ = static_cast<uint8_t>(Draw2D.Pen().PenWidth());
     pending_ = true;
     PenCur = PenPoint(Centre2, Mark2, PenFactor);
-    TellPendingWheels();
     DrawTraceSegment();
     return true;
-}
-
-void Mechanism::TellPendingWheels()
-{
-    // The observer sees the wheels come and go as drawn: its figures are not pixels, and cost
-    // a fraction of what drawing them would.
-    if (!observer_) return;
-    const Cross c1 = TurnMark(Centre1, Mark1), c2 = TurnMark(Centre2, Mark2);
-    observer_->Wheel1({ Centre1, R1, Mark1, c1.opposite, c1.quarter, c1.threeQuarter, 3 }, PenMode::NotXor);
-    observer_->Wheel2({ Centre2, R2, PenCur, c2.opposite, c2.quarter, c2.threeQuarter, 3 }, PenMode::NotXor);
 }
 
 void Mechanism::Materialise() noexcept
@@ -335,9 +323,17 @@ void Mechanism::Materialise() noexcept
     const PenSettings now = Draw2D.PenState;
     Draw2D.Pen().SetPenWidth(pendingWidth_);
     const TColor wheel1 = kWheel1Colour, wheel2 = kWheel2Colour;
+    const Cross c1 = TurnMark(Centre1, Mark1), c2 = TurnMark(Centre2, Mark2);
     int parts = 0;
-    DrawWheel1Figure(Centre1, Mark1, TurnMark(Centre1, Mark1), wheel1, parts);
-    DrawWheel2Figure(Centre2, PenCur, TurnMark(Centre2, Mark2), wheel2, parts);
+    DrawWheel1Figure(Centre1, Mark1, c1, wheel1, parts);
+    DrawWheel2Figure(Centre2, PenCur, c2, wheel2, parts);
+    // The observer learns of them only now, as the bitmap does: wheels that cancel unseen cost
+    // it nothing either.
+    if (observer_) {
+        const PenMode mode = Draw2D.Pen().Mode();
+        observer_->Wheel1({ Centre1, R1, Mark1, c1.opposite, c1.quarter, c1.threeQuarter, 3 }, mode);
+        observer_->Wheel2({ Centre2, R2, PenCur, c2.opposite, c2.quarter, c2.threeQuarter, 3 }, mode);
+    }
     Draw2D.PenState = now;
 }
 
