@@ -150,6 +150,30 @@ TEST(Hpgl, LongStrokesAndDots)
     EXPECT_NE(hpgl.find("PU18020,17980;\nPD18020,17980;\n"), std::string::npos) << hpgl;
 }
 
+// A run far longer than a simplifier's window comes out whole: every point of a zigzag, none
+// twice where one window ends and the next begins.
+TEST(PlotterFormats, ALongRunPassesEveryWindowWhole)
+{
+    FiguresRig r;
+    r.m.CircleDraw(r.fields);
+    r.figures.Cleared();
+    constexpr int kSegments = 1000;
+    for (int i = 0; i < kSegments; ++i) {
+        r.figures.TraceSegment({ -20 + i * 0.04, (i % 2) * 0.1, 1 }, { -20 + (i + 1) * 0.04, ((i + 1) % 2) * 0.1, 1 },
+                               PenMode::NotXor);
+    }
+    PageSetup setup = MillimetrePixels();
+    setup.toleranceMm = 0;
+    const std::vector<Stroke> strokes = GcodeStrokes(r.Gcode(setup), setup.gcode);
+    ASSERT_EQ(strokes.size(), 1u);
+    ASSERT_EQ(strokes[0].size(), kSegments + 1u);
+    const std::span<const PixelPoint> run = r.figures.Run(0);
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        EXPECT_NEAR(strokes[0][i].x, run[i].x + 0.5, 0.0005) << i;
+        EXPECT_NEAR(strokes[0][i].y, 500 - (run[i].y + 0.5), 0.0005) << i;
+    }
+}
+
 TEST(Hpgl, EveryLayerWithItsOwnPenBottomFirst)
 {
     FiguresRig r;
