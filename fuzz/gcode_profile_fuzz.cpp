@@ -33,6 +33,7 @@ void CheckLines(const std::vector<std::string>& lines, bool required)
         if (line.front() == ' ' || line.back() == ' ') Fault("a line with blanks at an end", line);
         for (const char c : line) {
             if (c < 0x20 || c > 0x7E) Fault("a line that is not printable ASCII", line);
+            if (c == '#') Fault("a comment left in a line", line);
         }
     }
 }
@@ -51,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     if (!why.empty()) Fault("a reason with a profile", why);
     if (!(profile->feedMmPerMin >= 1 && profile->feedMmPerMin <= 100000)) Fault("feed out of range", "");
     if (!(profile->travelMmPerMin >= 1 && profile->travelMmPerMin <= 100000)) Fault("travel out of range", "");
-    if (!(profile->dwellSeconds >= 0 && profile->dwellSeconds <= 60)) Fault("dwell out of range", "");
+    if (!(profile->dwellSeconds == 0 || (profile->dwellSeconds >= 0.001 && profile->dwellSeconds <= 60))) {
+        Fault("dwell out of range", "");
+    }
     CheckLines(profile->penUp, true);
     CheckLines(profile->penDown, true);
     CheckLines(profile->header, false);

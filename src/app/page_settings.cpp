@@ -189,6 +189,8 @@ std::optional<PageSetup> ResolvePageSetup(const PageSettings& settings, std::str
         return std::nullopt;
     }
     setup.gcode = *profile;
+    // The statistics then describe the run of the G-code that this profile writes.
+    setup.timedByProfile = true;
     return setup;
 }
 

@@ -111,6 +111,8 @@ int main(int argc, char** argv)
         }
         page.gcode = *profile;
     }
+    // The statistics then describe the G-code's own run.
+    page.timedByProfile = cl->gcodeProfile || cl->gcode;
     trace::OutputFiles files;
     if (!files.Open(targets, why)) {
         Complain(why);

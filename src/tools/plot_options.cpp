@@ -26,29 +26,37 @@ is refused without one of the outputs it serves):
                        comma-separated list of background, course, circle-1,
                        circle-2, trace, or all; default every layer in SVG and
                        PDF, the trace alone in HPGL and G-code
-      --tolerance MM   HPGL, G-code and --stats: drop the points that move a path
-                       by less than this, 0 to 10; default 0.05
-      --speed MM/S     the plotting speed for --stats, 0.1 to 10000; default 50
+      --tolerance MM   HPGL, G-code and --stats: the farthest a plotted path,
+                       rounded to the format's units, strays from the figure, 0
+                       to 10 (HPGL's units alone stray up to 0.018); default 0.05
+      --speed MM/S     the plotting speed for --stats without G-code, 0.1 to
+                       10000; default 50
       --hpgl FILE      write the figure as HPGL: IN, a pen per layer (SP1 the
                        trace, SP2 the course, SP3 circle 1, SP4 circle 2), PU/PD
                        in absolute plotter units (40 per mm) from the page's
                        lower-left corner
       --gcode FILE     write the figure as G-code: millimetres, absolute moves,
-                       from the page's lower-left corner, the pen lifted,
-                       lowered and fed as the profile says
+                       from the page's lower-left corner and back to it, the
+                       pen lifted, lowered and fed as the profile says
       --gcode-profile FILE
-                       the G-code profile: one "key = value" a line, '#' starts a
-                       comment; keys feed and travel (mm/min), dwell (seconds
-                       after each pen move), pen_up, pen_down, header, footer (a
-                       line of G-code each; repeat the key for more lines); at
-                       most 16 KiB; default feed 1500, travel 3000, dwell 0,
-                       pen_up G0 Z5, pen_down G1 Z0 F600, header G21 G90,
-                       footer G0 X0 Y0 and M2
+                       the G-code profile: one "key = value" a line; '#' starts
+                       a comment, to the end of its line, wherever it stands
+                       (so no G-code line holds a '#'); keys feed and travel
+                       (mm/min), dwell (seconds after each pen move: 0, or
+                       0.001 to 60), dwell_unit (what G4 P counts: s for grbl
+                       and LinuxCNC, ms for Marlin), pen_up, pen_down, header,
+                       footer (a line of G-code each; repeat the key for more
+                       lines); at most 16 KiB; default feed 1500, travel 3000,
+                       dwell 0, dwell_unit s, pen_up G0 Z5, pen_down G1 Z0
+                       F600, header G21 G90, footer M2
       --stats          when the words are done, print the plot of the trace at
                        the page's size, one line each: ink length, pen-up
-                       travel, pen-downs, points after simplification, plotting
-                       time at the speed, and the peak overdraw (the most passes
-                       of the trace over one square a pen width wide)
+                       travel (from the page's lower-left corner and back),
+                       pen-downs, points after simplification, plotting time
+                       (at the speed, or with --gcode or --gcode-profile as the
+                       G-code runs: the profile's feed rates and dwells), and
+                       the peak overdraw (the most passes of the trace over one
+                       square a pen width wide)
 )";
 
 std::string Lower(std::string_view text)

@@ -41,8 +41,20 @@ TEST(GcodeProfile, ReadsKeysAndKeepsTheRestAtTheirDefaults)
               p.feedMmPerMin = 900;
               p.footer = { "M30" };
           }) },
-        { "an '=' and a '#' inside a value", "header = #1 = 2 (LinuxCNC)\n",
-          with([](GcodeProfile& p) { p.header = { "#1 = 2 (LinuxCNC)" }; }) },
+        { "an '=' inside a value", "header = G10 L2 P1 X0 (a=b)\n",
+          with([](GcodeProfile& p) { p.header = { "G10 L2 P1 X0 (a=b)" }; }) },
+        // '#' starts a comment wherever it stands, never reaching the G-code.
+        { "comments after values", "pen_up = G0 Z5   # lift the pen\nfeed = 900# slow\nfooter =#none\n",
+          with([](GcodeProfile& p) {
+              p.penUp = { "G0 Z5" };
+              p.feedMmPerMin = 900;
+              p.footer.clear();
+          }) },
+        { "Marlin's dwell in milliseconds", "dwell = 0.001\ndwell_unit = ms\n", with([](GcodeProfile& p) {
+              p.dwellSeconds = 0.001;
+              p.dwellUnit = DwellUnit::Milliseconds;
+          }) },
+        { "a dwell of nothing", "dwell = 0\ndwell_unit = s\n", GcodeProfile() },
     };
     for (const Case& c : cases) {
         std::string why;
@@ -59,13 +71,13 @@ TEST(GcodeProfile, RefusesWithTheLineAndTheFault)
         std::string why;
     };
     const Case cases[] = {
-        { "speed = 3\n", "line 1: unknown key 'speed' (known: feed, travel, dwell, pen_up, pen_down, header, footer)" },
+        { "speed = 3\n", "line 1: unknown key 'speed' (known: feed, travel, dwell, dwell_unit, pen_up, pen_down, header, footer)" },
         { "\nfeed 1500\n", "line 2: expected 'key = value'" },
         { "feed = fast\n", "line 1: 'feed' takes a number of mm/min from 1 to 100000" },
         { "feed = 0\n", "line 1: 'feed' takes a number of mm/min from 1 to 100000" },
         { "travel = 1e9\n", "line 1: 'travel' takes a number of mm/min from 1 to 100000" },
-        { "dwell = -1\n", "line 1: 'dwell' takes a number of seconds from 0 to 60" },
-        { "dwell = nan\n", "line 1: 'dwell' takes a number of seconds from 0 to 60" },
+        { "dwell = -1\n", "line 1: 'dwell' takes 0 or a number of seconds from 0.001 to 60" },
+        { "dwell = nan\n", "line 1: 'dwell' takes 0 or a number of seconds from 0.001 to 60" },
         { "feed = 100\nfeed = 200\n", "line 2: 'feed' is given twice" },
         { "header = G21 ; mm \xC3\xA9\n", "line 1: only printable ASCII can go into G-code" },
         { "header = G21\x01\n", "line 1: only printable ASCII can go into G-code" },
@@ -75,7 +87,13 @@ TEST(GcodeProfile, RefusesWithTheLineAndTheFault)
         { "pen_down =\n", "'pen_down' gives no line: the pen would never come down" },
         { std::string(16 * 1024 + 1, '#'), "the profile is larger than 16 KiB" },
         { "x" + std::string(100, 'y') + " = 1\n", "line 1: unknown key 'xyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy' (known: "
-                                                  "feed, travel, dwell, pen_up, pen_down, header, footer)" },
+                                                  "feed, travel, dwell, dwell_unit, pen_up, pen_down, header, footer)" },
+        // A pause G4 would write as "P0" is none.
+        { "dwell = 1e-300\n", "line 1: 'dwell' takes 0 or a number of seconds from 0.001 to 60 (a shorter pause rounds to none)" },
+        { "dwell = 0.0009\n", "line 1: 'dwell' takes 0 or a number of seconds from 0.001 to 60 (a shorter pause rounds to none)" },
+        { "dwell_unit = minutes\n", "line 1: 'dwell_unit' takes s (seconds: grbl, LinuxCNC) or ms (milliseconds: Marlin)" },
+        { "dwell_unit = s\ndwell_unit = ms\n", "line 2: 'dwell_unit' is given twice" },
+        { "pen_up = # nothing left\n", "'pen_up' gives no line: the pen would never lift" },
     };
     for (const Case& c : cases) {
         std::string why;
@@ -95,6 +113,7 @@ TEST(GcodeProfile, TheTemplateReadsBackToTheSameProfile)
     custom.feedMmPerMin = 1234.5;
     custom.travelMmPerMin = 0.1 + 9999;
     custom.dwellSeconds = 0.125;
+    custom.dwellUnit = DwellUnit::Milliseconds;
     custom.penUp = { "M5", "G4 P0.1" };
     custom.header.clear();
     custom.footer = { "M2" };

@@ -79,6 +79,14 @@ TEST(PageSetup, RefusesWhatCannotBeLaidOut)
           "the figure, 211 x 211 mm, does not fit on A4 (210 x 297 mm) inside margins of 0 mm" },
         { "too big for its margins", PaperSetup(Paper::A4, 200, 10, true),
           "the figure, 200 x 200 mm, does not fit on A4 landscape (297 x 210 mm) inside margins of 10 mm" },
+        // Printed to the decimals that show it larger than the room.
+        { "a hair too wide", with([](PageSetup& s) {
+              s.paper = Paper::Custom;
+              s.paperWidthMm = 300;
+              s.paperHeightMm = 200;
+              s.figureWidthMm = 200.0000001;
+          }),
+          "the figure, 200.0000001 x 200.0000001 mm, does not fit on custom (300 x 200 mm) inside margins of 0 mm" },
     };
     for (const Case& c : cases) {
         std::string why;

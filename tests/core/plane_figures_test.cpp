@@ -215,6 +215,84 @@ TEST(PlaneFigures, AnAbandonedWaitKeepsItsDrawPassForTheNextStart)
     EXPECT_EQ(r.figures.RunCount(), 1u);
 }
 
+// Everything the figures hold, in order, to compare two of them.
+std::vector<double> Contents(const PlaneFigures& f)
+{
+    std::vector<double> all;
+    for (const auto& layer : { f.Courses(), f.Wheels1(), f.Wheels2() }) {
+        all.push_back(static_cast<double>(layer.size()));
+        for (const PixelWheel& w : layer) {
+            for (const PixelPoint p : { w.centre, w.line1From, w.line1To, w.line2From, w.line2To }) {
+                all.push_back(p.x);
+                all.push_back(p.y);
+            }
+            all.push_back(w.rx);
+            all.push_back(w.ry);
+            all.push_back(w.lines);
+        }
+    }
+    for (std::size_t i = 0; i < f.RunCount(); ++i) {
+        all.push_back(static_cast<double>(f.Run(i).size()));
+        for (const PixelPoint& p : f.Run(i)) {
+            all.push_back(p.x);
+            all.push_back(p.y);
+        }
+    }
+    return all;
+}
+
+// An unseen animation leaves the wheels of a waiting frame off the bitmap and out of its
+// observer's figures, and a look at the plane in the wait puts them on both: then the bitmap
+// and the figures are a seen animation's, in the wait and at the end, also after an
+// animation abandoned in its wait.
+TEST(PlaneFigures, AnUnseenAnimationTellsTheSameFiguresAsASeenOne)
+{
+    struct Abandon { };
+    struct Case {
+        const char* name;
+        int64_t frame;  // the wait looked into
+        bool abandon;   // the animation is abandoned there, and another started
+    };
+    struct Seen {
+        std::vector<double> inWait, atEnd;
+        Bitmap pictureInWait, atEndPicture;
+        bool pendingInWait = false;
+    };
+    for (const Case c : { Case { "frame 1's wait", 1, false }, Case { "frame 3's wait", 3, false },
+                          Case { "abandoned in frame 5's wait", 5, true } }) {
+        Seen seen[2];
+        for (const bool unseen : { false, true }) {
+            FiguresRig r;
+            r.m.SetUnseen(unseen);
+            r.m.CircleDraw(r.fields);
+            Seen& s = seen[unseen];
+            WaitHost host(r.figures, c.frame, [&](Mechanism& m) {
+                const Bitmap before = m.Draw2D.Image();
+                m.Materialise();
+                s.inWait = Contents(r.figures);
+                s.pendingInWait = !(before == m.Draw2D.Image());
+                s.pictureInWait = m.Draw2D.Image();
+                if (c.abandon) throw Abandon { };
+            });
+            if (c.abandon) {
+                EXPECT_THROW(r.m.Roll(host), Abandon);
+                TickingHost again;
+                r.m.Roll(again);
+            } else {
+                r.m.Roll(host);
+            }
+            s.atEnd = Contents(r.figures);
+            s.atEndPicture = r.m.Draw2D.Image();
+        }
+        EXPECT_FALSE(seen[0].pendingInWait) << c.name;
+        EXPECT_TRUE(seen[1].pendingInWait) << c.name;
+        EXPECT_EQ(seen[0].inWait, seen[1].inWait) << c.name;
+        EXPECT_EQ(seen[0].atEnd, seen[1].atEnd) << c.name;
+        EXPECT_TRUE(seen[0].pictureInWait == seen[1].pictureInWait) << c.name;
+        EXPECT_TRUE(seen[0].atEndPicture == seen[1].atEndPicture) << c.name;
+    }
+}
+
 // Segments by world x (y = 0) and the runs they must leave, as pixel x under the default window.
 TEST(PlaneFigures, SegmentsJoinIntoRunsByTheirEnds)
 {

@@ -1,5 +1,6 @@
 // Plot statistics on figures whose ink, strokes and overdraw are known.
 
+#include "core/figures/gcode_picture.h"
 #include "core/figures/plot_statistics.h"
 #include "core/mechanism_rig.h"
 #include "core/picture_testing.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,7 +54,7 @@ TEST(PlotStatistics, KnownFigures)
     struct Case {
         const char* name;
         std::vector<std::vector<TPoint3>> strokes;
-        double ink, travel;
+        double ink, travel;  // travel between strokes
         int64_t penDowns, points, overdraw;
     };
     const double circle = 2 * 100 * 360 * std::sin(kPi / 360);  // 360 chords of a 100 mm circle
@@ -74,8 +76,11 @@ TEST(PlotStatistics, KnownFigures)
         for (const auto& stroke : c.strokes) p.Stroke(stroke);
         const PlotStatistics s = p.Measure();
         if (c.ink > 0) {
+            // From the page's lower-left corner to the first stroke, and back from the last.
+            const auto fromCorner = [](TPoint3 p) { return std::hypot(250.5 + 10 * p.x, 249.5 + 10 * p.y); };
+            const double there = fromCorner(c.strokes.front().front()), back = fromCorner(c.strokes.back().back());
             EXPECT_NEAR(s.inkMm, c.ink, 1e-6) << c.name;
-            EXPECT_NEAR(s.travelMm, c.travel, 1e-6) << c.name;
+            EXPECT_NEAR(s.travelMm, there + c.travel + back, 1e-6) << c.name;
         }
         EXPECT_EQ(s.penDowns, c.penDowns) << c.name;
         EXPECT_EQ(s.points, c.points) << c.name;
@@ -129,6 +134,104 @@ TEST(PlotStatistics, OneLineEach)
     }
     EXPECT_EQ(StatisticsText(PlotStatistics()).substr(StatisticsText(PlotStatistics()).rfind("peak")),
               "peak overdraw: 0 passes within 0 mm\n");
+    s.timedByProfile = true;
+    s.feedMmPerMin = 1500;
+    s.travelMmPerMin = 2000.5;
+    s.seconds = 187;
+    EXPECT_NE(StatisticsText(s).find("plotting time: 3 min 07 s at feed 1500, travel 2000.5 mm/min\n"), std::string::npos);
+}
+
+// The time of a G-code program as a machine runs it: every move (G0 or G1) at the feed rate in
+// force, F being modal, and every G4 pause in the firmware's unit.
+double GcodeSeconds(const std::string& gcode, DwellUnit unit)
+{
+    std::istringstream in(gcode);
+    double x = 0, y = 0, z = 0, feed = 0, seconds = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string word;
+        words >> word;
+        if (word == "G4") {
+            words >> word;
+            seconds += std::stod(word.substr(1)) / (unit == DwellUnit::Milliseconds ? 1000 : 1);
+            continue;
+        }
+        if (word != "G0" && word != "G1") continue;
+        double to[3] = { x, y, z };
+        while (words >> word) {
+            const double value = std::stod(word.substr(1));
+            switch (word[0]) {
+            case 'X': to[0] = value; break;
+            case 'Y': to[1] = value; break;
+            case 'Z': to[2] = value; break;
+            case 'F': feed = value; break;
+            default: ADD_FAILURE() << line;
+            }
+        }
+        const double length = std::sqrt((to[0] - x) * (to[0] - x) + (to[1] - y) * (to[1] - y) + (to[2] - z) * (to[2] - z));
+        if (length > 0) {
+            EXPECT_GT(feed, 0) << "a move before any feed rate: " << line;
+            seconds += 60 * length / feed;
+        }
+        x = to[0];
+        y = to[1];
+        z = to[2];
+    }
+    return seconds;
+}
+
+// Timed by the G-code profile, the statistics give the time the G-code written for the same
+// page takes, travel to the first stroke and back included: figures of one stroke and of many
+// (a pen arm reaching past the plane), with the profiles of a servo pen on grbl and on Marlin.
+TEST(PlotStatistics, TimedByTheProfileTheTimeIsTheGcodes)
+{
+    struct Figure {
+        const char* name;
+        std::vector<std::pair<Field, const char*>> texts;
+    };
+    const Figure figures[] = {
+        { "the start figure", { } },
+        { "a pen arm past the plane", { { Field::EditP, "4" }, { Field::EditN, "2" } } },
+    };
+    const auto servo = [](double feed, double travel, double dwell, DwellUnit unit) {
+        GcodeProfile p;
+        p.feedMmPerMin = feed;
+        p.travelMmPerMin = travel;
+        p.dwellSeconds = dwell;
+        p.dwellUnit = unit;
+        p.penUp = { "M3 S30" };
+        p.penDown = { "M3 S90" };
+        return p;
+    };
+    const GcodeProfile profiles[] = {
+        servo(1500, 3000, 0, DwellUnit::Seconds),
+        servo(800, 12000, 0.25, DwellUnit::Seconds),
+        servo(2400, 2400, 0.15, DwellUnit::Milliseconds),
+    };
+    for (const Figure& f : figures) {
+        Rig r;
+        PlaneFigures drawn { r.m.Draw2D };
+        r.m.SetDrawingObserver(&drawn);
+        for (const auto& [field, text] : f.texts) r.fields[field] = text;
+        r.m.CircleDraw(r.fields);
+        TickingHost host;
+        r.m.Roll(host);
+        for (const GcodeProfile& profile : profiles) {
+            PageSetup setup = testing_picture::PaperSetup(Paper::A4, 180);
+            setup.gcode = profile;
+            setup.timedByProfile = true;
+            std::ostringstream gcode;
+            WriteGcode(gcode, drawn, setup);
+            const PlotStatistics s = MeasurePlot(drawn, setup);
+            const double own = GcodeSeconds(gcode.str(), profile.dwellUnit);
+            EXPECT_NEAR(s.seconds, own, own / 100) << f.name << ", feed " << profile.feedMmPerMin;
+            EXPECT_GT(s.travelMm, 100) << f.name;
+            EXPECT_EQ(s.penDowns > 1, f.name != figures[0].name) << f.name;
+        }
+        PageSetup atSpeed = testing_picture::PaperSetup(Paper::A4, 180);
+        const PlotStatistics s = MeasurePlot(drawn, atSpeed);
+        EXPECT_DOUBLE_EQ(s.seconds, (s.inkMm + s.travelMm) / atSpeed.speedMmPerS);
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@ namespace rollograph {
 namespace {
 
 using namespace testing_rig;
+using testing_picture::Count;
 using testing_picture::PaperSetup;
 
 using Stroke = std::vector<PlotPoint>;
@@ -149,6 +150,30 @@ TEST(Hpgl, LongStrokesAndDots)
     EXPECT_NE(hpgl.find("PU18020,17980;\nPD18020,17980;\n"), std::string::npos) << hpgl;
 }
 
+// A run far longer than a simplifier's window comes out whole: every point of a zigzag, none
+// twice where one window ends and the next begins.
+TEST(PlotterFormats, ALongRunPassesEveryWindowWhole)
+{
+    FiguresRig r;
+    r.m.CircleDraw(r.fields);
+    r.figures.Cleared();
+    constexpr int kSegments = 1000;
+    for (int i = 0; i < kSegments; ++i) {
+        r.figures.TraceSegment({ -20 + i * 0.04, (i % 2) * 0.1, 1 }, { -20 + (i + 1) * 0.04, ((i + 1) % 2) * 0.1, 1 },
+                               PenMode::NotXor);
+    }
+    PageSetup setup = MillimetrePixels();
+    setup.toleranceMm = 0;
+    const std::vector<Stroke> strokes = GcodeStrokes(r.Gcode(setup), setup.gcode);
+    ASSERT_EQ(strokes.size(), 1u);
+    ASSERT_EQ(strokes[0].size(), kSegments + 1u);
+    const std::span<const PixelPoint> run = r.figures.Run(0);
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        EXPECT_NEAR(strokes[0][i].x, run[i].x + 0.5, 0.0005) << i;
+        EXPECT_NEAR(strokes[0][i].y, 500 - (run[i].y + 0.5), 0.0005) << i;
+    }
+}
+
 TEST(Hpgl, EveryLayerWithItsOwnPenBottomFirst)
 {
     FiguresRig r;
@@ -178,7 +203,7 @@ TEST(Gcode, TheProfilesLinesAroundEachStroke)
                               "G21\nG90\nG0 Z5\n; Trace\n"
                               "G0 X250.5 Y249.5 F3000\nG1 Z0 F600\nG1 X300.5 Y249.5 F1500\nG0 Z5\n"
                               "G0 X300.5 Y259.5 F3000\nG1 Z0 F600\nG1 X300.5 Y269.5 F1500\nG0 Z5\n"
-                              "G0 X0 Y0\nM2\n");
+                              "G0 X0 Y0 F3000\nM2\n");
     setup.gcode.dwellSeconds = 0.25;
     setup.gcode.penDown = { "M3 S90" };
     setup.gcode.penUp = { "M3 S30" };
@@ -191,12 +216,18 @@ TEST(Gcode, TheProfilesLinesAroundEachStroke)
                           "G1 X300.5 Y249.5 F800\nM3 S30\nG4 P0.25\n"),
               std::string::npos)
         << custom;
-    EXPECT_TRUE(custom.ends_with("G1 X300.5 Y269.5 F800\nM3 S30\nG4 P0.25\n")) << custom;
+    EXPECT_TRUE(custom.ends_with("G1 X300.5 Y269.5 F800\nM3 S30\nG4 P0.25\nG0 X0 Y0 F2000.5\n")) << custom;
+    // Marlin counts G4's P in milliseconds.
+    setup.gcode.dwellUnit = DwellUnit::Milliseconds;
+    setup.gcode.dwellSeconds = 0.0626;
+    const std::string marlin = r.Gcode(setup);
+    EXPECT_EQ(Count(marlin, "G4 P63\n"), 5u) << marlin;
+    EXPECT_EQ(Count(marlin, "G4 P"), 5u) << marlin;
 }
 
 // Both plotter formats draw the same strokes: the G-code's moves against the HP-GL's, each
-// point within the tolerance of the other's stroke, with every layer of a figure of ellipses
-// on A4.
+// point within twice the tolerance of the other's stroke (each stays within the tolerance of
+// the figure, simplified to its own rounding), with every layer of a figure of ellipses on A4.
 TEST(PlotterFormats, GcodeMovesMatchTheHpglsWithinTheTolerance)
 {
     FiguresRig r;
@@ -212,8 +243,8 @@ TEST(PlotterFormats, GcodeMovesMatchTheHpglsWithinTheTolerance)
     ASSERT_EQ(hpgl.size(), gcode.size());
     ASSERT_GT(hpgl.size(), 5u);
     for (std::size_t i = 0; i < hpgl.size(); ++i) {
-        for (const PlotPoint& p : gcode[i]) ASSERT_LE(DistanceToStroke(p, hpgl[i]), setup.toleranceMm) << "stroke " << i;
-        for (const PlotPoint& p : hpgl[i]) ASSERT_LE(DistanceToStroke(p, gcode[i]), setup.toleranceMm) << "stroke " << i;
+        for (const PlotPoint& p : gcode[i]) ASSERT_LE(DistanceToStroke(p, hpgl[i]), 2 * setup.toleranceMm) << "stroke " << i;
+        for (const PlotPoint& p : hpgl[i]) ASSERT_LE(DistanceToStroke(p, gcode[i]), 2 * setup.toleranceMm) << "stroke " << i;
         for (const PlotPoint& p : gcode[i]) {
             ASSERT_GE(p.x, 0);
             ASSERT_LE(p.x, 210);
@@ -223,33 +254,60 @@ TEST(PlotterFormats, GcodeMovesMatchTheHpglsWithinTheTolerance)
     }
 }
 
-// The plotted trace never strays from the figure's trace by more than the tolerance (and the
-// G-code's rounding to a thousandth of a millimetre), and simplifying drops points.
+// The plotted trace, as each format rounds it, never strays from the figure's trace by more
+// than the tolerance (nor the figure's from the plot), except that HP-GL's units alone may
+// stray 0.018 mm; and simplifying drops points.
 TEST(PlotterFormats, ThePlottedTraceStaysWithinTheToleranceOfTheFigure)
 {
-    FiguresRig r;
-    r.m.CircleDraw(r.fields);
-    TickingHost host;
-    r.m.Roll(host);
-    struct Case {
-        double tolerance;
-        std::size_t atMost;  // points plotted
+    struct Figure {
+        const char* name;
+        bool inside1;
+        std::vector<std::pair<Field, const char*>> texts;
     };
-    const std::size_t points = r.figures.PointCount();
-    for (const auto [tolerance, atMost] : { Case { 0.0, points }, Case { 0.05, points }, Case { 0.3, points * 3 / 5 } }) {
-        PageSetup setup = PaperSetup(Paper::A4, 180);
-        setup.toleranceMm = tolerance;
-        std::string why;
-        const PageLayout page = *LayOutPage(setup, 500, 500, why);
-        const std::vector<Stroke> plotted = GcodeStrokes(r.Gcode(setup), setup.gcode);
-        ASSERT_EQ(plotted.size(), 1u);
-        const std::span<const PixelPoint> run = r.figures.Run(0);
-        for (const PixelPoint& p : run) {
-            const PlotPoint mm { page.figureLeftMm + (p.x + 0.5) * page.mmPerPixel,
-                                 page.pageHeightMm - page.figureTopMm - (p.y + 0.5) * page.mmPerPixel };
-            ASSERT_LE(DistanceToStroke(mm, plotted[0]), tolerance + 0.0005 * std::sqrt(2) + 1e-9) << tolerance;
+    const Figure figures[] = {
+        { "the start figure", false, { } },
+        { "inside-inside", true, { { Field::EditR0, "20" }, { Field::EditR1, "7.5" }, { Field::EditR2, "2.5" },
+                             { Field::EditP, "1.4" }, { Field::EditV2, "3" }, { Field::EditN, "3" } } },
+    };
+    struct Case {
+        const char* format;
+        double tolerance;
+        double reach;  // how far the plot may stray
+        double fewer;  // points plotted at most, as a fraction of the figure's
+    };
+    const double hpglUnits = std::sqrt(0.5) / 40;
+    const Case cases[] = {
+        { "G-code", 0, 0.0005 * std::sqrt(2.0), 1 },  { "G-code", 0.05, 0.05, 1 }, { "G-code", 0.3, 0.3, 0.6 },
+        { "HP-GL", 0, hpglUnits, 1 },                  { "HP-GL", 0.02, 0.02, 1 },  { "HP-GL", 0.05, 0.05, 1 },
+        { "HP-GL", 0.3, 0.3, 0.6 },
+    };
+    for (const Figure& f : figures) {
+        FiguresRig r;
+        for (const auto& [field, text] : f.texts) r.fields[field] = text;
+        r.m.Inside1 = f.inside1;
+        r.m.CircleDraw(r.fields);
+        TickingHost host;
+        r.m.Roll(host);
+        for (const Case& c : cases) {
+            const std::string what = std::string(f.name) + ", " + c.format + " at " + std::to_string(c.tolerance);
+            PageSetup setup = PaperSetup(Paper::A4, 180);
+            setup.toleranceMm = c.tolerance;
+            std::string why;
+            const PageLayout page = *LayOutPage(setup, 500, 500, why);
+            const std::vector<Stroke> plotted = c.format == std::string("HP-GL") ? HpglStrokes(r.Hpgl(setup))
+                                                                                 : GcodeStrokes(r.Gcode(setup), setup.gcode);
+            ASSERT_EQ(plotted.size(), 1u) << what;
+            Stroke exact;
+            for (const PixelPoint& p : r.figures.Run(0)) {
+                exact.push_back({ page.figureLeftMm + (p.x + 0.5) * page.mmPerPixel,
+                                  page.pageHeightMm - page.figureTopMm - (p.y + 0.5) * page.mmPerPixel });
+            }
+            double farthest = 0;
+            for (const PlotPoint& p : exact) farthest = std::max(farthest, DistanceToStroke(p, plotted[0]));
+            for (const PlotPoint& p : plotted[0]) farthest = std::max(farthest, DistanceToStroke(p, exact));
+            EXPECT_LE(farthest, c.reach + 1e-9) << what;
+            EXPECT_LE(plotted[0].size(), exact.size() * c.fewer) << what;
         }
-        EXPECT_LE(plotted[0].size(), atMost) << tolerance;
     }
 }
 

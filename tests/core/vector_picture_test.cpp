@@ -165,6 +165,16 @@ TEST(VectorPictures, RefuseARecipeXmlCannotCarryAPlaneWithoutPixelsAndABadPage)
     tooBig.figureWidthMm = 200;
     EXPECT_THROW(WriteSvg(svg, d.figures, tooBig, ""), std::invalid_argument);
     EXPECT_THROW(WritePdf(pdf, d.figures, tooBig, ""), std::invalid_argument);
+    // PDF's pages end at 14,400 units, 200 inches: 5080 mm fits, a hair more does not.
+    PageSetup largest = PaperSetup(Paper::Figure, 5000, 40);
+    std::ostringstream fits;
+    WritePdf(fits, d.figures, largest, "");
+    EXPECT_NE(fits.str().find("/MediaBox [0 0 14400 14400]"), std::string::npos);
+    largest.marginMm = 40.001;
+    EXPECT_THROW(WritePdf(pdf, d.figures, largest, ""), std::invalid_argument);
+    std::string why;
+    EXPECT_FALSE(FitsPdfPage(*LayOutPage(largest, 500, 500, why), why));
+    EXPECT_EQ(why, "the page, 5080.002 x 5080.002 mm, is larger than a PDF page can be (5080 mm, 200 inches, a side)");
     EXPECT_TRUE(svg.str().empty());
     EXPECT_TRUE(pdf.str().empty());
 }
@@ -188,10 +198,14 @@ TEST(VectorPictures, ThePageAndTheFigureAtTheirSizeOnPaper)
         // 180 mm on A4: 15 mm on either side, 58.5 mm above and below; 2.777... pixels a mm.
         { "A4", PaperSetup(Paper::A4, 180, 10),
           "width=\"210mm\" height=\"297mm\" viewBox=\"0 0 210 297\"", "transform=\"matrix(0.36 0 0 0.36 15 58.5)\"",
-          "/MediaBox [0 0 595.2756 841.8898]", "1.020472 0 0 -1.020472 42.5197 676.063 cm" },
+          "/MediaBox [0 0 595.2755 841.8897]", "1.020472 0 0 -1.020472 42.5197 676.063 cm" },
         { "A4 landscape", PaperSetup(Paper::A4, 180, 10, true),
           "width=\"297mm\" height=\"210mm\" viewBox=\"0 0 297 210\"", "transform=\"matrix(0.36 0 0 0.36 58.5 15)\"",
-          "/MediaBox [0 0 841.8898 595.2756]", "1.020472 0 0 -1.020472 165.8268 552.7559 cm" },
+          "/MediaBox [0 0 841.8897 595.2755]", "1.020472 0 0 -1.020472 165.8268 552.7559 cm" },
+        // Rounded down, as the SVG's size is: 141.73228... points make 500 pixels at 254 dpi,
+        // where 141.7323 would make a renderer's 501.
+        { "50 mm", PaperSetup(Paper::Figure, 50), "width=\"50mm\" height=\"50mm\" viewBox=\"0 0 50 50\"",
+          "transform=\"matrix(0.1 0 0 0.1 0 0)\"", "/MediaBox [0 0 141.7322 141.7322]", "0.283465 0 0 -0.283465 0 141.7323 cm" },
         { "figure with margins", PaperSetup(Paper::Figure, 100, 5, true),
           "width=\"110mm\" height=\"110mm\" viewBox=\"0 0 110 110\"", "transform=\"matrix(0.2 0 0 0.2 5 5)\"",
           "/MediaBox [0 0 311.811 311.811]", "0.566929 0 0 -0.566929 14.1732 297.6378 cm" },

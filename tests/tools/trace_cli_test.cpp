@@ -579,6 +579,7 @@ TEST_F(TraceCli, PlotFilesAndStatisticsFollowThePageOptions)
     setup.speedMmPerS = 40;
     setup.gcode.feedMmPerMin = 900;
     setup.gcode.penDown = { "M3 S90" };
+    setup.timedByProfile = true;
     const std::string recipe = ReadFile(dir_ / "f.txt");
     for (const auto& f : files) {
         std::ostringstream expected;
@@ -593,7 +594,7 @@ TEST_F(TraceCli, PlotFilesAndStatisticsFollowThePageOptions)
     ASSERT_TRUE(stats) << why;
     // After the animation's last line.
     EXPECT_EQ(r.out.substr(r.out.find('\n') + 1), rollograph::StatisticsText(*stats));
-    EXPECT_NE(r.out.find(" at 40 mm/s\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" at feed 900, travel 3000 mm/min\n"), std::string::npos) << r.out;
 }
 
 // A G-code profile that cannot be used stops the run before anything runs or is written, naming

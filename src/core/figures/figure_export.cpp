@@ -79,7 +79,8 @@ ExportResult ExportFigure(std::string_view recipeText, VectorFormat format, cons
 {
     ExportResult result;
     // A page that cannot be laid out is refused before a long replay.
-    if (!LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, result.why)) return result;
+    const std::optional<PageLayout> page = LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, result.why);
+    if (!page || (format == VectorFormat::Pdf && !FitsPdfPage(*page, result.why))) return result;
     // Straight into `out` afterwards: the points are held once, by the figures.
     const std::unique_ptr<FigureReplay> replay = ReplayFigure(recipeText, result.why, progress);
     if (!replay) return result;

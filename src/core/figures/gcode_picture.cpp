@@ -15,22 +15,29 @@ public:
     GcodePaths(PictureSink& sink, const GcodeProfile& profile) : sink_(sink), profile_(profile) { }
 
     void Layer(PictureLayer layer) override { sink_ << "; " << LayerLabel(layer) << "\n"; }
-    void Path(std::span<const PlotPoint> path) override
+    void Start(PlotPoint p) override
     {
-        Move(Kind::Travel, path[0]);
+        Move(Kind::Travel, p);
         Lines(profile_.penDown);
-        for (std::size_t i = 1; i < path.size(); ++i) {
-            Move(Kind::Draw, path[i]);
-            sink_.Spill();
-        }
-        Lines(profile_.penUp);
     }
+    void To(PlotPoint p) override
+    {
+        Move(Kind::Draw, p);
+        sink_.Spill();
+    }
+    void End() override { Lines(profile_.penUp); }
+    // Back to the page's lower-left corner, where the pen is taken to start.
+    void Return() { Move(Kind::Travel, { 0, 0 }); }
     void Lines(const std::vector<std::string>& lines)
     {
         for (const std::string& line : lines) sink_ << line << "\n";
         if (profile_.dwellSeconds > 0) {
             sink_ << "G4 P";
-            sink_.Decimal(profile_.dwellSeconds, 3) << "\n";
+            if (profile_.dwellUnit == DwellUnit::Milliseconds) {
+                sink_.Decimal(profile_.dwellSeconds * 1000, 0) << "\n";
+            } else {
+                sink_.Decimal(profile_.dwellSeconds, 3) << "\n";
+            }
         }
     }
 
@@ -65,7 +72,9 @@ void WriteGcode(std::ostream& out, const PlaneFigures& figures, const PageSetup&
     for (const std::string& line : setup.gcode.header) sink << line << "\n";
     GcodePaths paths(sink, setup.gcode);
     paths.Lines(setup.gcode.penUp);
-    PlotPaths(figures, page, setup.layers.value_or(kTraceLayer), setup.toleranceMm, paths);
+    PlotPaths(figures, page, setup.layers.value_or(kTraceLayer), SimplifyingToleranceMm(setup.toleranceMm, kGcodeGridMm),
+              paths);
+    paths.Return();
     for (const std::string& line : setup.gcode.footer) sink << line << "\n";
     sink.Flush();
 }

@@ -12,7 +12,9 @@ namespace rollograph {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kKnownKeys = "feed, travel, dwell, pen_up, pen_down, header, footer";
+constexpr std::string_view kKnownKeys = "feed, travel, dwell, dwell_unit, pen_up, pen_down, header, footer";
+// The shortest pause G4 can be asked for: a millisecond, the finest either unit writes.
+constexpr double kMinDwellSeconds = 0.001;
 
 struct NumberKey {
     std::string_view name;
@@ -71,6 +73,7 @@ std::optional<GcodeProfile> ReadGcodeProfile(std::string_view text, std::string&
     GcodeProfile profile;
     std::array<bool, kNumberKeys.size()> numberSeen { };
     std::array<bool, kLinesKeys.size()> linesSeen { };
+    bool unitSeen = false;
     const auto fail = [&](int line, const std::string& reason) {
         why = "line " + std::to_string(line) + ": " + reason;
         return std::nullopt;
@@ -86,8 +89,8 @@ std::optional<GcodeProfile> ReadGcodeProfile(std::string_view text, std::string&
         for (const char c : line) {
             if (c != '\t' && (c < 0x20 || c > 0x7E)) return fail(number, "only printable ASCII can go into G-code");
         }
-        const std::string_view content = Trim(line);
-        if (content.empty() || content[0] == '#') continue;
+        const std::string_view content = Trim(line.substr(0, line.find('#')));
+        if (content.empty()) continue;
         const std::size_t eq = content.find('=');
         if (eq == std::string_view::npos) return fail(number, "expected 'key = value'");
         const std::string_view key = Trim(content.substr(0, eq));
@@ -95,6 +98,18 @@ std::optional<GcodeProfile> ReadGcodeProfile(std::string_view text, std::string&
         if (value.find('\t') != std::string_view::npos) return fail(number, "a tab inside a value");
 
         bool known = false;
+        if (key == "dwell_unit") {
+            known = true;
+            if (unitSeen) return fail(number, "'dwell_unit' is given twice");
+            unitSeen = true;
+            if (value == "s") {
+                profile.dwellUnit = DwellUnit::Seconds;
+            } else if (value == "ms") {
+                profile.dwellUnit = DwellUnit::Milliseconds;
+            } else {
+                return fail(number, "'dwell_unit' takes s (seconds: grbl, LinuxCNC) or ms (milliseconds: Marlin)");
+            }
+        }
         for (std::size_t k = 0; k < kNumberKeys.size(); ++k) {
             const NumberKey& n = kNumberKeys[k];
             if (n.name != key) continue;
@@ -102,9 +117,13 @@ std::optional<GcodeProfile> ReadGcodeProfile(std::string_view text, std::string&
             if (numberSeen[k]) return fail(number, "'" + std::string(key) + "' is given twice");
             numberSeen[k] = true;
             const std::optional<double> v = ReadPlainNumber(value);
-            if (!v || *v < n.min || *v > n.max) {
-                return fail(number, "'" + std::string(key) + "' takes a number of " + std::string(n.unit) + " from "
-                                        + NumberText(n.min) + " to " + NumberText(n.max));
+            // A pause too short for G4 to write would come out as "G4 P0".
+            const bool dwell = n.value == &GcodeProfile::dwellSeconds;
+            const bool tiny = dwell && v && *v > 0 && *v < kMinDwellSeconds;
+            if (!v || *v < n.min || *v > n.max || tiny) {
+                return fail(number, "'" + std::string(key) + "' takes " + (dwell ? "0 or " : "") + "a number of "
+                                        + std::string(n.unit) + " from " + NumberText(dwell ? kMinDwellSeconds : n.min)
+                                        + " to " + NumberText(n.max) + (tiny ? " (a shorter pause rounds to none)" : ""));
             }
             profile.*n.value = *v;
         }
@@ -142,12 +161,14 @@ std::optional<GcodeProfile> ReadGcodeProfile(std::string_view text, std::string&
 
 std::string WriteGcodeProfile(const GcodeProfile& profile)
 {
-    std::string out = "# Rollograph G-code profile: one 'key = value' a line.\n"
-                      "# feed and travel in mm/min, dwell in seconds after each pen move (G4 P);\n"
+    std::string out = "# Rollograph G-code profile: one 'key = value' a line; '#' starts a comment.\n"
+                      "# feed and travel in mm/min, dwell in seconds after each pen move (G4 P),\n"
+                      "# written in the dwell_unit: s (grbl, LinuxCNC) or ms (Marlin);\n"
                       "# pen_up, pen_down, header and footer may be repeated, one G-code line each.\n";
     for (const NumberKey& n : kNumberKeys) {
         out += std::string(n.name) + " = " + NumberText(profile.*n.value) + "\n";
     }
+    out += std::string("dwell_unit = ") + (profile.dwellUnit == DwellUnit::Seconds ? "s" : "ms") + "\n";
     for (const LinesKey& l : kLinesKeys) {
         const std::vector<std::string>& lines = profile.*l.lines;
         // An empty value clears the default lines, so that no line reads back as none.

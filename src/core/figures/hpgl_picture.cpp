@@ -19,31 +19,25 @@ public:
     explicit HpglPaths(PictureSink& sink) : sink_(sink) { }
 
     void Layer(PictureLayer layer) override { sink_ << "SP" << std::to_string(HpglPen(layer)) << ";\n"; }
-    void Path(std::span<const PlotPoint> path) override
+    void Start(PlotPoint p) override
+    {
+        Units(p, lastX_, lastY_);
+        Pair("PU", lastX_, lastY_);
+        sink_ << ";\n";
+        pairs_ = 0;
+    }
+    void To(PlotPoint p) override
     {
         long long x = 0, y = 0;
-        Units(path[0], x, y);
-        Pair("PU", x, y);
-        sink_ << ";\n";
-        std::size_t pairs = 0;
-        long long lastX = x, lastY = y;
-        for (std::size_t i = 1; i < path.size(); ++i) {
-            Units(path[i], x, y);
-            // Points a plotter unit apart can round together; a stroke that does so entirely
-            // still leaves its dot.
-            const bool last = i + 1 == path.size();
-            if (x == lastX && y == lastY && !(last && pairs == 0)) continue;
-            if (pairs % kPairsPerInstruction == 0) {
-                if (pairs > 0) sink_ << ";\n";
-                Pair("PD", x, y);
-            } else {
-                Pair(",", x, y);
-            }
-            ++pairs;
-            lastX = x;
-            lastY = y;
-            sink_.Spill();
-        }
+        Units(p, x, y);
+        // Points a plotter unit apart can round together.
+        if (x == lastX_ && y == lastY_) return;
+        Draw(x, y);
+    }
+    void End() override
+    {
+        // A stroke that rounded together entirely still leaves its dot.
+        if (pairs_ == 0) Draw(lastX_, lastY_);
         sink_ << ";\n";
     }
 
@@ -57,8 +51,23 @@ private:
     {
         sink_ << before << std::to_string(x) << "," << std::to_string(y);
     }
+    void Draw(long long x, long long y)
+    {
+        if (pairs_ % kPairsPerInstruction == 0) {
+            if (pairs_ > 0) sink_ << ";\n";
+            Pair("PD", x, y);
+        } else {
+            Pair(",", x, y);
+        }
+        ++pairs_;
+        lastX_ = x;
+        lastY_ = y;
+        sink_.Spill();
+    }
 
     PictureSink& sink_;
+    long long lastX_ = 0, lastY_ = 0;
+    std::size_t pairs_ = 0;
 };
 
 } // namespace
@@ -81,7 +90,8 @@ void WriteHpgl(std::ostream& out, const PlaneFigures& figures, const PageSetup& 
     PictureSink sink(out);
     sink << "IN;\n";
     HpglPaths paths(sink);
-    PlotPaths(figures, page, setup.layers.value_or(kTraceLayer), setup.toleranceMm, paths);
+    PlotPaths(figures, page, setup.layers.value_or(kTraceLayer),
+              SimplifyingToleranceMm(setup.toleranceMm, 1.0 / kPlotterUnitsPerMm), paths);
     sink << "PU;\nSP0;\n";
     sink.Flush();
 }

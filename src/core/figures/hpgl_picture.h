@@ -3,7 +3,10 @@
 // trace, 2 the course, 3 circle 1, 4 circle 2) and its paths (plot_paths.h) as "PU x,y;" to the
 // start and "PD x,y,...;" through the rest, absolute plotter units (40 per millimetre, rounded)
 // from the page's lower-left corner, x right and y up; "PU;SP0;" at the end. One instruction a
-// line. The page setup's layers are drawn (by default the trace alone), at its size.
+// line. The page setup's layers are drawn (by default the trace alone), at its size. The paths
+// are simplified to the tolerance less what rounding to plotter units may add (up to 0.018 mm),
+// so that the plot, rounded, stays within the tolerance of the figure (within 0.018 mm when the
+// tolerance is finer than the units).
 
 #include "core/figures/page_setup.h"
 #include "core/figures/plane_figures.h"

@@ -39,11 +39,12 @@ bool SameWord(std::string_view a, std::string_view b)
            });
 }
 
-// "180", "0.3", "297.5": as few decimals as show the value to a hundredth of a millimetre.
-std::string Mm(double value)
+// "180", "0.3", "297.5": as few decimals as show the value to a hundredth of a millimetre, or
+// to `decimals`.
+std::string Mm(double value, int decimals = 2)
 {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2f", value);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
     std::string s = text;
     while (s.ends_with('0')) s.pop_back();
     if (s.ends_with('.')) s.pop_back();
@@ -149,10 +150,15 @@ std::optional<PageLayout> LayOutPage(const PageSetup& setup, int planeWidth, int
         // A hair of slack, so that a figure typed to fill the space exactly is not refused
         // for the rounding of its height.
         const double slack = 1e-9;
-        if (figureW > w - 2 * margin + slack || figureH > h - 2 * margin + slack) {
-            why = "the figure, " + Mm(figureW) + " x " + Mm(figureH) + " mm, does not fit on "
-                  + std::string(PaperName(setup.paper)) + (setup.landscape ? " landscape" : "") + " (" + Mm(w) + " x "
-                  + Mm(h) + " mm) inside margins of " + Mm(margin) + " mm";
+        const bool wide = figureW > w - 2 * margin + slack;
+        if (wide || figureH > h - 2 * margin + slack) {
+            // Enough decimals to show the figure larger than the room it is refused for.
+            const double size = wide ? figureW : figureH, room = wide ? w - 2 * margin : h - 2 * margin;
+            int d = 2;
+            while (d < 12 && !(std::round(size * std::pow(10, d)) > std::round(room * std::pow(10, d)))) ++d;
+            why = "the figure, " + Mm(figureW, d) + " x " + Mm(figureH, d) + " mm, does not fit on "
+                  + std::string(PaperName(setup.paper)) + (setup.landscape ? " landscape" : "") + " (" + Mm(w, d)
+                  + " x " + Mm(h, d) + " mm) inside margins of " + Mm(margin, d) + " mm";
             return std::nullopt;
         }
     }

@@ -31,8 +31,11 @@ struct PageSetup {
     // PDF, the trace alone in HPGL and G-code.
     std::optional<LayerSet> layers;
     double toleranceMm = 0.05;   // HPGL and G-code: how far a simplified path may stray
-    double speedMmPerS = 50;     // the statistics' plotting speed
+    double speedMmPerS = 50;     // the statistics' plotting speed, unless timed by the profile
     GcodeProfile gcode;
+    // The statistics time the plot at the G-code profile's feed rates and dwells, as its G-code
+    // would run, instead of at speedMmPerS: when a profile is chosen or G-code is written.
+    bool timedByProfile = false;
 
     friend bool operator==(const PageSetup&, const PageSetup&) = default;
 };

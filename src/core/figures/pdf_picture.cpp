@@ -6,7 +6,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -35,6 +37,10 @@ constexpr std::size_t kPointsPerLine = 8;
 constexpr double kCurveTolerance = 0.01;
 // Points per millimetre.
 constexpr double kPointsPerMm = 72 / kMmPerInch;
+
+// A page side in points, rounded down to a ten-thousandth (the slack keeps a side that is a
+// whole number of ten-thousandths from falling a step for its binary rounding).
+double SidePoints(double mm) { return std::floor(mm * kPointsPerMm * 1e4 + 1e-6) / 1e4; }
 
 const std::string kTitle = "Rollograph figure";
 const std::string kCreator = std::string("Rollograph ") + ROLLOGRAPH_VERSION;
@@ -241,9 +247,22 @@ void Content(PictureSink& sink, const PlaneFigures& figures, const PageSetup& se
 
 } // namespace
 
+bool FitsPdfPage(const PageLayout& layout, std::string& why)
+{
+    const double side = std::max(layout.pageWidthMm, layout.pageHeightMm);
+    if (side <= kMaxPdfPageMm) return true;
+    // Enough decimals to show the page larger than the limit.
+    int d = 2;
+    while (d < 9 && std::round(side * std::pow(10, d)) <= std::round(kMaxPdfPageMm * std::pow(10, d))) ++d;
+    why = "the page, " + DecimalText(layout.pageWidthMm, d) + " x " + DecimalText(layout.pageHeightMm, d)
+          + " mm, is larger than a PDF page can be (5080 mm, 200 inches, a side)";
+    return false;
+}
+
 void WritePdf(std::ostream& out, const PlaneFigures& figures, const PageSetup& setup, std::string_view recipe)
 {
     const PageLayout page = LayOutFigures(figures, setup);
+    if (std::string why; !FitsPdfPage(page, why)) throw std::invalid_argument(why);
     std::string recipeXml;
     AppendXmlEscaped(recipeXml, recipe);
     const std::string xmp = XmpPacket(recipeXml, !recipe.empty());
@@ -260,8 +279,8 @@ void WritePdf(std::ostream& out, const PlaneFigures& figures, const PageSetup& s
     std::string properties;
     for (int i = 0; i < kPictureLayerCount; ++i) properties += " /oc" + std::to_string(i + 1) + " " + Ref(kFirstLayer + i);
     pdf.Object(kPage, "<< /Type /Page /Parent " + Ref(kPages) + " /MediaBox [0 0 "
-                          + DecimalText(page.pageWidthMm * kPointsPerMm, 4) + " "
-                          + DecimalText(page.pageHeightMm * kPointsPerMm, 4) + "]\n/Resources << /Properties <<"
+                          + DecimalText(SidePoints(page.pageWidthMm), 4) + " "
+                          + DecimalText(SidePoints(page.pageHeightMm), 4) + "]\n/Resources << /Properties <<"
                           + properties + " >> >>\n/Contents " + Ref(kContents) + " >>");
 
     // The content's length is known only once it is written: an object of its own, after it.

@@ -1,6 +1,7 @@
 #include "core/figures/picture_text.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace rollograph {
 
@@ -18,9 +19,14 @@ PictureSink& PictureSink::Number(double value)
     return *this;
 }
 
-std::string DecimalText(double value, int decimals)
+namespace {
+
+// Wide enough for any double in fixed notation with the decimals the writers use.
+using DecimalBuffer = char[400];
+
+// `value` as DecimalText gives it, in `text`.
+std::string_view Decimals(DecimalBuffer& text, double value, int decimals)
 {
-    char text[400];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     std::string_view digits(text, static_cast<std::size_t>(result.ptr - text));
     if (digits.find('.') != std::string_view::npos) {
@@ -28,12 +34,22 @@ std::string DecimalText(double value, int decimals)
         if (digits.ends_with('.')) digits.remove_suffix(1);
     }
     if (digits == "-0") digits = "0";
-    return std::string(digits);
+    return digits;
+}
+
+} // namespace
+
+std::string DecimalText(double value, int decimals)
+{
+    DecimalBuffer text;
+    return std::string(Decimals(text, value, decimals));
 }
 
 PictureSink& PictureSink::Decimal(double value, int decimals)
 {
-    buffer_ += DecimalText(value, decimals);
+    // Straight into the buffer: the plots write two of these a point.
+    DecimalBuffer text;
+    buffer_ += Decimals(text, value, decimals);
     return *this;
 }
 

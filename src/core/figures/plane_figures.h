@@ -11,7 +11,9 @@
 // not-xor draws of that same figure leave it standing. Such a draw is an animation's first
 // draw pass over the set-up's wheels: in that frame's wait the wheels stand just there, so a
 // picture taken in it shows them. The trace keeps every segment since the plane was last
-// cleared.
+// cleared. An unseen animation tells of its waiting frame's wheels only when they are put on
+// the bitmap (Mechanism::Materialise, which cannot throw: memory failing there ends the
+// program).
 
 #include "core/mechanism/mechanism.h"
 #include "core/raster/plane.h"

@@ -1,5 +1,6 @@
 #include "core/figures/plot_statistics.h"
 
+#include "core/figures/gcode_picture.h"
 #include "core/figures/picture_geometry.h"
 #include "core/figures/picture_text.h"
 
@@ -74,22 +75,30 @@ public:
     explicit Measure(double penMm) : pen_(penMm) { stats_.penMm = penMm; }
 
     void Layer(PictureLayer) override { }
-    void Path(std::span<const PlotPoint> path) override
+    void Start(PlotPoint p) override
     {
-        if (stats_.penDowns > 0) stats_.travelMm += Distance(last_, path[0]);
+        stats_.travelMm += Distance(last_, p);
         ++stats_.penDowns;
-        stats_.points += static_cast<int64_t>(path.size());
+        ++stats_.points;
         inSquare_ = false;
         leftFirst_ = false;
-        for (std::size_t i = 1; i < path.size(); ++i) {
-            stats_.inkMm += Distance(path[i - 1], path[i]);
-            Cross(path[i - 1], path[i]);
-        }
+        last_ = p;
+    }
+    void To(PlotPoint p) override
+    {
+        ++stats_.points;
+        stats_.inkMm += Distance(last_, p);
+        Cross(last_, p);
+        last_ = p;
+    }
+    void End() override
+    {
         // A stroke that ends in the square it began in, having left it, closes a loop there:
         // its last pass and its first are one.
         if (leftFirst_ && square_ == first_) --passes_.Passes(first_);
-        last_ = path.back();
     }
+    // The move back to the origin after the last stroke.
+    void Return() { stats_.travelMm += Distance(last_, { }); }
     PlotStatistics Result() const
     {
         PlotStatistics stats = stats_;
@@ -175,10 +184,21 @@ PlotStatistics MeasurePlot(const PlaneFigures& figures, const PageSetup& setup)
 {
     const PageLayout page = LayOutFigures(figures, setup);
     Measure measure(setup.penMm);
-    PlotPaths(figures, page, kTraceLayer, setup.toleranceMm, measure);
+    PlotPaths(figures, page, kTraceLayer, SimplifyingToleranceMm(setup.toleranceMm, kGcodeGridMm), measure);
+    measure.Return();
     PlotStatistics stats = measure.Result();
-    stats.speedMmPerS = setup.speedMmPerS;
-    stats.seconds = (stats.inkMm + stats.travelMm) / setup.speedMmPerS;
+    if (setup.timedByProfile) {
+        const GcodeProfile& g = setup.gcode;
+        stats.timedByProfile = true;
+        stats.feedMmPerMin = g.feedMmPerMin;
+        stats.travelMmPerMin = g.travelMmPerMin;
+        // The pen goes up once before the first stroke, then down and up for each.
+        const double dwells = static_cast<double>(1 + 2 * stats.penDowns) * g.dwellSeconds;
+        stats.seconds = 60 * (stats.inkMm / g.feedMmPerMin + stats.travelMm / g.travelMmPerMin) + dwells;
+    } else {
+        stats.speedMmPerS = setup.speedMmPerS;
+        stats.seconds = (stats.inkMm + stats.travelMm) / setup.speedMmPerS;
+    }
     return stats;
 }
 
@@ -188,7 +208,10 @@ std::string StatisticsText(const PlotStatistics& stats)
     text += "pen-up travel: " + DecimalText(stats.travelMm, 1) + " mm\n";
     text += "pen-downs: " + std::to_string(stats.penDowns) + "\n";
     text += "points: " + std::to_string(stats.points) + "\n";
-    text += "plotting time: " + Duration(stats.seconds) + " at " + DecimalText(stats.speedMmPerS, 2) + " mm/s\n";
+    text += "plotting time: " + Duration(stats.seconds) + " at "
+            + (stats.timedByProfile ? "feed " + DecimalText(stats.feedMmPerMin, 3) + ", travel "
+                                          + DecimalText(stats.travelMmPerMin, 3) + " mm/min\n"
+                                    : DecimalText(stats.speedMmPerS, 2) + " mm/s\n");
     text += "peak overdraw: " + std::to_string(stats.peakOverdraw) + (stats.peakOverdraw == 1 ? " pass" : " passes")
             + " within " + DecimalText(stats.penMm, 3) + " mm";
     if (stats.peakOverdraw > 0) {

@@ -1,6 +1,10 @@
 #pragma once
 // What plotting the trace would take, before paper and ink are committed: at the page setup's
-// size and tolerance, the trace's plot paths (plot_paths.h) measured.
+// size and tolerance, the trace's plot paths (plot_paths.h) measured as the G-code draws them,
+// from the page's lower-left corner, where the pen is taken to start, and back. Timed by the
+// G-code profile (PageSetup::timedByProfile), the time is the G-code's own: each move at its
+// feed rate and the dwell after every pen move; what the profile's own lines move is not
+// counted.
 //
 // Peak overdraw: the page is cut into squares one pen width wide; a pass over a square is a
 // stretch of a stroke from entering the square to leaving it, and the peak is the most passes
@@ -22,11 +26,13 @@ namespace rollograph {
 
 struct PlotStatistics {
     double inkMm = 0;          // length drawn with the pen down
-    double travelMm = 0;       // pen-up moves from each stroke's end to the next one's start
+    double travelMm = 0;       // pen-up moves: to the first stroke, between strokes, and back
     int64_t penDowns = 0;      // strokes
     int64_t points = 0;        // points of all strokes, after simplification
-    double speedMmPerS = 0;    // the page setup's
-    double seconds = 0;        // (ink + travel) / speed
+    double speedMmPerS = 0;    // the page setup's, when not timed by the profile
+    bool timedByProfile = false;
+    double feedMmPerMin = 0, travelMmPerMin = 0;  // the profile's, when timed by it
+    double seconds = 0;        // (ink + travel) / speed, or as the G-code runs
     int64_t peakOverdraw = 0;  // passes over one square (0 when nothing is drawn)
     PlotPoint peakAt;          // that square's centre, millimetres from the page's lower-left corner
     double penMm = 0;          // the squares' side
@@ -42,6 +48,7 @@ PlotStatistics MeasurePlot(const PlaneFigures& figures, const PageSetup& setup);
 //   pen-downs: 3
 //   points: 45678
 //   plotting time: 4 min 07 s at 50 mm/s
+//   (timed by the profile: "plotting time: 4 min 07 s at feed 1500, travel 3000 mm/min")
 //   peak overdraw: 7 passes within 0.3 mm (at 105.2, 148.5 mm)
 std::string StatisticsText(const PlotStatistics& stats);
 

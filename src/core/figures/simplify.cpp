@@ -27,7 +27,7 @@ Nearest NearestOnChord(PixelPoint p, PixelPoint a, PixelPoint b)
 constexpr double kBackwardSlack = 1e-12;
 // At most this many points between two that stay: the cost of a window is bounded by its
 // square, so the whole by the path's length times this.
-constexpr std::size_t kWindow = 256;
+constexpr std::size_t kWindow = kSimplifyWindow;
 
 } // namespace
 

@@ -10,10 +10,15 @@
 
 #include "core/figures/plane_figures.h"
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
 namespace rollograph {
+
+// Every path is simplified in windows of this many segments, whose ends stay: a path may be
+// handed over a window at a time, each starting at the last one's end, with the same result.
+inline constexpr std::size_t kSimplifyWindow = 256;
 
 // Appends the points of `path` that stay, in order, to `out`. `tolerance` >= 0, in the points'
 // own units; 0 drops only points that lie on the way between their neighbours that stay.

@@ -304,7 +304,7 @@ bool Mechanism::WheelsSurelyDraw() const
 
 bool Mechanism::PendingDrawPass()
 {
-    if (!unseen_ || observer_ || Draw2D.Pen().Mode() != PenMode::NotXor || !WheelsSurelyDraw()) return false;
+    if (!unseen_ || Draw2D.Pen().Mode() != PenMode::NotXor || !WheelsSurelyDraw()) return false;
     // As DrawWheel1 and DrawWheel2 draw them, but the wheels only noted: what the draw pass
     // leaves besides pixels is the pen point, the trace segment and the pen as that leaves it.
     pendingWidth_ = static_cast<uint8_t>(Draw2D.Pen().PenWidth());
@@ -323,9 +323,17 @@ void Mechanism::Materialise() noexcept
     const PenSettings now = Draw2D.PenState;
     Draw2D.Pen().SetPenWidth(pendingWidth_);
     const TColor wheel1 = kWheel1Colour, wheel2 = kWheel2Colour;
+    const Cross c1 = TurnMark(Centre1, Mark1), c2 = TurnMark(Centre2, Mark2);
     int parts = 0;
-    DrawWheel1Figure(Centre1, Mark1, TurnMark(Centre1, Mark1), wheel1, parts);
-    DrawWheel2Figure(Centre2, PenCur, TurnMark(Centre2, Mark2), wheel2, parts);
+    DrawWheel1Figure(Centre1, Mark1, c1, wheel1, parts);
+    DrawWheel2Figure(Centre2, PenCur, c2, wheel2, parts);
+    // The observer learns of them only now, as the bitmap does: wheels that cancel unseen cost
+    // it nothing either.
+    if (observer_) {
+        const PenMode mode = Draw2D.Pen().Mode();
+        observer_->Wheel1({ Centre1, R1, Mark1, c1.opposite, c1.quarter, c1.threeQuarter, 3 }, mode);
+        observer_->Wheel2({ Centre2, R2, PenCur, c2.opposite, c2.quarter, c2.threeQuarter, 3 }, mode);
+    }
     Draw2D.PenState = now;
 }
 

@@ -134,11 +134,13 @@ public:
     // calls Materialise first. The circles a frame's draw pass puts down and its erase pass
     // takes away again cancel exactly (both draw by inverting), so an unseen animation draws
     // only the trace and leaves the circles of the waiting frame pending; the bitmap comes out
-    // bit for bit as if they had been drawn. Without effect while an observer is attached.
+    // bit for bit as if they had been drawn. The observer sees the figures as the bitmap does:
+    // it is told of the pending wheels when Materialise draws them.
     void SetUnseen(bool unseen) { unseen_ = unseen; }
-    // Puts the pending circles of a waiting frame on the bitmap. The set-up and the animation
-    // do so themselves before they draw; anything else that reads or draws on the plane while
-    // an unseen animation waits calls it first.
+    // Puts the pending circles of a waiting frame on the bitmap, and tells the observer of them,
+    // which must not throw here. The set-up and the animation do so themselves before they
+    // draw; anything else that reads or draws on the plane, or reads the observer's figures,
+    // while an unseen animation waits calls it first.
     void Materialise() noexcept;
 
 private:
