@@ -4,6 +4,7 @@
 #include "core/figures/plot_statistics.h"
 #include "core/mechanism_rig.h"
 #include "core/picture_testing.h"
+#include "support/gcode_time.h"
 
 #include <gtest/gtest.h>
 
@@ -141,45 +142,6 @@ TEST(PlotStatistics, OneLineEach)
     EXPECT_NE(StatisticsText(s).find("plotting time: 3 min 07 s at feed 1500, travel 2000.5 mm/min\n"), std::string::npos);
 }
 
-// The time of a G-code program as a machine runs it: every move (G0 or G1) at the feed rate in
-// force, F being modal, and every G4 pause in the firmware's unit.
-double GcodeSeconds(const std::string& gcode, DwellUnit unit)
-{
-    std::istringstream in(gcode);
-    double x = 0, y = 0, z = 0, feed = 0, seconds = 0;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string word;
-        words >> word;
-        if (word == "G4") {
-            words >> word;
-            seconds += std::stod(word.substr(1)) / (unit == DwellUnit::Milliseconds ? 1000 : 1);
-            continue;
-        }
-        if (word != "G0" && word != "G1") continue;
-        double to[3] = { x, y, z };
-        while (words >> word) {
-            const double value = std::stod(word.substr(1));
-            switch (word[0]) {
-            case 'X': to[0] = value; break;
-            case 'Y': to[1] = value; break;
-            case 'Z': to[2] = value; break;
-            case 'F': feed = value; break;
-            default: ADD_FAILURE() << line;
-            }
-        }
-        const double length = std::sqrt((to[0] - x) * (to[0] - x) + (to[1] - y) * (to[1] - y) + (to[2] - z) * (to[2] - z));
-        if (length > 0) {
-            EXPECT_GT(feed, 0) << "a move before any feed rate: " << line;
-            seconds += 60 * length / feed;
-        }
-        x = to[0];
-        y = to[1];
-        z = to[2];
-    }
-    return seconds;
-}
-
 // Timed by the G-code profile, the statistics give the time the G-code written for the same
 // page takes, travel to the first stroke and back included: figures of one stroke and of many
 // (a pen arm reaching past the plane), with the profiles of a servo pen on grbl and on Marlin.
@@ -223,7 +185,9 @@ TEST(PlotStatistics, TimedByTheProfileTheTimeIsTheGcodes)
             std::ostringstream gcode;
             WriteGcode(gcode, drawn, setup);
             const PlotStatistics s = MeasurePlot(drawn, setup);
-            const double own = GcodeSeconds(gcode.str(), profile.dwellUnit);
+            const support::GcodeTime run = support::TimeOfGcode(gcode.str(), profile.dwellUnit == DwellUnit::Milliseconds);
+            EXPECT_EQ(run.unfedMoves, 0) << "a move before any feed rate";
+            const double own = run.seconds;
             EXPECT_NEAR(s.seconds, own, own / 100) << f.name << ", feed " << profile.feedMmPerMin;
             EXPECT_GT(s.travelMm, 100) << f.name;
             EXPECT_EQ(s.penDowns > 1, f.name != figures[0].name) << f.name;

@@ -1,6 +1,7 @@
 // The twin's plot outputs against each other: the plotting time --stats gives is the time its
 // own G-code takes, as a machine reading that G-code would count it.
 
+#include "support/gcode_time.h"
 #include "support/run_program.h"
 
 #include <gtest/gtest.h>
@@ -26,36 +27,6 @@ std::string Program()
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : (self.parent_path().parent_path() / "src" / "tools" / "rollograph-trace").string();
-}
-
-// The seconds a G-code program takes: every move (G0 or G1) at the feed rate in force, F being
-// modal, and every G4 pause, P counted in seconds or in milliseconds as the firmware does. A move
-// before any F runs at the machine's own speed, which the program does not know: not counted.
-double GcodeSeconds(const std::string& gcode, bool milliseconds)
-{
-    std::istringstream in(gcode);
-    double at[3] = { 0, 0, 0 }, feed = 0, seconds = 0;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string word;
-        words >> word;
-        if (word == "G4") {
-            words >> word;
-            seconds += std::stod(word.substr(1)) / (milliseconds ? 1000 : 1);
-            continue;
-        }
-        if (word != "G0" && word != "G1") continue;
-        double to[3] = { at[0], at[1], at[2] };
-        while (words >> word) {
-            const double value = std::stod(word.substr(1));
-            if (word[0] == 'F') feed = value;
-            if (word[0] >= 'X' && word[0] <= 'Z') to[word[0] - 'X'] = value;
-        }
-        const double length = std::hypot(to[0] - at[0], to[1] - at[1], to[2] - at[2]);
-        if (feed > 0) seconds += 60 * length / feed;
-        for (int i = 0; i < 3; ++i) at[i] = to[i];
-    }
-    return seconds;
 }
 
 // "plotting time: 3 min 07 s at ..." as seconds; -1 when there is no such line.
@@ -124,7 +95,7 @@ TEST_F(PlotRun, TheStatisticsTimeIsTheGcodesOwn)
             rollograph::support::RunProgram(program_, args, dir_, std::chrono::seconds(60), { });
         ASSERT_TRUE(run.finished) << c.name;
         ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
-        const double own = GcodeSeconds(rollograph::support::ReadWholeFile(dir_ / "f.gcode"), c.milliseconds);
+        const double own = rollograph::support::TimeOfGcode(rollograph::support::ReadWholeFile(dir_ / "f.gcode"), c.milliseconds).seconds;
         EXPECT_NEAR(StatedSeconds(run.out), own, own / 100) << c.name << "\n" << run.out;
         EXPECT_NE(run.out.find(" mm/min\n"), std::string::npos) << run.out;
     }
