@@ -27,11 +27,24 @@ struct StepCase {
     const char* undoName;             // what Undo names after the step
 };
 
-class Step : public testing::TestWithParam<StepCase> { };
+class Step : public testing::TestWithParam<StepCase> {
+protected:
+    void UndoAndRedo(std::size_t budget);
+};
 
+// From the states kept before and after the step, and with none kept, by replaying.
 TEST_P(Step, UndoGivesBackTheStateBeforeItAndRedoTheStateAfter)
 {
+    for (const std::size_t budget : { Panel::kDefaultKeptBudget, std::size_t { 0 } }) {
+        SCOPED_TRACE(budget == 0 ? "replayed" : "kept");
+        UndoAndRedo(budget);
+    }
+}
+
+void Step::UndoAndRedo(std::size_t budget)
+{
     Session session;
+    session.panel().SetKeptBudget(budget);
     ASSERT_FALSE(session.Run(Words(GetParam().before)));
     const PanelState before = session.panel().State();
     ASSERT_FALSE(session.Run(Words(GetParam().step)));
