@@ -1,51 +1,95 @@
-// Packing and unpacking a kept state's picture with zlib.
+// Packing and unpacking a kept state's picture: runs of equal 8-byte words. A picture is rows
+// of white with a few lines across them, so nearly all of it is long runs; packing and
+// unpacking 750 KB take a fraction of a millisecond, several times less than zlib's fastest
+// level.
 
 #include "core/recipe/kept_state.h"
 
-#include <zlib.h>
-
-#include <climits>
+#include <cstring>
 #include <utility>
 
 namespace rollograph {
 
 namespace {
 
-// The fastest level with the run-length strategy: a picture is runs of white with a few lines
-// across them, and 750 KB of it pack in about a millisecond.
-constexpr int kLevel = 1;
+// A record starts with a 32-bit header: kRun plus a count, then the one word repeated that
+// many times; or a count alone, then that many words as they stand. The bytes after the last
+// whole word follow the records as they stand.
+constexpr uint32_t kRun = 0x80000000u;
+// Words per record at most.
+constexpr std::size_t kMaxCount = kRun - 1;
 
-bool Pack(const uint8_t* bits, std::size_t size, std::vector<uint8_t>& out)
+uint64_t WordAt(const uint8_t* bits, std::size_t i)
 {
-    z_stream z {};
-    if (deflateInit2(&z, kLevel, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
-    const uLong bound = deflateBound(&z, static_cast<uLong>(size));
-    out.resize(bound);
-    z.next_in = const_cast<Bytef*>(bits);
-    z.avail_in = static_cast<uInt>(size);
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    const int status = deflate(&z, Z_FINISH);
-    const std::size_t packed = z.total_out;
-    deflateEnd(&z);
-    if (status != Z_STREAM_END) return false;
-    out.resize(packed);
+    uint64_t w;
+    std::memcpy(&w, bits + 8 * i, 8);
+    return w;
+}
+
+void Append(std::vector<uint8_t>& out, const void* data, std::size_t size)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), p, p + size);
+}
+
+std::vector<uint8_t> Pack(const uint8_t* bits, std::size_t size)
+{
+    std::vector<uint8_t> out;
+    const std::size_t words = size / 8;
+    std::size_t i = 0;
+    while (i < words) {
+        const uint64_t w = WordAt(bits, i);
+        std::size_t j = i + 1;
+        while (j < words && j - i < kMaxCount && WordAt(bits, j) == w) ++j;
+        if (j - i >= 2) {
+            const uint32_t header = kRun | static_cast<uint32_t>(j - i);
+            Append(out, &header, 4);
+            Append(out, &w, 8);
+            i = j;
+            continue;
+        }
+        // Words as they stand, up to the next pair of equal ones.
+        j = i + 1;
+        while (j < words && j - i < kMaxCount && !(j + 1 < words && WordAt(bits, j) == WordAt(bits, j + 1))) ++j;
+        const uint32_t header = static_cast<uint32_t>(j - i);
+        Append(out, &header, 4);
+        Append(out, bits + 8 * i, 8 * (j - i));
+        i = j;
+    }
+    Append(out, bits + 8 * words, size - 8 * words);
     out.shrink_to_fit();
-    return true;
+    return out;
 }
 
 bool Unpack(const std::vector<uint8_t>& packed, uint8_t* bits, std::size_t size)
 {
-    z_stream z {};
-    if (inflateInit(&z) != Z_OK) return false;
-    z.next_in = const_cast<Bytef*>(packed.data());
-    z.avail_in = static_cast<uInt>(packed.size());
-    z.next_out = bits;
-    z.avail_out = static_cast<uInt>(size);
-    const int status = inflate(&z, Z_FINISH);
-    const bool whole = status == Z_STREAM_END && z.total_out == size;
-    inflateEnd(&z);
-    return whole;
+    const uint8_t* p = packed.data();
+    const uint8_t* const end = p + packed.size();
+    const std::size_t words = size / 8;
+    std::size_t i = 0;
+    while (i < words) {
+        uint32_t header;
+        if (end - p < 4) return false;
+        std::memcpy(&header, p, 4);
+        p += 4;
+        const std::size_t count = header & ~kRun;
+        if (count == 0 || count > words - i) return false;
+        if (header & kRun) {
+            if (end - p < 8) return false;
+            uint8_t* const to = bits + 8 * i;
+            for (std::size_t k = 0; k < count; ++k) std::memcpy(to + 8 * k, p, 8);
+            p += 8;
+        } else {
+            if (static_cast<std::size_t>(end - p) < 8 * count) return false;
+            std::memcpy(bits + 8 * i, p, 8 * count);
+            p += 8 * count;
+        }
+        i += count;
+    }
+    const std::size_t tail = size - 8 * words;
+    if (static_cast<std::size_t>(end - p) != tail) return false;
+    std::memcpy(bits + 8 * words, p, tail);
+    return true;
 }
 
 std::size_t PixelBytes(const Bitmap& b) { return static_cast<std::size_t>(b.Stride()) * static_cast<std::size_t>(b.Height()); }
@@ -57,17 +101,22 @@ KeptState::KeptState(PanelState state, int64_t recipeFrames, uint64_t order)
 {
 }
 
-std::shared_ptr<const KeptState> KeptState::Keep(const PanelState& state, int64_t recipeFrames, uint64_t order)
+std::shared_ptr<const KeptState> KeptState::Keep(PanelState& state, int64_t recipeFrames, uint64_t order)
 {
-    const Bitmap& picture = state.mechanism.Draw2D.Picture;
-    // zlib counts in 32 bits; a picture that large is not kept.
-    if (PixelBytes(picture) > UINT_MAX / 2) return nullptr;
+    // The pixels are lent out while the rest is copied, so that they are only read, once, to
+    // pack them; they go back however the copy ends.
+    Bitmap& picture = state.mechanism.Draw2D.Picture;
+    struct Lent {
+        Bitmap& home;
+        Bitmap pixels;
+        ~Lent() { home = std::move(pixels); }
+    } lent { picture, std::move(picture) };
+    picture = Bitmap();
     auto kept = std::make_shared<KeptState>(state, recipeFrames, order);
-    // The pixels are held packed only.
-    kept->state_.mechanism.Draw2D.Picture = Bitmap();
-    kept->width_ = picture.Width();
-    kept->height_ = picture.Height();
-    if (PixelBytes(picture) != 0 && !Pack(picture.Bits(), PixelBytes(picture), kept->packed_)) return nullptr;
+    const Bitmap& pixels = lent.pixels;
+    kept->width_ = pixels.Width();
+    kept->height_ = pixels.Height();
+    if (PixelBytes(pixels) != 0) kept->packed_ = Pack(pixels.Bits(), PixelBytes(pixels));
     std::size_t texts = 0;
     for (const std::string& text : state.fields.text) texts += text.capacity();
     kept->bytes_ = sizeof(KeptState) + kept->packed_.capacity() + texts;

@@ -1,7 +1,8 @@
 #pragma once
 // A panel's state kept for undo, so that a step can be undone or redone without replaying its
-// recipe: the whole PanelState with the plane's picture packed by zlib (a mostly white 500 x 500
-// picture packs into a few KB), and the frames since the recipe's starting point.
+// recipe: the whole PanelState with the plane's picture packed as runs of equal words (a mostly
+// white 500 x 500 picture packs into a few tens of KB), and the frames since the recipe's
+// starting point.
 
 #include "core/recipe/panel.h"
 
@@ -16,10 +17,10 @@ namespace rollograph {
 class KeptState {
 public:
     // Packs `state` as it stands; any circles an unseen animation left pending must already be
-    // on its bitmap. Null when zlib cannot pack it (out of memory): nothing is kept then.
-    static std::shared_ptr<const KeptState> Keep(const PanelState& state, int64_t recipeFrames, uint64_t order);
+    // on its bitmap. Its picture is moved out while the rest is copied, and back.
+    static std::shared_ptr<const KeptState> Keep(PanelState& state, int64_t recipeFrames, uint64_t order);
 
-    // The state bit for bit as it was kept; nothing when the picture cannot be unpacked.
+    // The state bit for bit as it was kept; nothing should the packed picture not fit it.
     std::optional<PanelState> Unpack() const;
     int64_t RecipeFrames() const { return recipeFrames_; }
     // The memory it holds, for the undo history's budget.
