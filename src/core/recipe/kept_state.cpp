@@ -1,7 +1,7 @@
 // Packing and unpacking a kept state's picture: runs of equal 8-byte words. A picture is rows
 // of white with a few lines across them, so nearly all of it is long runs; packing and
-// unpacking 750 KB take a fraction of a millisecond, several times less than zlib's fastest
-// level.
+// unpacking 750 KB take about a millisecond together, half of what zlib's fastest level took
+// for an undo.
 
 #include "core/recipe/kept_state.h"
 
