@@ -63,7 +63,9 @@ public:
         Ratio(out, "line 2 px: QPainter/ours", "line/qpainter/px:2", "line/ours/px:2");
         Ratio(out, "FillPlane: ours/memset", "fill/ours", "fill/memset", "<=", 2);
         Ratio(out, "400,001-frame replay: full/unseen", "Replay/turns:1000/unseen:0", "Replay/turns:1000/unseen:1",
-              ">=", 10);
+              ">=", 15);
+        Ratio(out, "undo after the 400,001-frame figure: replayed/kept", "UndoAfterLongFigure/kept:0",
+              "UndoAfterLongFigure/kept:1");
         out << "Limits (wall-clock time per iteration):\n";
         Limit(out, "default figure (400 frames) to GIF", "animation/default_400_frames/gif/real_time", 1);
         Limit(out, "400,001 frames to 30 s of WebM", "animation/400k_frames_to_30s/webm/real_time", 20);

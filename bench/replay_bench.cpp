@@ -2,8 +2,8 @@
 // 100 and 1000 with the start values) through a fresh session, as opening a figure and undo
 // do, unseen (only what survives is drawn) and, for comparison, drawing every circle of every
 // frame. The time per frame should stay flat: the replay adds nothing per frame that grows with
-// the recipe. Then undo itself: the step after the 400,001-frame figure undone, which replays
-// that figure.
+// the recipe. Then undo itself: the step after the 400,001-frame figure undone, from its kept
+// state and by replaying that figure.
 
 #include "core/recipe/panel.h"
 #include "core/recipe/recipe.h"
@@ -48,11 +48,13 @@ BENCHMARK(Replay)
     ->ArgsProduct({ { 1, 100, 1000 }, { 1, 0 } })
     ->Unit(benchmark::kMillisecond);
 
-// The 400,001-frame figure, then a toggle; each iteration undoes the toggle (replaying the
-// figure) and redoes it (replaying the figure and the toggle).
+// The 400,001-frame figure, then a toggle; each iteration undoes the toggle and, untimed,
+// redoes it: from the kept state (kept: 1), or with no state kept, by replaying the figure
+// (kept: 0), as undo does once the memory budget has dropped the state.
 void UndoAfterLongFigure(benchmark::State& state)
 {
     Panel panel;
+    panel.SetKeptBudget(state.range(0) != 0 ? Panel::kDefaultKeptBudget : 0);
     panel.SetText(Field::EditN, "1000");
     panel.Setting();
     panel.Start();
@@ -63,9 +65,10 @@ void UndoAfterLongFigure(benchmark::State& state)
         if (!panel.Redo()) state.SkipWithError("nothing to redo");
         state.ResumeTiming();
     }
+    state.counters["kept_bytes"] = static_cast<double>(panel.KeptBytes());
 }
 
-BENCHMARK(UndoAfterLongFigure)->Unit(benchmark::kMillisecond);
+BENCHMARK(UndoAfterLongFigure)->ArgName("kept")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace rollograph::bench

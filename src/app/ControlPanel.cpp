@@ -686,6 +686,11 @@ void TControl_Panel::Restore(const std::optional<rollograph::Panel::Plan>& plan,
 {
     RunHandler([&] {
         if (!plan || OpeningFigure()) return;
+        // A kept state is taken over at once; only a step whose state the budget dropped replays.
+        if (model_.ApplyKept(*plan)) {
+            ShowState();
+            return;
+        }
         namespace app = rollograph::app;
         const QPointer<QWidget> over(owner ? owner : this);
         opening_ = restoring_ = app::ReplayWords(

@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace rollograph {
@@ -164,10 +165,29 @@ public:
             if (!undoing && !lastRecipe.empty() && std::bernoulli_distribution(0.3)(rng)) Open(lastRecipe);
             return;
         case 12:
-        case 13: panel.Undo(); return;
-        case 14: panel.Redo(); return;
+        case 13: UndoOrRedo(true); return;
+        case 14: UndoOrRedo(false); return;
         default: CheckPicture(); return;
         }
+    }
+
+    // Undo or redo from the kept state when there is one, else by replaying: either way the
+    // state comes out as the plan's words replay to, the picture and the recipe's frames alike.
+    void UndoOrRedo(bool undo)
+    {
+        const std::optional<Panel::Plan> plan = undo ? panel.PlanUndo() : panel.PlanRedo();
+        if (!plan) {
+            EXPECT_FALSE(undo ? panel.Undo() : panel.Redo());
+            return;
+        }
+        Session replay;
+        ASSERT_FALSE(replay.Run(plan->words));
+        const bool kept = panel.ApplyKept(*plan);
+        if (keepsAll) EXPECT_TRUE(kept);
+        if (keepsNone) EXPECT_FALSE(kept);
+        if (!kept) EXPECT_TRUE(undo ? panel.Undo() : panel.Redo());
+        EXPECT_TRUE(SameState(panel.State(), replay.panel().State())) << (undo ? "undo" : "redo");
+        EXPECT_EQ(panel.RecipeFrames(), replay.panel().RecipeFrames());
     }
 
     void ProcessEvents(Panel& p) override
@@ -182,6 +202,8 @@ public:
     bool random = false;
     bool undoing = false;  // Undo and Redo among the random acts; no figures opened
     bool opened = false;
+    bool keepsAll = false;   // the budget holds every state: undo never replays
+    bool keepsNone = false;  // the budget holds none: undo always replays
     int depth = 0;
     int pictures = 0;
     std::string lastRecipe;
@@ -203,18 +225,29 @@ TEST_P(RandomSession, EveryPictureReplaysAndContinuesAlike)
 // Undo and redo among the random commands, at the top level and in nested waits: the pictures
 // still replay from their recipes, and the twin, running the words the panel ran (undo and redo
 // where they took effect), ends in the same state. The twin replays unseen, the rig draws every
-// circle: the fast replay is held to the full one as well.
-class RandomUndoSession : public testing::TestWithParam<uint64_t> { };
+// circle: the fast replay is held to the full one as well. The rig undoes from kept states
+// within a memory budget: one that holds them all, one so small that every undo replays, and
+// one in between that drops the oldest as it goes; each undo is held to the replay of its plan.
+enum class Budget { All, None, Some };
+
+class RandomUndoSession : public testing::TestWithParam<std::tuple<uint64_t, Budget>> { };
 
 TEST_P(RandomUndoSession, TheTwinRunOfTheSameWordsEndsAlike)
 {
+    const auto [seed, budget] = GetParam();
+    // A 500 x 500 picture with a few figures packs into a few KB.
+    const std::size_t bytes = budget == Budget::All ? Panel::kDefaultKeptBudget : budget == Budget::None ? 1 : 24 << 10;
     Rig rig;
-    rig.rng.seed(GetParam());
+    rig.rng.seed(seed);
     rig.random = true;
     rig.undoing = true;
+    rig.keepsAll = budget == Budget::All;
+    rig.keepsNone = budget == Budget::None;
+    rig.panel.SetKeptBudget(bytes);
     rig.Edit(Field::EditN, "0.1");
     for (int step = 0; step < 60 && !HasFailure(); ++step) rig.Act();
     if (!HasFailure()) rig.CheckPicture();
+    EXPECT_LE(rig.panel.KeptBytes(), budget == Budget::None ? 0 : bytes);
 
     Session twin;
     const std::optional<RunError> error = twin.Run(rig.journal);
@@ -229,8 +262,18 @@ TEST_P(RandomUndoSession, TheTwinRunOfTheSameWordsEndsAlike)
     EXPECT_TRUE(SameState(full.panel().State(), rig.panel.State()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomUndoSession, testing::Range<uint64_t>(1, 31),
-                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+std::string UndoCaseName(const testing::TestParamInfo<RandomUndoSession::ParamType>& info)
+{
+    static constexpr const char* kBudgets[] = { "KeepsAll", "KeepsNone", "KeepsSome" };
+    return "Seed" + std::to_string(std::get<0>(info.param)) + kBudgets[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomUndoSession,
+                         testing::Combine(testing::Range<uint64_t>(1, 31), testing::Values(Budget::All)),
+                         UndoCaseName);
+INSTANTIATE_TEST_SUITE_P(SmallBudgets, RandomUndoSession,
+                         testing::Combine(testing::Range<uint64_t>(1, 11), testing::Values(Budget::None, Budget::Some)),
+                         UndoCaseName);
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, testing::Range<uint64_t>(1, 41),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });

@@ -594,5 +594,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, RollFailureTest,
         RollFailure { "second_angle_beyond_double_range", 1e300, 1e-300, 1e300, true, Kind::Overflow }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The motion with what repeats kept in RollSteps, over calls whose inputs change now and then
+// (a toggle in a wait flips `inside` or the arc's sign; a new set-up moves the centre and the
+// radii, some to 0): bit for bit the motion computed afresh, and the same error where that
+// fails, with the motion left as it was.
+TEST(RollMotion, KeptStepsGiveTheMotionComputedAfresh)
+{
+    std::mt19937 rng(91);
+    const auto pick = [&](std::initializer_list<double> values) {
+        return values.begin()[std::uniform_int_distribution<std::size_t>(0, values.size() - 1)(rng)];
+    };
+    RollSteps steps;
+    TPoint3 s0 { 0, 0, 1 }, s1 { 16, 0, 1 };
+    double A = 10, B = 6, s = 0.15707963267948966;
+    bool inside = false;
+    int failures = 0;
+    for (int call = 0; call < 400; ++call) {
+        if (std::bernoulli_distribution(0.2)(rng)) {
+            switch (std::uniform_int_distribution<int>(0, 4)(rng)) {
+            case 0: inside = !inside; break;
+            case 1: s = -s; break;
+            case 2: s0 = { pick({ 0.0, -0.0, 1.5, -3.25 }), pick({ 0.0, 2.0 }), 1 }; break;
+            case 3: A = pick({ 10, 4, 0, 1e-300, -0.0 }); break;
+            case 4: B = pick({ 6, 2.5, 0, 1e-300 }); break;
+            }
+        }
+        TMatrix3 fresh = Generic(), kept = Generic();
+        const std::optional<Kind> freshError = ErrorOf([&] { RollMotion(s0, s1, A, B, s, inside, fresh); });
+        const std::optional<Kind> keptError = ErrorOf([&] { RollMotion(s0, s1, A, B, s, inside, kept, steps); });
+        ASSERT_EQ(keptError, freshError) << "call " << call;
+        ASSERT_TRUE(SameBits(kept, fresh)) << "call " << call;
+        if (freshError) ++failures;
+        else Transform(s1, fresh, s1);
+        if (!std::isfinite(s1.x) || std::fabs(s1.x) > 1e6) s1 = { 16, 0, 1 };
+    }
+    EXPECT_GT(failures, 10);
+}
+
 } // namespace
 } // namespace rollograph

@@ -2,6 +2,7 @@
 // whole state from before it (picture, fields, captions, slider, mechanism) and redo the state
 // after it, also for steps that reach back before the recipe's last starting point.
 
+#include "core/recipe/kept_state.h"
 #include "core/recipe/panel.h"
 #include "core/recipe/session.h"
 #include "panel_testing.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,11 +29,24 @@ struct StepCase {
     const char* undoName;             // what Undo names after the step
 };
 
-class Step : public testing::TestWithParam<StepCase> { };
+class Step : public testing::TestWithParam<StepCase> {
+protected:
+    void UndoAndRedo(std::size_t budget);
+};
 
+// From the states kept before and after the step, and with none kept, by replaying.
 TEST_P(Step, UndoGivesBackTheStateBeforeItAndRedoTheStateAfter)
 {
+    for (const std::size_t budget : { Panel::kDefaultKeptBudget, std::size_t { 0 } }) {
+        SCOPED_TRACE(budget == 0 ? "replayed" : "kept");
+        UndoAndRedo(budget);
+    }
+}
+
+void Step::UndoAndRedo(std::size_t budget)
+{
     Session session;
+    session.panel().SetKeptBudget(budget);
     ASSERT_FALSE(session.Run(Words(GetParam().before)));
     const PanelState before = session.panel().State();
     ASSERT_FALSE(session.Run(Words(GetParam().step)));
@@ -160,6 +175,71 @@ TEST(Undo, APlanForAnEarlierStepDoesNotApplyDuringAStart)
     panel.Start();
     EXPECT_FALSE(applied);
     EXPECT_EQ(panel.UndoName(), "Start");
+}
+
+// A kept state unpacks to the state bit for bit, whatever its picture: white, noise that packs
+// into no runs, runs longer than a record holds... and a size that leaves bytes after the last
+// whole word.
+struct PictureCase {
+    const char* name;
+    int width, height;
+    double noise;  // the share of pixels set at random
+};
+
+class KeptPicture : public testing::TestWithParam<PictureCase> { };
+
+TEST_P(KeptPicture, UnpacksToTheStateKept)
+{
+    const PictureCase& c = GetParam();
+    Session session;
+    ASSERT_FALSE(session.Run(Words({ "EditR0=7", "SetUvnitrR2", "Setting" })));
+    PanelState state = session.panel().State();
+    Bitmap& picture = state.mechanism.Draw2D.Picture;
+    picture.SetSize(c.width, c.height);
+    std::mt19937 rng(5);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < 3 * picture.Width(); ++x)
+            if (std::bernoulli_distribution(c.noise)(rng)) picture.Row(y)[x] = static_cast<uint8_t>(rng());
+    const PanelState original = state;
+
+    const std::shared_ptr<const KeptState> kept = KeptState::Keep(state, 41, 1);
+    ASSERT_TRUE(kept);
+    EXPECT_TRUE(SameState(state, original)) << "keeping changed the state";
+    const std::optional<PanelState> unpacked = kept->Unpack();
+    ASSERT_TRUE(unpacked);
+    EXPECT_TRUE(SameState(*unpacked, original));
+    EXPECT_EQ(kept->RecipeFrames(), 41);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, KeptPicture,
+    testing::Values(PictureCase { "White", 500, 500, 0 }, PictureCase { "FewPixels", 500, 500, 0.001 },
+                    PictureCase { "Noise", 500, 500, 1 }, PictureCase { "HalfNoise", 500, 500, 0.5 },
+                    PictureCase { "BytesAfterTheLastWord", 3, 5, 0.5 }, PictureCase { "Empty", 0, 0, 0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Within a budget too small for the picture of a figure, the oldest states go first: the last
+// step's state stays while it fits, and the budget is never exceeded.
+TEST(Undo, TheBudgetDropsTheOldestStatesFirst)
+{
+    Panel panel;
+    panel.Setting();
+    const std::size_t white = panel.KeptBytes();
+    panel.SetText(Field::EditR0, "9");
+    // Every later step starts from the same picture, the figure's.
+    const std::size_t one = panel.KeptBytes() - white;
+    ASSERT_GT(one, white);
+    panel.SetKeptBudget(2 * one + one / 2);
+    for (const char* text : { "8", "7", "6", "5" }) panel.SetText(Field::EditR0, text);
+    EXPECT_LE(panel.KeptBytes(), 2 * one + one / 2);
+    // The last step's state is kept, the first one's is not.
+    EXPECT_TRUE(panel.ApplyKept(*panel.PlanUndo()));
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(panel.Undo());
+    const std::optional<Panel::Plan> setting = panel.PlanUndo();
+    ASSERT_TRUE(setting);
+    EXPECT_FALSE(panel.ApplyKept(*setting));
+    ASSERT_TRUE(panel.Undo());
+    EXPECT_TRUE(SameState(panel.State(), Panel().State()));
 }
 
 } // namespace

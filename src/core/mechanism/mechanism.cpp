@@ -211,6 +211,9 @@ int64_t Mechanism::Roll(RollHost& host)
     } pending { *this };
 
     const TColor wheel1 = kWheel1Colour, wheel2 = kWheel2Colour;
+    // The arc to travel: what could change it (a set-up, a state taken over) ends this
+    // animation first.
+    const Ext course = (kTwoPi * RCourse) * static_cast<Ext>(Draw2D.Turns);
     for (int64_t frame = 1;; ++frame) {
         if (!circlesShown && !PendingDrawPass()) {
             DrawWheel1(Centre1, Mark1, wheel1.R, wheel1.G, wheel1.B);
@@ -221,12 +224,12 @@ int64_t Mechanism::Roll(RollHost& host)
 
         // Circle 1 rolls along the course and carries circle 2; then circle 2 rolls along
         // circle 1 at its new place.
-        RollMotion(Centre0, Centre1, RCourse, R1, Step1, Inside1, Draw2D.Motion);
+        RollMotion(Centre0, Centre1, RCourse, R1, Step1, Inside1, Draw2D.Motion, courseSteps_);
         Transform(Centre1, Draw2D.Motion, NextCentre1);
         Transform(Mark1, Draw2D.Motion, NextMark1);
         Transform(Centre2, Draw2D.Motion, CarriedCentre2);
         Transform(Mark2, Draw2D.Motion, CarriedMark2);
-        RollMotion(NextCentre1, CarriedCentre2, R1, R2, Step2, Inside2, Draw2D.Motion);
+        RollMotion(NextCentre1, CarriedCentre2, R1, R2, Step2, Inside2, Draw2D.Motion, wheelSteps_);
         Transform(CarriedCentre2, Draw2D.Motion, NextCentre2);
         Transform(CarriedMark2, Draw2D.Motion, NextMark2);
 
@@ -255,8 +258,6 @@ int64_t Mechanism::Roll(RollHost& host)
         Centre2 = NextCentre2;
         Mark2 = NextMark2;
         Travel = Store(static_cast<Ext>(Travel) + Step1);
-
-        const Ext course = (kTwoPi * RCourse) * static_cast<Ext>(Draw2D.Turns);
         if (course < std::fabs(static_cast<Ext>(Travel))) return frame;
     }
 }

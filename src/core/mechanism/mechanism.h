@@ -166,6 +166,8 @@ private:
     // Counts set-ups, animation starts and states taken over, so that an animation can tell
     // that another command has taken over the plane while it waited.
     uint64_t generation_ = 0;
+    // The angles and the course's turn that each frame's two rolling motions repeat.
+    RollSteps courseSteps_, wheelSteps_;
     DrawingObserver* observer_ = nullptr;
     bool unseen_ = false;
     // The waiting frame's wheels are not on the bitmap yet; they were to be drawn with this

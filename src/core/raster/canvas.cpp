@@ -22,6 +22,16 @@ struct Pattern {
 template <PenMode Mode>
 class Painter {
 public:
+    // For lines, which plot single pixels only: the pieces of one pixel, h0 and b2.
+    struct PixelsOnly { };
+    Painter(Bitmap& bitmap, uint32_t colour, PixelsOnly)
+        : bits_(bitmap.Row(0)), stride_(bitmap.Stride()), pattern_ {}
+    {
+        const uint32_t mixed = Mode == PenMode::NotXor ? ~colour : colour;
+        pattern_.h0 = static_cast<uint16_t>((mixed >> 16 & 0xFF) | (mixed >> 8 & 0xFF) << 8);
+        pattern_.b2 = static_cast<uint8_t>(mixed);
+    }
+
     Painter(Bitmap& bitmap, uint32_t colour)
         : bits_(bitmap.Row(0)), stride_(bitmap.Stride())
     {
@@ -148,10 +158,12 @@ void Canvas::LineTo(int32_t x, int32_t y)
     const int w = bitmap_.Width(), h = bitmap_.Height();
     if (w <= 0 || h <= 0) return;
     raster::Extent drawn;
+    using CopyPainter = Painter<PenMode::Copy>;
+    using XorPainter = Painter<PenMode::NotXor>;
     if (pen_.mode == PenMode::Copy)
-        drawn = raster::Line(x0, y0, x, y, pen_.width, w, h, Painter<PenMode::Copy>(bitmap_, pen_.colour));
+        drawn = raster::Line(x0, y0, x, y, pen_.width, w, h, CopyPainter(bitmap_, pen_.colour, CopyPainter::PixelsOnly {}));
     else
-        drawn = raster::Line(x0, y0, x, y, pen_.width, w, h, Painter<PenMode::NotXor>(bitmap_, pen_.colour));
+        drawn = raster::Line(x0, y0, x, y, pen_.width, w, h, XorPainter(bitmap_, pen_.colour, XorPainter::PixelsOnly {}));
     damage_ = damage_.United(ToRect(drawn));
 }
 

@@ -195,6 +195,32 @@ Extent MajorLine(int64_t u0, int64_t v0, int64_t du, int64_t dv, bool wide, int6
     else return { vMin, uMin, vMax, uMax };
 }
 
+// A one-pixel line whose two ends lie inside the bitmap, in major/minor coordinates: every step
+// is inside, so MajorLine's clipping leaves all A steps from the first, remainder A, to walk in
+// one run; the same pixels and the same extent without solving for where the line leaves.
+template <bool XMajor, class Sink>
+Extent InsideLine(int64_t u0, int64_t v0, int64_t du, int64_t dv, Sink& sink)
+{
+    const int64_t A = du < 0 ? -du : du;
+    const int64_t B = dv < 0 ? -dv : dv;
+    if (A == 0) return {};
+    const int64_t su = du > 0 ? 1 : -1;
+    const int64_t sv = dv < 0 ? -1 : 1;
+    LineSteps steps;
+    if constexpr (XMajor) steps = { int(su), 0, 0, int(sv), 0, 1 };
+    else steps = { 0, int(su), int(sv), 0, 1, 0 };
+    auto cursor = XMajor ? sink.LineCursor(u0, v0, steps) : sink.LineCursor(v0, u0, steps);
+    int64_t r = A;
+    Walk<true, false>(cursor, A, r, 2 * A, 2 * B);
+    // The minor offset of the last step, A - 1; A and B are below 2^31, so it fits 64 bits.
+    const int64_t vLast = v0 + sv * ((2 * (A - 1) * B + A) / (2 * A));
+    const int64_t uLast = u0 + su * (A - 1);
+    const int uMin = static_cast<int>(std::min(u0, uLast)), uMax = static_cast<int>(std::max(u0, uLast)) + 1;
+    const int vMin = static_cast<int>(std::min(v0, vLast)), vMax = static_cast<int>(std::max(v0, vLast)) + 1;
+    if constexpr (XMajor) return { uMin, vMin, uMax, vMax };
+    else return { vMin, uMin, vMax, uMax };
+}
+
 // t^2 H^2 for 0 <= t <= W + 1 and 32-bit sizes: t H < 2^64, so it is the square of a 64-bit
 // product, cheaper than a product of 128-bit numbers.
 inline U128 SquaredTimes(int64_t t, int64_t H)
@@ -332,7 +358,14 @@ Extent Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int width, int clipW
 {
     const int64_t dx = static_cast<int64_t>(x1) - x0, dy = static_cast<int64_t>(y1) - y0;
     const bool wide = width >= 2;
-    if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy))
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    // The trace's short segments: thin, and wholly inside.
+    const auto inside = [](int32_t v, int size) { return v >= 0 && v < size; };
+    if (!wide && inside(x0, clipW) && inside(x1, clipW) && inside(y0, clipH) && inside(y1, clipH)) {
+        if (xMajor) return detail::InsideLine<true>(x0, y0, dx, dy, sink);
+        return detail::InsideLine<false>(y0, x0, dy, dx, sink);
+    }
+    if (xMajor)
         return detail::MajorLine<true>(x0, y0, dx, dy, wide, clipW, clipH, sink);
     return detail::MajorLine<false>(y0, x0, dy, dx, wide, clipH, clipW, sink);
 }

@@ -17,18 +17,8 @@ inline double Accumulate(double acc, double a, double b)
     return Store(static_cast<Ext>(acc) + static_cast<Ext>(a) * static_cast<Ext>(b));
 }
 
-// The same sum formed without its check: the caller checks what comes out. A store that would
-// fail gives an infinity or a NaN, which every later sum of finite terms keeps non-finite.
-inline double Unchecked(double acc, double a, double b)
-{
-    return static_cast<double>(static_cast<Ext>(acc) + static_cast<Ext>(a) * static_cast<Ext>(b));
-}
-
-// The third column (+0, +0, 1) that every matrix built here has.
-bool Affine(const TMatrix3& M)
-{
-    return std::bit_cast<uint64_t>(M.M[0][2]) == 0 && std::bit_cast<uint64_t>(M.M[1][2]) == 0 && M.M[2][2] == 1;
-}
+using transforms_detail::Affine;
+using transforms_detail::Unchecked;
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
@@ -138,20 +128,8 @@ bool FiniteRotationAbout(TPoint3 S, SinCos sc, TMatrix3& M)
 
 } // namespace
 
-void Transform(TPoint3 P, TMatrix3 M, TPoint3& Q)
+void transforms_detail::TransformChecked(TPoint3 P, TMatrix3 M, TPoint3& Q)
 {
-    // A placed point (w = 1) and an affine matrix, the usual case: the weight comes out 1
-    // exactly, since x·(+0) and y·(+0) are zeros and a zero added to the +0 the sum starts from
-    // is +0. The other two sums are formed term by term as below; finite results mean that no
-    // store on the way failed, else the checked computation runs and fails where it must.
-    if (P.w == 1 && Affine(M)) {
-        const double x = Unchecked(Unchecked(Unchecked(0.0, P.x, M.M[0][0]), P.y, M.M[1][0]), 1.0, M.M[2][0]);
-        const double y = Unchecked(Unchecked(Unchecked(0.0, P.x, M.M[0][1]), P.y, M.M[1][1]), 1.0, M.M[2][1]);
-        if (std::isfinite(x) && std::isfinite(y)) {
-            Q = { x, y, 1 };
-            return;
-        }
-    }
     // P and M are copies, so Q may be either of the caller's objects.
     const double p[3] = { P.x, P.y, P.w };
     Q = TPoint3 { };
@@ -175,30 +153,11 @@ void Rotation(double phi, TMatrix3& M)
     RotationMatrix(SineCosine(phi), M);
 }
 
-void MatMul(TMatrix3 A, TMatrix3 B, TMatrix3& C)
+namespace {
+
+// The product accumulated term by term with every store checked: fails where it must.
+[[gnu::noinline]] void CheckedMatMul(TMatrix3 A, TMatrix3 B, TMatrix3& C)
 {
-    // Two affine matrices, the usual case: the product's third column is (+0, +0, 1) exactly,
-    // since its sums start from +0, add the zeros A[i][k]·(+0) and end with A[i][2]·1, itself
-    // +0 or 1. The other six elements are formed term by term as below; finite results mean
-    // that no store on the way failed, else the checked computation runs and fails where it
-    // must.
-    if (Affine(A) && Affine(B)) {
-        TMatrix3 P;
-        bool finite = true;
-        for (int i = 0; i < 3; ++i) {
-            for (int j = 0; j < 2; ++j) {
-                const double v = Unchecked(Unchecked(Unchecked(0.0, A.M[i][0], B.M[0][j]), A.M[i][1], B.M[1][j]),
-                                           A.M[i][2], B.M[2][j]);
-                finite = finite && std::isfinite(v);
-                P.M[i][j] = v;
-            }
-        }
-        if (finite) {
-            P.M[2][2] = 1;
-            C = P;
-            return;
-        }
-    }
     // A and B are copies, so C may be either of the caller's matrices.
     C = TMatrix3 { };
     for (int i = 0; i < 3; ++i)
@@ -206,13 +165,45 @@ void MatMul(TMatrix3 A, TMatrix3 B, TMatrix3& C)
             for (int j = 0; j < 3; ++j) C.M[i][j] = Accumulate(C.M[i][j], A.M[i][k], B.M[k][j]);
 }
 
-void RotationAbout(TPoint3 S, double phi, TMatrix3& M)
+// Whether all six are finite: v - v is +0 for a finite v and NaN for an infinite or NaN one.
+bool AllFinite(double a, double b, double c, double d, double e, double f)
 {
-    // A NaN angle fails here, before M is touched.
-    const SinCos sc = SineCosine(phi);
-    if (FiniteRotationAbout(S, sc, M)) return;
+    return ((a - a) + (b - b)) + ((c - c) + (d - d)) + ((e - e) + (f - f)) == 0;
+}
 
-    // The full computation, which also fails where it must and leaves M as far as it got.
+} // namespace
+
+void MatMul(const TMatrix3& A, const TMatrix3& B, TMatrix3& C)
+{
+    // Two affine matrices, the usual case: the product's third column is (+0, +0, 1) exactly,
+    // since its sums start from +0, add the zeros A[i][k]·(+0) and end with A[i][2]·1, itself
+    // +0 or 1. The other six elements are formed term by term as the checked product forms
+    // them; finite results mean that no store on the way failed, else the checked product runs
+    // and fails where it must. In the first two rows the last term is A[i][2]·B[2][j] with
+    // A[i][2] = +0: a zero with B[2][j]'s sign, B[2][j] being finite whenever the bottom row
+    // is. Added to a stored sum it leaves a non-zero sum as it is and gives a zero sum the
+    // sign that the rounding of an exact zero gives it, in double as in extended precision.
+    if (Affine(A) && Affine(B)) {
+        const double z0 = std::copysign(0.0, B.M[2][0]), z1 = std::copysign(0.0, B.M[2][1]);
+        const auto sum = [&](int i, int j) { return Unchecked(Unchecked(0.0, A.M[i][0], B.M[0][j]), A.M[i][1], B.M[1][j]); };
+        const double c00 = sum(0, 0) + z0, c01 = sum(0, 1) + z1;
+        const double c10 = sum(1, 0) + z0, c11 = sum(1, 1) + z1;
+        const double c20 = Unchecked(sum(2, 0), A.M[2][2], B.M[2][0]);
+        const double c21 = Unchecked(sum(2, 1), A.M[2][2], B.M[2][1]);
+        if (AllFinite(c00, c01, c10, c11, c20, c21)) [[likely]] {
+            C = TMatrix3 { { { c00, c01, 0 }, { c10, c11, 0 }, { c20, c21, 1 } } };
+            return;
+        }
+    }
+    CheckedMatMul(A, B, C);
+}
+
+namespace {
+
+// The full computation of RotationAbout, which also fails where it must and leaves M as far
+// as it got.
+[[gnu::noinline]] void FullRotationAbout(TPoint3 S, SinCos sc, TMatrix3& M)
+{
     TPoint3 T { -S.x, -S.y, S.w };
     TMatrix3 move, turn;
     Translation(T, move);
@@ -222,6 +213,57 @@ void RotationAbout(TPoint3 S, double phi, TMatrix3& M)
     T.y = -T.y;
     Translation(T, move);
     MatMul(M, move, M);
+}
+
+void RotationAbout(TPoint3 S, SinCos sc, TMatrix3& M)
+{
+    if (!FiniteRotationAbout(S, sc, M)) [[unlikely]]
+        FullRotationAbout(S, sc, M);
+}
+
+// Store(Divide(s, r)) with its sine and cosine, kept in `angle`, which is reused when it came
+// from the same bits.
+const RollSteps::Angle& Angle(double s, double r, RollSteps::Angle& angle)
+{
+    const uint64_t sBits = std::bit_cast<uint64_t>(s), rBits = std::bit_cast<uint64_t>(r);
+    if (!angle.known || angle.s != sBits || angle.r != rBits) {
+        const double stored = Store(Divide(s, r));
+        const SinCos sc = SineCosine(stored);
+        angle = { sBits, rBits, stored, sc.s, sc.c, true };
+    }
+    return angle;
+}
+
+} // namespace
+
+void RotationAbout(TPoint3 S, double phi, TMatrix3& M)
+{
+    // A NaN angle fails here, before M is touched.
+    RotationAbout(S, SineCosine(phi), M);
+}
+
+void RollMotion(TPoint3 S0, TPoint3 S1, double A, double B, double s, bool inside, TMatrix3& M, RollSteps& steps)
+{
+    // As RollMotion below, step by step; the turn about S0 is the same matrix while S0 and
+    // its angle are the same bits (S0.w is not read).
+    const RollSteps::Angle& a0 = Angle(s, A, steps.about0);
+    const uint64_t x = std::bit_cast<uint64_t>(S0.x), y = std::bit_cast<uint64_t>(S0.y);
+    if (!steps.turnKnown || steps.centreX != x || steps.centreY != y ||
+        std::bit_cast<uint64_t>(steps.turnPhi) != std::bit_cast<uint64_t>(a0.phi)) {
+        steps.turnKnown = false;
+        RotationAbout(S0, SinCos { a0.sine, a0.cosine }, steps.turn0);
+        steps.centreX = x;
+        steps.centreY = y;
+        steps.turnPhi = a0.phi;
+        steps.turnKnown = true;
+    }
+    const TMatrix3& m1 = steps.turn0;
+    TPoint3 carried;
+    Transform(S1, m1, carried);
+    const RollSteps::Angle& a1 = Angle(inside ? -s : s, B, steps.aboutCarried);
+    TMatrix3 m2;
+    RotationAbout(carried, SinCos { a1.sine, a1.cosine }, m2);
+    MatMul(m1, m2, M);
 }
 
 void RollMotion(TPoint3 S0, TPoint3 S1, double A, double B, double s, bool inside, TMatrix3& M)

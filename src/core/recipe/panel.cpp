@@ -5,7 +5,10 @@
 
 #include "core/numbers/fp.h"
 #include "core/numbers/utf8.h"
+#include "core/recipe/kept_state.h"
 #include "core/recipe/session.h"
+
+#include <algorithm>
 
 namespace rollograph {
 
@@ -99,7 +102,8 @@ public:
         panel.topJoins_ = false;
         if (panel.open_ || joins) return;
         serial_ = ++panel.serials_;
-        panel.open_ = OpenStep { serial_, std::move(name), panel.Snapshot() };
+        panel.open_ = OpenStep { serial_, std::move(name), panel.Snapshot(), panel.Keep() };
+        panel.TrimKept();
     }
     ~StepScope()
     {
@@ -282,7 +286,7 @@ void Panel::CloseStep(uint64_t serial, bool changed)
     open_.reset();
     if (!changed) return;
     if (undo_.size() == kMaxSteps) undo_.erase(undo_.begin());
-    undo_.push_back({ step.serial, std::move(step.name), std::move(step.before) });
+    undo_.push_back({ step.serial, std::move(step.name), std::move(step.before), std::move(step.kept) });
     redo_.clear();
     StepEnded();
 }
@@ -323,7 +327,17 @@ std::optional<Panel::Plan> Panel::PlanRedo() const
     return Plan { redo_.back().recipe.Words(), redo_.back().serial, false };
 }
 
-bool Panel::Apply(const Plan& plan, const Panel& replayed)
+const KeptState* Panel::KeptFor(const Plan& plan) const
+{
+    const auto fresh = [&](const std::vector<Step>& steps) -> const KeptState* {
+        return !steps.empty() && steps.back().serial == plan.step ? steps.back().kept.get() : nullptr;
+    };
+    if (!plan.undo) return open_ ? nullptr : fresh(redo_);
+    if (open_) return open_->serial == plan.step ? open_->kept.get() : nullptr;
+    return fresh(undo_);
+}
+
+bool Panel::Switch(const Plan& plan)
 {
     if (plan.undo) {
         // The step under way ends here, its animations where they stand; a plan made for an
@@ -335,19 +349,84 @@ bool Panel::Apply(const Plan& plan, const Panel& replayed)
         if (undo_.empty() || undo_.back().serial != plan.step) return false;
         Step step = std::move(undo_.back());
         undo_.pop_back();
-        redo_.push_back({ step.serial, std::move(step.name), Snapshot() });
+        redo_.push_back({ step.serial, std::move(step.name), Snapshot(), Keep() });
         if (journal_) Note(Word(Command::Kind::Undo));
     } else {
         if (open_ || redo_.empty() || redo_.back().serial != plan.step) return false;
         Step step = std::move(redo_.back());
         redo_.pop_back();
-        undo_.push_back({ step.serial, std::move(step.name), Snapshot() });
+        undo_.push_back({ step.serial, std::move(step.name), Snapshot(), Keep() });
         if (journal_) Note(Word(Command::Kind::Redo));
     }
+    TrimKept();
     topJoins_ = false;
-    TakeOver(replayed, plan.words);
+    return true;
+}
+
+bool Panel::Apply(const Plan& plan, const Panel& replayed)
+{
+    if (!Switch(plan)) return false;
+    TakeOver(replayed.state_, replayed.recipeFrames_, plan.words);
     StepEnded();
     return true;
+}
+
+bool Panel::ApplyKept(const Plan& plan)
+{
+    const KeptState* kept = KeptFor(plan);
+    if (!kept) return false;
+    // Unpacked before the switch, which lets the kept state go.
+    const std::optional<PanelState> state = kept->Unpack();
+    if (!state) return false;
+    const int64_t recipeFrames = kept->RecipeFrames();
+    if (!Switch(plan)) return false;
+    TakeOver(*state, recipeFrames, plan.words);
+    StepEnded();
+    return true;
+}
+
+std::shared_ptr<const KeptState> Panel::Keep()
+{
+    if (keptBudget_ == 0) return nullptr;
+    // Circles an unseen animation left pending belong to the picture kept.
+    state_.mechanism.Materialise();
+    return KeptState::Keep(state_, recipeFrames_, ++keptOrder_);
+}
+
+void Panel::TrimKept()
+{
+    std::vector<std::shared_ptr<const KeptState>*> kept;
+    std::size_t total = 0;
+    const auto add = [&](std::shared_ptr<const KeptState>& k) {
+        if (!k) return;
+        kept.push_back(&k);
+        total += k->Bytes();
+    };
+    for (Step& step : undo_) add(step.kept);
+    for (Step& step : redo_) add(step.kept);
+    if (open_) add(open_->kept);
+    if (total <= keptBudget_) return;
+    std::sort(kept.begin(), kept.end(), [](auto* a, auto* b) { return (*a)->Order() < (*b)->Order(); });
+    for (std::shared_ptr<const KeptState>* k : kept) {
+        if (total <= keptBudget_) break;
+        total -= (*k)->Bytes();
+        k->reset();
+    }
+}
+
+void Panel::SetKeptBudget(std::size_t bytes)
+{
+    keptBudget_ = bytes;
+    TrimKept();
+}
+
+std::size_t Panel::KeptBytes() const
+{
+    std::size_t total = 0;
+    for (const Step& step : undo_) total += step.kept ? step.kept->Bytes() : 0;
+    for (const Step& step : redo_) total += step.kept ? step.kept->Bytes() : 0;
+    if (open_ && open_->kept) total += open_->kept->Bytes();
+    return total;
 }
 
 bool Panel::Undo(ReplayProgress* progress, int64_t everyFrames)
@@ -363,6 +442,7 @@ bool Panel::Redo(ReplayProgress* progress, int64_t everyFrames)
 bool Panel::Restore(const std::optional<Plan>& plan, ReplayProgress* progress, int64_t everyFrames)
 {
     if (!plan) return false;
+    if (ApplyKept(*plan)) return true;
     Session replay;
     replay.SetProgress(progress, everyFrames);
     if (replay.Run(plan->words)) return false;  // the words ran here before: this cannot be
@@ -381,15 +461,15 @@ void Panel::Open(const Panel& replayed, std::span<const Command> words, std::str
     EndOpenStep();
     topJoins_ = false;
     StepScope step(*this, std::string(stepName));
-    TakeOver(replayed, words);
+    TakeOver(replayed.state_, replayed.recipeFrames_, words);
 }
 
-void Panel::TakeOver(const Panel& replayed, std::span<const Command> words)
+void Panel::TakeOver(const PanelState& state, int64_t recipeFrames, std::span<const Command> words)
 {
     // Ends any animation waiting, as a set-up does; its wait returns into a changed plane and
     // draws nothing more.
-    state_ = replayed.state_;
-    recipeFrames_ = replayed.recipeFrames_;
+    state_ = state;
+    recipeFrames_ = recipeFrames;
     recorder_.Opened(words, state_.fields);
 }
 

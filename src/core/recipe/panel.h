@@ -13,9 +13,10 @@
 // Undo works on steps. A step is one whole command run when none is under way, with all that
 // runs nested inside it: a Setting, a Start with everything pressed during its animation, a
 // toggle, a field's new text, a slider position, a derived top (which joins the step of the
-// x or y field whose leaving derived it), a figure opened. Undoing a step replays the recipe
-// as it stood before it and takes that state over; undo during an animation ends the
-// animation where it stands first, so that redo brings back exactly that picture.
+// x or y field whose leaving derived it), a figure opened. Undoing a step takes over the state
+// from before it, kept when the step began (core/recipe/kept_state.h), or replays the recipe as
+// it stood then when the memory budget has dropped that state; undo during an animation ends
+// the animation where it stands first, so that redo brings back exactly that picture.
 
 #include "core/mechanism/mechanism.h"
 #include "core/mechanism/panel_logic.h"
@@ -23,7 +24,9 @@
 #include "core/recipe/recipe_recorder.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +35,7 @@
 
 namespace rollograph {
 
+class KeptState;
 class Panel;
 class ReplayProgress;
 
@@ -109,8 +113,9 @@ public:
     void Stop();
     // Whether an animation is running: a Stop would end it.
     bool Animating() const { return !waits_.empty(); }
-    // Undoes or redoes one step, replaying at once; false when there is none. The replay tells
-    // `progress` (null for none) every `everyFrames` frames, and stops with what it throws.
+    // Undoes or redoes one step at once, from its kept state or else by a replay; false when
+    // there is none. A replay tells `progress` (null for none) every `everyFrames` frames, and
+    // stops with what it throws.
     bool Undo(ReplayProgress* progress = nullptr, int64_t everyFrames = 4096);
     bool Redo(ReplayProgress* progress = nullptr, int64_t everyFrames = 4096);
     // Any word but Picture, which is no command of the panel.
@@ -137,6 +142,15 @@ public:
     std::optional<Plan> PlanUndo() const;
     std::optional<Plan> PlanRedo() const;
     bool Apply(const Plan& plan, const Panel& replayed);
+    // Undoes or redoes the plan's step from its kept state, without a replay; false, with
+    // nothing done, when the plan is stale or its state is no longer kept: then replay it.
+    bool ApplyKept(const Plan& plan);
+
+    // The memory that kept states may take, in bytes; beyond it the oldest are dropped, and
+    // their steps are undone by replaying. 0 keeps none.
+    static constexpr std::size_t kDefaultKeptBudget = std::size_t { 64 } << 20;
+    void SetKeptBudget(std::size_t bytes);
+    std::size_t KeptBytes() const;
 
     // A figure opened: the state of `replayed`, which ran `words`, is taken over as one step
     // named `stepName`, and recording goes on from those words. Ends any animation waiting.
@@ -161,11 +175,13 @@ private:
         uint64_t serial = 0;
         std::string name;
         RecipeSnapshot recipe;  // in the undo list: before the step; in the redo list: after it
+        std::shared_ptr<const KeptState> kept;  // the same state; null when not kept
     };
     struct OpenStep {
         uint64_t serial = 0;
         std::string name;
         RecipeSnapshot before;
+        std::shared_ptr<const KeptState> kept;
     };
 
     RecipeSnapshot Snapshot() const { return recorder_.Snapshot(state_.fields, state_.slider); }
@@ -173,7 +189,15 @@ private:
     bool Restore(const std::optional<Plan>& plan, ReplayProgress* progress, int64_t everyFrames);
     void CloseStep(uint64_t serial, bool changed);
     void EndOpenStep();
-    void TakeOver(const Panel& replayed, std::span<const Command> words);
+    // The state as it stands, kept within the budget; null when none is kept.
+    std::shared_ptr<const KeptState> Keep();
+    // Drops the oldest kept states until the rest fit the budget.
+    void TrimKept();
+    const KeptState* KeptFor(const Plan& plan) const;
+    // Moves the plan's step to the other list, with the state as it stands now; false when the
+    // plan is stale.
+    bool Switch(const Plan& plan);
+    void TakeOver(const PanelState& state, int64_t recipeFrames, std::span<const Command> words);
     void StepEnded();
 
     PanelState state_;
@@ -190,6 +214,8 @@ private:
     std::vector<Step> undo_, redo_;
     std::optional<OpenStep> open_;
     uint64_t serials_ = 0;
+    std::size_t keptBudget_ = kDefaultKeptBudget;
+    uint64_t keptOrder_ = 0;
     // The last step was a new text of an x or y field, and nothing has run since: a derived
     // top joins it.
     bool topJoins_ = false;

@@ -25,6 +25,8 @@ Session::Session()
 {
     panel_.SetHost(this);
     panel_.SetUnseen(true);
+    // A replay seldom undoes; packing the picture before every word would cost it more.
+    panel_.SetKeptBudget(0);
 }
 
 Session::Session(SessionOutput& out, bool quiet) : Session()

@@ -103,7 +103,8 @@ public:
     void SetFrameObserver(FrameObserver* observer) { frameObserver_ = observer; }
 
     // The panel the words run on. Nothing shows its plane during the waits (Panel::SetUnseen),
-    // unless the session is told otherwise.
+    // unless the session is told otherwise; it keeps no states for undo, which replays
+    // (Panel::SetKeptBudget), unless told otherwise.
     Panel& panel() { return panel_; }
     const Panel& panel() const { return panel_; }
     Mechanism& mechanism() { return panel_.mechanism(); }
