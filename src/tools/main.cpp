@@ -12,6 +12,7 @@
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 #include "tools/run_progress.h"
+#include "tools/trace_help.h"
 #include "tools/trace_outputs.h"
 #include "tools/trace_words.h"
 
