@@ -166,12 +166,13 @@ protected:
         if (!dir_.empty()) fs::remove_all(dir_);
     }
 
-    // Runs the twin quietly with `outputs`, the case's timing options and `words`.
-    void Run(const std::vector<std::string>& outputs, const std::vector<std::string>& words)
+    // Runs the twin quietly with `outputs`, the case's timing options when `outputs` are
+    // animations (the twin refuses them for a still picture), and `words`.
+    void Run(const std::vector<std::string>& outputs, const std::vector<std::string>& words, bool animated = true)
     {
         std::vector<std::string> args { "--quiet" };
         args.insert(args.end(), outputs.begin(), outputs.end());
-        args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
+        if (animated) args.insert(args.end(), GetParam().options.begin(), GetParam().options.end());
         args.insert(args.end(), words.begin(), words.end());
         const rollograph::support::ProgramRun run =
             rollograph::support::RunProgram(program_, args, dir_, std::chrono::seconds(120));
@@ -223,7 +224,7 @@ TEST_P(AnimatedSvgState, StandsAsTheGifsFramesAtTheirEnds)
         for (const std::string& w : c.words)
             if (w[0] != '@' || std::stoi(w.substr(1)) <= stop) words.push_back(w);
         words.push_back("@" + std::to_string(stop) + ":Stop");
-        ASSERT_NO_FATAL_FAILURE(Run({ "--svg", File("stopped.svg"), "--png", File("stopped.png") }, words));
+        ASSERT_NO_FATAL_FAILURE(Run({ "--svg", File("stopped.svg"), "--png", File("stopped.png") }, words, false));
         while (composed <= frame) ASSERT_TRUE(gif.Show(composed++));
         const QImage stopped(QString::fromStdString(File("stopped.png")));
         ASSERT_FALSE(stopped.isNull());
