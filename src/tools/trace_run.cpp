@@ -145,6 +145,7 @@ private:
     std::string recipeWhy_;
     std::string recipeText_;
     std::unique_ptr<FigureReplay> replayed_;
+    // What the vector outputs and the statistics show: figures_, or replayed_'s after Undo or Redo.
     const PlaneFigures* drawn_;
 };
 
