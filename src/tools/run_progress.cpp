@@ -1,7 +1,5 @@
 #include "tools/run_progress.h"
 
-#include <cstdio>
-
 namespace rollograph::trace {
 namespace {
 
@@ -11,7 +9,7 @@ constexpr auto kUpdate = std::chrono::milliseconds(250);
 
 } // namespace
 
-RunProgress::RunProgress(int64_t maxFrames, bool show) : FrameBudget(maxFrames), show_(show) { }
+RunProgress::RunProgress(int64_t maxFrames, std::FILE* terminal) : FrameBudget(maxFrames), terminal_(terminal) { }
 
 RunProgress::~RunProgress() { Done(); }
 
@@ -30,16 +28,16 @@ void RunProgress::Word()
 
 void RunProgress::Tick()
 {
-    if (!show_ || ++sinceCheck_ < kCheckEvery) return;
+    if (terminal_ == nullptr || ++sinceCheck_ < kCheckEvery) return;
     sinceCheck_ = 0;
     const Clock::time_point now = Clock::now();
     if (now < next_) return;
     next_ = now + kUpdate;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
-    const int width = std::fprintf(stderr, "\rrollograph-trace: %lld of at most %lld frames, %lld words, %lld s",
+    const int width = std::fprintf(terminal_, "\rrollograph-trace: %lld of at most %lld frames, %lld words, %lld s",
                                    static_cast<long long>(frames_), static_cast<long long>(MaxFrames()),
                                    static_cast<long long>(words_), static_cast<long long>(seconds));
-    std::fflush(stderr);
+    std::fflush(terminal_);
     if (width > 0) shownWidth_ = width;
 }
 
@@ -47,8 +45,8 @@ void RunProgress::Done()
 {
     if (shownWidth_ == 0) return;
     // Blanks over the line, then back to its start.
-    std::fprintf(stderr, "\r%*s\r", shownWidth_, "");
-    std::fflush(stderr);
+    std::fprintf(terminal_, "\r%*s\r", shownWidth_, "");
+    std::fflush(terminal_);
     shownWidth_ = 0;
 }
 

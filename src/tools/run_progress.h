@@ -1,20 +1,20 @@
 #pragma once
-// The twin's watch over a run: the frame budget (core/recipe/frame_budget.h), and, when standard
-// error is a terminal, a progress line there once the run has taken a second, updated a few
-// times a second and erased when the run ends. Nothing is shown when standard error is a file
-// or a pipe.
+// The twin's watch over a run: the frame budget (core/recipe/frame_budget.h), and, on a terminal
+// (the run's standard error when it is one), a progress line once the run has taken a second,
+// updated a few times a second and erased when the run ends.
 
 #include "core/recipe/frame_budget.h"
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 
 namespace rollograph::trace {
 
 class RunProgress final : public FrameBudget {
 public:
-    // Shows progress only when `show` (standard error is a terminal).
-    RunProgress(int64_t maxFrames, bool show);
+    // Shows progress on `terminal`, or nowhere when it is null.
+    RunProgress(int64_t maxFrames, std::FILE* terminal);
     ~RunProgress() override;
     RunProgress(const RunProgress&) = delete;
     RunProgress& operator=(const RunProgress&) = delete;
@@ -28,7 +28,7 @@ private:
     using Clock = std::chrono::steady_clock;
     void Tick();
 
-    bool show_;
+    std::FILE* terminal_;
     int shownWidth_ = 0;  // of the progress line on the terminal, 0 for none
     int64_t frames_ = 0;
     int64_t words_ = 0;

@@ -61,14 +61,14 @@ bool ReadAnimationValue(std::string_view name, std::optional<std::string_view> v
 
 bool WriteAnimation(io::AtomicFile& file, AnimationFormat format, const AnimationOutputs& outputs,
                     const std::optional<std::string>& recipe, const std::string& recipeWhy, int64_t maxFrames,
-                    bool showProgress, std::string& why)
+                    std::FILE* terminal, std::string& why)
 {
     if (!recipe) {
         why = recipeWhy;
         return false;
     }
     // The recipe ran within the budget already: its replay here stays within it.
-    RunProgress progress(maxFrames, showProgress);
+    RunProgress progress(maxFrames, terminal);
     const bool written = io::WriteAnimation(file, *recipe, format, outputs.options, why, &progress);
     progress.Done();
     return written;

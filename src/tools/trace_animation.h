@@ -7,6 +7,7 @@
 #include "core/animation/animation_export.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,10 +32,11 @@ bool ReadAnimationValue(std::string_view name, std::optional<std::string_view> v
                         std::string& why);
 
 // Writes the `format` animation of `recipe` with the options of `outputs` into `file`, open and
-// left for the caller to commit, showing progress as the run does, under the run's frame
-// budget. On failure false and `why` (`recipeWhy` when there is no recipe).
+// left for the caller to commit, under the run's frame budget, showing progress on `terminal`
+// as the run does (run_progress.h). On failure false and `why` (`recipeWhy` when there is no
+// recipe).
 bool WriteAnimation(io::AtomicFile& file, AnimationFormat format, const AnimationOutputs& outputs,
                     const std::optional<std::string>& recipe, const std::string& recipeWhy, int64_t maxFrames,
-                    bool showProgress, std::string& why);
+                    std::FILE* terminal, std::string& why);
 
 } // namespace rollograph::trace

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of rollograph-trace: the control panel's words (core/recipe/command.h, texts raw)
-// among the options, and the help text. The words run in a core Session, the panel without
-// its windows.
+// among the options. The words run in a core Session, the panel without its windows; the help
+// text that describes them is trace_help.h's.
 
 #include "core/recipe/command.h"
 #include "core/recipe/frame_budget.h"
@@ -54,10 +54,5 @@ struct CommandLine {
 // asked for, --landscape on the figure's own page) is refused. An empty line is refused. On
 // failure returns nothing and says why.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>& args, std::string& why);
-
-// The one-line synopsis, the full description that --help prints, and the --version line.
-std::string_view UsageLine();
-std::string_view HelpText();
-std::string_view VersionLine();
 
 } // namespace rollograph::trace

@@ -1,5 +1,6 @@
 // The word interpreter of rollograph-trace, driven in-process.
 
+#include "tools/trace_help.h"
 #include "tools/trace_words.h"
 
 
