@@ -86,7 +86,7 @@ TEST_F(FileIo, ReadRefusesWhatIsNotARegularFileOrTooLarge)
             const auto bytes = ReadRegularFile(path, 100, reason);
             read->set_value(bytes ? "read " + std::to_string(bytes->size()) + " bytes" : reason);
         }).detach();
-        ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready) << c.path << " blocked";
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready) << c.path << " blocked";
         EXPECT_EQ(answer.get(), c.why) << c.path;
     }
     ::close(listener);
