@@ -17,7 +17,7 @@ using testing::HaveProgram;
 using testing::RecipeOf;
 using testing::RunProgram;
 using testing::Save;
-using testing::TempDir;
+using support::TempFolder;
 
 const std::string kDefault = RecipeOf({ "Setting", "Start" });
 
@@ -30,7 +30,7 @@ std::string StaticSvg(const std::string& recipe)
 }
 
 // The pixels rsvg-convert renders of the SVG file, as RGB bytes (through ffmpeg's PNG decoder).
-std::string Render(const TempDir& dir, const std::string& name, const std::string& svg)
+std::string Render(const TempFolder& dir, const std::string& name, const std::string& svg)
 {
     const std::string file = dir.File(name + ".svg", svg), png = dir.File(name + ".png");
     int status = -1;
@@ -45,7 +45,7 @@ TEST(AnimatedSvg, IsWellFormedSmallAndRendersItsFinalStateLikeTheStaticSvg)
         if (!HaveProgram(program)) GTEST_SKIP() << program << " is not installed (./dev installs it)";
     const std::string animated = Save(kDefault, AnimationFormat::Svg);
     EXPECT_LT(animated.size(), 10u << 10);
-    TempDir dir;
+    TempFolder dir;
     int status = -1;
     RunProgram("xmllint --noout '" + dir.File("check.svg", animated) + "' 2>&1", &status);
     EXPECT_EQ(status, 0);

@@ -8,13 +8,13 @@
 #include "core/raster/bitmap.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
+#include "support/temp_folder.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -22,8 +22,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <unistd.h>
 
 namespace rollograph::testing {
 
@@ -221,29 +219,6 @@ private:
     GifFileType* gif_ = nullptr;
     std::string fault_;
     Bitmap canvas_;
-};
-
-// A folder of its own under the temporary folder, removed with what it holds.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (std::getenv("TMPDIR") ? std::string(std::getenv("TMPDIR")) : "/tmp") + "/anim-test-XXXXXX";
-        path_ = mkdtemp(pattern.data()) ? pattern : "";
-    }
-    ~TempDir()
-    {
-        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-    }
-    std::string File(std::string_view name, std::string_view bytes = {}) const
-    {
-        const std::string path = path_ + "/" + std::string(name);
-        if (!bytes.empty()) std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return path;
-    }
-
-private:
-    std::string path_;
 };
 
 // Runs `command` with the shell; its standard output. Its exit status goes to `status`.

@@ -21,7 +21,7 @@ using testing::RecipeOf;
 using testing::RunProgram;
 using testing::Save;
 using testing::ShortFigure;
-using testing::TempDir;
+using support::TempFolder;
 
 struct Figure {
     const char* name;
@@ -199,7 +199,7 @@ TEST_P(GifSize, WithinThreePercentOfWhatGifsicleMakesOfTheSameFrames)
     AnimationOptions options;
     options.scale = GetParam().scale;
     const std::string ours = Save(GetParam().recipe, AnimationFormat::Gif, options);
-    TempDir dir;
+    TempFolder dir;
     const std::string file = dir.File("ours.gif", ours), theirs = dir.File("theirs.gif");
     int status = -1;
     RunProgram("gifsicle --no-warnings --unoptimize -O3 '" + file + "' -o '" + theirs + "'", &status);

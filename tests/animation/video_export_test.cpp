@@ -20,7 +20,7 @@ using testing::HaveProgram;
 using testing::RunProgram;
 using testing::Save;
 using testing::ShortFigure;
-using testing::TempDir;
+using support::TempFolder;
 
 struct Video {
     AnimationFormat format;
@@ -48,7 +48,7 @@ protected:
         o.scale = GetParam().scale;
         return dir_.File(std::string("video.") + GetParam().extension, Save(recipe, GetParam().format, o));
     }
-    TempDir dir_;
+    TempFolder dir_;
 };
 
 // ffprobe's "-of flat" lines as keys and values, quotes taken off.

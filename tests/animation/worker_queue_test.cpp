@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -41,20 +45,33 @@ TEST(WorkerQueue, TheFirstFailureComesBackAndStopsTheRest)
 
 TEST(WorkerQueue, EndingDropsWhatWaits)
 {
-    std::atomic<bool> release = false;
+    // The running job ends only once the jobs behind it are gone unrun: their last copy of
+    // `waiting` goes when the queue drops them, which only the end does. An end that ran them
+    // would have to wait for the running job first, so it would never come (the guard below).
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool dropped = false, released = false;
     std::atomic<int> ran = 0;
     {
+        std::shared_ptr<void> waiting(nullptr, [&](void*) {
+            {
+                const std::lock_guard lock(mutex);
+                dropped = true;
+            }
+            changed.notify_all();
+        });
         WorkerQueue queue(3);
         queue.Submit([&] {
-            while (!release) std::this_thread::yield();
+            std::unique_lock lock(mutex);
+            released = changed.wait_for(lock, std::chrono::minutes(1), [&] { return dropped; });
             ++ran;
         });
-        for (int i = 0; i < 3; ++i) queue.Submit([&] { ++ran; });
-        release = true;
+        // The fourth Submit returns once the worker has taken the first job: it is running.
+        for (int i = 0; i < 3; ++i) queue.Submit([&ran, waiting] { ++ran; });
+        waiting.reset();
     }
-    // The running job ends; of those queued behind it, none need have run.
-    EXPECT_GE(ran.load(), 1);
-    EXPECT_LE(ran.load(), 4);
+    EXPECT_TRUE(released) << "the jobs that waited were not dropped while one ran";
+    EXPECT_EQ(ran.load(), 1);
 }
 
 } // namespace

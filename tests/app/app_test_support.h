@@ -59,7 +59,6 @@ struct ChildRun {
     int exitCode = -1;
     QString output;  // standard output
     QString errors;  // standard error
-    qint64 milliseconds = 0;
 };
 
 // Runs this test program again as a child for the scenario `name`, in `environment`.

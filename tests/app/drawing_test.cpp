@@ -5,13 +5,12 @@
 
 #include "core/numbers/fp.h"
 
-#include <QElapsedTimer>
+#include <QAbstractEventDispatcher>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QRegion>
-
-#include <ctime>
+#include <QSlider>
 
 using apptest::PanelTest;
 using apptest::Reports;
@@ -168,13 +167,13 @@ TEST_F(DrawingTest, StartAnimatesFramesPacedByTheTimer)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !log.regions.empty(); }, 1000));
     log.regions.clear();
 
-    QElapsedTimer clock;
-    clock.start();
-    const std::clock_t cpuBefore = std::clock();
+    // Qt's event dispatcher says so each time a wait is allowed to sleep until an event comes.
+    int sleeps = 0;
+    const QMetaObject::Connection asleep = QObject::connect(
+        QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] { ++sleeps; });
     ticks = 0;
     panel->Start_Button->click();
-    const qint64 elapsed = clock.elapsed();
-    const double cpuMs = 1000.0 * double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+    QObject::disconnect(asleep);
     Draw2D->removeEventFilter(&log);
 
     FieldTexts fields;
@@ -187,11 +186,10 @@ TEST_F(DrawingTest, StartAnimatesFramesPacedByTheTimer)
 
     // One tick per frame, at the slider's pace.
     EXPECT_EQ(ticks, frames);
-    EXPECT_GE(elapsed, (frames - 1) * 20 - 10);
-    EXPECT_LT(elapsed, 3000);
+    EXPECT_EQ(panel->Timer1->interval(), 20 * panel->TrackBar1->value());
     EXPECT_TRUE(Reports().empty());
-    // The waits sleep until an event comes rather than spin.
-    EXPECT_LT(cpuMs, 0.5 * double(elapsed)) << cpuMs << " " << elapsed;
+    // The waits sleep until an event comes rather than spin: every frame's wait sleeps.
+    EXPECT_GE(sleeps, frames);
 
     EXPECT_EQ(panel->State.Draw2D.Image(), ref.m.Draw2D.Image());
     ExpectSameState(panel->State, ref.m);

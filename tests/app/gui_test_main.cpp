@@ -7,7 +7,6 @@
 #include "app/error_report.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,8 +28,6 @@ ChildRun RunChild(const std::string& name, int timeoutMs, const QProcessEnvironm
     child.setArguments({ QStringLiteral("--child=") + QString::fromStdString(name) });
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    QElapsedTimer clock;
-    clock.start();
     child.start();
     if (!child.waitForStarted(timeoutMs)) return run;
     run.finished = child.waitForFinished(timeoutMs);
@@ -38,7 +35,6 @@ ChildRun RunChild(const std::string& name, int timeoutMs, const QProcessEnvironm
         child.kill();
         child.waitForFinished(2000);
     }
-    run.milliseconds = clock.elapsed();
     run.status = child.exitStatus();
     run.exitCode = child.exitCode();
     run.output = QString::fromUtf8(child.readAllStandardOutput());

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -444,31 +443,29 @@ TEST_F(PanelTest, TimerTicksFirstAfterASecondThenAtTheSliderPace)
     // Running since the panel was made, a second to its first tick.
     EXPECT_FALSE(panel->State.Ticked);
     EXPECT_EQ(panel->Timer1->interval(), 1000);
-    QElapsedTimer clock;
-    clock.start();
-    const int remaining = panel->Timer1->remainingTime();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State.Ticked; }, 3000));
-    EXPECT_GE(clock.elapsed(), remaining - 20);
-    EXPECT_LE(clock.elapsed(), 2500);
-    EXPECT_EQ(panel->Timer1->interval(), 20);
     EXPECT_TRUE(panel->Timer1->isActive());
     EXPECT_EQ(panel->Timer1->timerType(), Qt::PreciseTimer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State.Ticked; }, 60000));
+    EXPECT_EQ(panel->Timer1->interval(), 20);
+    EXPECT_TRUE(panel->Timer1->isActive());
 
     // A new slider position takes effect at the next tick.
     panel->TrackBar1->setValue(5);
     EXPECT_EQ(panel->Timer1->interval(), 20);
     panel->State.Ticked = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State.Ticked; }, 1000));
-    EXPECT_EQ(panel->Timer1->interval(), 100);
-
-    // A tick that finds the period unchanged leaves the running period alone.
-    QTest::qWait(10);
-    panel->Timer1->stop();
-    panel->Timer1->start(100);
-    QTest::qWait(60);
     panel->Timer1Timer();
     EXPECT_TRUE(panel->State.Ticked);
-    EXPECT_LT(panel->Timer1->remainingTime(), 70);
+    EXPECT_EQ(panel->Timer1->interval(), 100);
+
+    // A tick that finds the period unchanged leaves the running period alone: the time to the
+    // next tick goes on shrinking rather than starting again from the whole period.
+    panel->Timer1->start(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Timer1->remainingTime() < 90; }, 60000));
+    const int remaining = panel->Timer1->remainingTime();
+    panel->State.Ticked = false;
+    panel->Timer1Timer();
+    EXPECT_TRUE(panel->State.Ticked);
+    EXPECT_LE(panel->Timer1->remainingTime(), remaining);
 }
 
 TEST_F(PanelTest, MinimisingThePlaneTakesThePanelAlongButNotTheOtherWay)

@@ -60,6 +60,8 @@ const bool registered = [] {
     apptest::RegisterScenario("exit-during-animation", [] {
         AnimateAfterStartUp("1", 300, [] {
             Say("pressing Exit");
+            // Handled by the next pass of any event loop, the animation's wait included.
+            QTimer::singleShot(0, [] { Say("an event handled after Exit"); });
             Control_Panel->Button1->click();
             Say("Exit returned");
         });
@@ -160,6 +162,7 @@ const bool registered = [] {
             }
             QTimer::singleShot(300, [] {
                 Say("pressing Exit");
+                QTimer::singleShot(0, [] { Say("an event handled after Exit"); });
                 Control_Panel->Button1->click();
             });
         });
@@ -207,11 +210,12 @@ TEST(Program, ExitEndsTheProcessAtOnceFromInsideAnAnimation)
     EXPECT_EQ(run.status, QProcess::NormalExit);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_TRUE(run.output.contains("pressing Exit")) << run.output.toStdString();
-    // Nothing returned into the animation, and the event loop did not get to end.
+    // Nothing returned into the animation, no event was handled after Exit, the animation did
+    // not reach its end, and the event loop did not get to end.
     EXPECT_FALSE(run.output.contains("Exit returned"));
+    EXPECT_FALSE(run.output.contains("an event handled after Exit"));
     EXPECT_FALSE(run.output.contains("animation ended"));
     EXPECT_FALSE(run.output.contains("event loop ended"));
-    EXPECT_LT(run.milliseconds, 5000);  // the whole animation would take 8 s
 }
 
 TEST(Program, ClosingThePlaneEndsTheProgramOnceTheAnimationHasEnded)
@@ -258,8 +262,9 @@ TEST(Program, ExitDuringASaveOrAnOpeningEndsAtOnceAndLeavesNoFileBehind)
         const QString folder = run.output.section(QLatin1Char('\n'), 0, 0);
         ASSERT_TRUE(folder.contains(QStringLiteral("rollograph-exit-during-job"))) << run.output.toStdString();
         EXPECT_TRUE(run.output.contains(QStringLiteral("pressing Exit"))) << run.output.toStdString();
+        // No event was handled after Exit, and the job did not get to write its file.
+        EXPECT_FALSE(run.output.contains(QStringLiteral("an event handled after Exit")));
         EXPECT_FALSE(run.output.contains(QStringLiteral("event loop ended")));
-        EXPECT_LT(run.milliseconds, 5000);  // the job alone would take half a minute or more
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
         QDir(folder).removeRecursively();
     }

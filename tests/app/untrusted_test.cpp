@@ -159,8 +159,9 @@ TEST_F(UntrustedTest, CancelEndsAReplayOfWordsWithoutFrames)
     ASSERT_NE(progress, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 5000));
     progress->findChild<QPushButton*>()->click();
-    // The whole replay takes some 40 s; the next word comes within milliseconds.
-    ASSERT_TRUE(OpeningEnds(10000));
+    // The replay stops at the next word: the figure stays the one before, which a replay run
+    // to its end would have replaced.
+    ASSERT_TRUE(OpeningEnds());
     EXPECT_TRUE(warned.empty());
     EXPECT_EQ(panel->RecipeText(), recipe);
 

@@ -7,10 +7,10 @@
 #include "io/file_read.h"
 #include "io/picture_files.h"
 #include "core/recipe/recipe.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -24,17 +24,10 @@ constexpr const char* kShort = "rollograph-recipe 1\nEditN=0.05\nSetting\nStart\
 
 class AnimationFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "rollograph-anim-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    std::size_t Entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {})); }
+    std::string Path(const std::string& name) const { return dir_.File(name); }
+    std::size_t Entries() const { return dir_.Entries(); }
 
-    fs::path dir_;
+    support::TempFolder dir_;
 };
 
 TEST_F(AnimationFile, EveryFormatCarriesItsRecipeBackFromTheDisk)

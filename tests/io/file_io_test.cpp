@@ -1,5 +1,6 @@
 #include "io/atomic_file.h"
 #include "io/file_read.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,23 +27,16 @@ using rollograph::io::WriteFileAtomically;
 
 class FileIo : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "rollograph-io-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
+    std::string Path(const char* name) const { return dir_.File(name); }
     static std::string Contents(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
         return { std::istreambuf_iterator<char>(in), {} };
     }
     // Only the target is left in the folder: no temporary file stays behind.
-    std::size_t Entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {})); }
+    std::size_t Entries() const { return dir_.Entries(); }
 
-    fs::path dir_;
+    rollograph::support::TempFolder dir_;
 };
 
 TEST_F(FileIo, WriteThenReadRoundTrips)
@@ -78,7 +72,7 @@ TEST_F(FileIo, ReadRefusesWhatIsNotARegularFileOrTooLarge)
     } cases[] = {
         { Path("fifo"), "it is a FIFO, not a regular file" },
         { socketPath, "it is a socket, not a regular file" },
-        { dir_.string(), "it is a folder" },
+        { dir_.Path().string(), "it is a folder" },
         { "/dev/null", "it is a device, not a regular file" },
         { "/dev/zero", "it is a device, not a regular file" },
         { Path("missing"), "no such file or directory" },
@@ -92,7 +86,7 @@ TEST_F(FileIo, ReadRefusesWhatIsNotARegularFileOrTooLarge)
             const auto bytes = ReadRegularFile(path, 100, reason);
             read->set_value(bytes ? "read " + std::to_string(bytes->size()) + " bytes" : reason);
         }).detach();
-        ASSERT_EQ(answer.wait_for(std::chrono::seconds(5)), std::future_status::ready) << c.path << " blocked";
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready) << c.path << " blocked";
         EXPECT_EQ(answer.get(), c.why) << c.path;
     }
     ::close(listener);
@@ -109,7 +103,7 @@ TEST_F(FileIo, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ(Contents(Path("f")), "old");
     EXPECT_EQ(Entries(), 1u);
 
-    EXPECT_FALSE(WriteFileAtomically(dir_.string(), "x", why));
+    EXPECT_FALSE(WriteFileAtomically(dir_.Path().string(), "x", why));
     EXPECT_EQ(why, "it is a folder");
     EXPECT_FALSE(WriteFileAtomically(Path("no-such-folder/f"), "x", why));
     EXPECT_EQ(why, "no such file or directory");

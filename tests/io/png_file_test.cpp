@@ -4,6 +4,7 @@
 #include "io/file_read.h"
 #include "io/picture_files.h"
 #include "core/figures/figure_file.h"
+#include "support/temp_folder.h"
 
 #include <QColor>
 #include <QImage>
@@ -48,7 +49,6 @@ struct Picture {
 
 class PngFile : public ::testing::Test {
 protected:
-    void TearDown() override { fs::remove(path_); }
     // The picture written and read back by Qt, pixel for pixel the same.
     void ExpectRoundTrip(const Picture& picture, const std::string& recipe)
     {
@@ -73,7 +73,8 @@ protected:
         }
     }
 
-    std::string path_ = (fs::temp_directory_path() / ("png_file_test_" + std::to_string(::getpid()) + ".png")).string();
+    support::TempFolder dir_;
+    std::string path_ = dir_.File("picture.png");
 };
 
 // Line ends, runs of blanks, tabs and characters beyond Latin-1 come back exactly: the text is
