@@ -162,9 +162,10 @@ TEST_F(UndoTest, PressesWhileAnUndoReplaysAreTakenInTurn)
 
 // A long figure's undo puts up its progress window, which takes the keys then: the program's
 // keys pressed there reach the panel as on it (each taken in turn), Escape is the window's
-// Cancel.
+// Cancel. No state is kept, so that every undo is a replay with its window.
 TEST_F(UndoTest, KeysOnAnUndosProgressWindowAreTaken)
 {
+    panel->Model().SetKeptBudget(0);
     // A replay that takes some seconds even under the sanitizers.
     const QString path = InFolder(QStringLiteral("long.rollograph"));
     {
