@@ -187,7 +187,8 @@ void EstimatingProgress::AnimationStarts(const Mechanism& mechanism, int64_t fra
 {
     // A word in its waits may end it (a set-up, another Start), but not before the last frame a
     // word waits for, or that word would never come.
-    const int64_t frames = wordsUntilFrame > 0 ? wordsUntilFrame : RollsAtLeast(mechanism);
+    // A recipe may name any frame.
+    const int64_t frames = std::min(wordsUntilFrame > 0 ? wordsUntilFrame : RollsAtLeast(mechanism), kFramesBeyond);
     ++begun_;
     begunFrames_ = std::min(begunFrames_ + frames, kFramesBeyond);
     atLeast_ = std::max(atLeast_, std::min(framesSoFar + frames, kFramesBeyond));

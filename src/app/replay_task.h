@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -57,13 +58,20 @@ public:
     // `starts`: the Start words of the words the session is to run, nested ones included.
     EstimatingProgress(TaskProgress& task, int64_t starts) : task_(task), starts_(starts) { }
 
-    void Frames(int64_t framesSoFar) override { task_.Frames(framesSoFar); }
+    // The count never goes back: Undo and Redo words replay in sessions of their own, which
+    // count from 0.
+    void Frames(int64_t framesSoFar) override
+    {
+        frames_ = std::max(frames_, framesSoFar);
+        task_.Frames(frames_);
+    }
     void Word() override { task_.Word(); }
     void AnimationStarts(const Mechanism& mechanism, int64_t framesSoFar, int64_t wordsUntilFrame) override;
 
 private:
     TaskProgress& task_;
     int64_t starts_;
+    int64_t frames_ = 0;
     int64_t begun_ = 0;
     int64_t begunFrames_ = 0;
     int64_t atLeast_ = 0;

@@ -655,14 +655,16 @@ TEST_F(FigureTest, ProgressIsOneBarEndingAtTheFigureFrames)
 // What an open's progress is told as each animation starts, without a replay of its own: at
 // least the frames so far and those the animation's waiting words need, else its end test's,
 // and about as many again per Start to come as the begun ones averaged.
+struct Told final : app::TaskProgress {
+    void Frames(int64_t) override { }
+    ReplayProgress& Counting() override { return *this; }
+    void Expect(int64_t atLeast, int64_t expected) override { told.push_back({ atLeast, expected }); }
+    std::vector<std::pair<int64_t, int64_t>> told;
+};
+
 TEST(EstimatingProgress, BoundGrowsAsEachStartBeginsAndNeverPassesTheFrames)
 {
-    struct Told final : app::TaskProgress {
-        void Frames(int64_t) override { }
-        ReplayProgress& Counting() override { return *this; }
-        void Expect(int64_t atLeast, int64_t expected) override { told.push_back({ atLeast, expected }); }
-        std::vector<std::pair<int64_t, int64_t>> told;
-    } task;
+    Told task;
     std::string why;
     // The first animation ends at its set-up in frame 100; the second at the Start nested in
     // its frame 3, which rolls to its end test, as the last does.
@@ -689,6 +691,24 @@ TEST(EstimatingProgress, BoundGrowsAsEachStartBeginsAndNeverPassesTheFrames)
     // The last Start's end test: within the rounding of its travel.
     EXPECT_EQ(task.told.back().second, bound);
     EXPECT_GE(bound * 1000, frames * 999);
+}
+
+// A recipe may have a word wait for the last frame an int64_t holds, after frames drawn: the
+// bound stays a huge positive count, its sum never overflowing.
+TEST(EstimatingProgress, AWordWaitingBeyondAnyReplayKeepsTheBoundPositive)
+{
+    Told task;
+    std::string why;
+    const std::optional<rollograph::Recipe> recipe = rollograph::ReadRecipe(
+        "rollograph-recipe 1\nEditN=0.01\nSetting\nStart\nStart\n@9223372036854775807:Setting\n", why);
+    ASSERT_TRUE(recipe) << why;
+    rollograph::Session session;
+    app::EstimatingProgress estimating(task, 2);
+    session.SetProgress(&estimating);
+    EXPECT_FALSE(rollograph::RunRecipe(session, *recipe, why));
+    ASSERT_EQ(task.told.size(), 2u);
+    EXPECT_GT(task.told[1].first, int64_t { 1 } << 60);
+    EXPECT_GE(task.told[1].second, task.told[1].first);
 }
 
 // The title is whole beside the window manager's buttons.
