@@ -103,7 +103,8 @@ namespace {
 // The Start words among the recipe's, nested ones included: the animations to come.
 int64_t Starts(const Recipe& recipe)
 {
-    return std::ranges::count_if(recipe.commands, [](const Command& word) { return word.kind == Command::Kind::Start; });
+    return std::ranges::count_if(recipe.commands,
+                                 [](const Command& word) { return word.kind == Command::Kind::Start; });
 }
 
 } // namespace

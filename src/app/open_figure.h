@@ -52,10 +52,10 @@ QString OpenFailure(const QString& path, const QString& why);
 // Reads the recipe in the figure file at `path` and replays it in a fresh session, both as a
 // task on a worker thread, its progress and Cancel over `parent`, which owns the task. No pass
 // counts the frames first: the bar's total grows as each animation starts (EstimatingProgress
-// in app/replay_task.h) and ends at the figure's frames. Once the replay has ended without fault, `done` runs on the task's thread with the session and the
-// recipe; a fault (a file that cannot be read or holds no valid recipe, a word whose frame
-// never comes) goes to `failed` with its reason ("line N: ..."); a cancelled replay calls
-// neither.
+// in app/replay_task.h) and ends at the figure's frames. Once the replay has ended without
+// fault, `done` runs on the task's thread with the session and the recipe; a fault (a file that
+// cannot be read or holds no valid recipe, a word whose frame never comes) goes to `failed`
+// with its reason ("line N: ..."); a cancelled replay calls neither.
 using FigureDone = std::function<void(Session& session, const Recipe& recipe)>;
 using FigureFailed = std::function<void(const QString& why)>;
 ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, FigureFailed failed);
