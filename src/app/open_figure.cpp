@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -99,24 +100,16 @@ QString OpenFailure(const QString& path, const QString& why)
 
 namespace {
 
-// How much of the bar counting the frames takes: it replays without pixels, the mechanism's
-// arithmetic alone, in about half the replay's time.
-constexpr double kCountingShare = 1.0 / 3.0;
-
-// Counts the frames of the recipe's replay without pixels, reporting them as the counting pass
-// and cancelled as the replay is, and tells `progress` the total, so that one bar shows both.
-void CountFrames(const Recipe& recipe, TaskProgress& progress)
+// The Start words among the recipe's, nested ones included: the animations to come.
+int64_t Starts(const Recipe& recipe)
 {
-    Session counting;
-    counting.mechanism().Draw2D.SetRasterising(false);
-    counting.SetProgress(&progress.Counting(), kReportEveryFrames);
-    std::string why;
-    if (RunRecipe(counting, recipe, why)) progress.Total(counting.Frames());
+    return std::ranges::count_if(recipe.commands,
+                                 [](const Command& word) { return word.kind == Command::Kind::Start; });
 }
 
 } // namespace
 
-ReplayTask* ReplayRecipe(RecipeRead read, bool countFirst, const QString& title, const QString& doing, QWidget* parent,
+ReplayTask* ReplayRecipe(RecipeRead read, const QString& title, const QString& doing, QWidget* parent,
                          FigureDone done, FigureFailed failed)
 {
     // The worker fills the state; the task hands it over once the thread has ended.
@@ -127,13 +120,21 @@ ReplayTask* ReplayRecipe(RecipeRead read, bool countFirst, const QString& title,
         std::string why;
     };
     auto state = std::make_shared<State>();
-    const auto job = [state, read = std::move(read), countFirst](TaskProgress& progress) {
+    const auto job = [state, read = std::move(read)](TaskProgress& progress) {
         state->recipe = read(state->why);
         if (!state->recipe) return;
-        if (countFirst) CountFrames(*state->recipe, progress);
-        state->session.SetProgress(&progress, kReportEveryFrames);
+        // The frames to come are told as each animation starts, never counted by a replay of
+        // their own, which would cost half as much again as the open's replay.
+        EstimatingProgress estimating(progress, Starts(*state->recipe));
+        // The session outlives the job, its progress does not.
+        struct Detach {
+            Session& session;
+            ~Detach() { session.SetProgress(nullptr); }
+        } detach { state->session };
+        state->session.SetProgress(&estimating, kReportEveryFrames);
         state->ran = RunRecipe(state->session, *state->recipe, state->why);
-        // The last frames since the last report: the count ends at the total.
+        // The last frames since the last report: the bar ends full, at the figure's frames.
+        progress.Total(state->session.Frames());
         progress.Frames(state->session.Frames());
     };
     const auto ended = [state, done = std::move(done), failed = std::move(failed)](bool cancelled,
@@ -148,16 +149,14 @@ ReplayTask* ReplayRecipe(RecipeRead read, bool countFirst, const QString& title,
             done(state->session, *state->recipe);
         }
     };
-    auto* task = new ReplayTask(job, title, doing, parent, ended);
-    if (countFirst) task->SetCountingShare(kCountingShare);
-    return task;
+    return new ReplayTask(job, title, doing, parent, ended);
 }
 
 ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, FigureFailed failed)
 {
     const std::string file = QFile::encodeName(path).toStdString();
     const QString doing = QStringLiteral("Opening \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
-    Opening() = ReplayRecipe([file](std::string& why) { return io::ReadFigureFile(file, why); }, true,
+    Opening() = ReplayRecipe([file](std::string& why) { return io::ReadFigureFile(file, why); },
                              OpenFigureTitle(), doing, parent, std::move(done), std::move(failed));
     Opening()->SetFile(path);
     return Opening();

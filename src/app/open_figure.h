@@ -50,23 +50,22 @@ QString TakeFigureDrop(QDropEvent* event);
 QString OpenFailure(const QString& path, const QString& why);
 
 // Reads the recipe in the figure file at `path` and replays it in a fresh session, both as a
-// task on a worker thread, its progress and Cancel over `parent`, which owns the task. The
-// frames are counted first by a replay without pixels, so that the progress shows a bar, that
-// count on its first third (app/replay_task.h). Once the
-// replay has ended without fault, `done` runs on the task's thread with the session and the
-// recipe; a fault (a file that cannot be read or holds no valid recipe, a word whose frame
-// never comes) goes to `failed` with its reason ("line N: ..."); a cancelled replay calls
-// neither.
+// task on a worker thread, its progress and Cancel over `parent`, which owns the task. No pass
+// counts the frames first: the bar's total grows as each animation starts (EstimatingProgress
+// in app/replay_task.h) and ends at the figure's frames. Once the replay has ended without
+// fault, `done` runs on the task's thread with the session and the recipe; a fault (a file that
+// cannot be read or holds no valid recipe, a word whose frame never comes) goes to `failed`
+// with its reason ("line N: ..."); a cancelled replay calls neither.
 using FigureDone = std::function<void(Session& session, const Recipe& recipe)>;
 using FigureFailed = std::function<void(const QString& why)>;
 ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, FigureFailed failed);
 
 // The task behind ReplayFigure and Paste Figure: `read` gets the recipe on the worker (nothing,
-// with its reason, when there is none), the replay follows, its frames counted first when
-// `countFirst`; `title` and `doing` label the progress. `done` and `failed` as for ReplayFigure.
+// with its reason, when there is none), the replay follows, its progress as ReplayFigure's;
+// `title` and `doing` label the progress. `done` and `failed` as for ReplayFigure.
 using RecipeRead = std::function<std::optional<Recipe>(std::string& why)>;
-ReplayTask* ReplayRecipe(RecipeRead read, bool countFirst, const QString& title, const QString& doing, QWidget* parent,
-                         FigureDone done, FigureFailed failed);
+ReplayTask* ReplayRecipe(RecipeRead read, const QString& title, const QString& doing, QWidget* parent, FigureDone done,
+                         FigureFailed failed);
 
 // While a figure is being opened, another opening is refused with a warning over `parent`
 // saying which file is still being opened; whether it was.

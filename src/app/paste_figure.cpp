@@ -106,7 +106,7 @@ ReplayTask* PasteFigure(QWidget* parent, FigureDone done)
                 if (!bytes) return std::nullopt;
                 return ReadFigureRecipe(*bytes, reason);
             },
-            false, PasteFigureTitle(), doing, parent, std::move(done), failed);
+            PasteFigureTitle(), doing, parent, std::move(done), failed);
     }
     QString why;
     std::optional<std::string> bytes = FigureBytes(clipboard->mimeData(), why);
@@ -117,7 +117,7 @@ ReplayTask* PasteFigure(QWidget* parent, FigureDone done)
     // The worker reads the recipe out of the bytes, then replays it; the bytes are shared, not
     // copied with the task.
     auto shared = std::make_shared<const std::string>(std::move(*bytes));
-    return ReplayRecipe([shared](std::string& reason) { return ReadFigureRecipe(*shared, reason); }, false,
+    return ReplayRecipe([shared](std::string& reason) { return ReadFigureRecipe(*shared, reason); },
                         PasteFigureTitle(), doing, parent, std::move(done), failed);
 }
 

@@ -1,5 +1,6 @@
 #include "app/replay_task.h"
 
+#include "core/recipe/frame_budget.h"
 #include "io/atomic_file.h"
 
 #include <QAction>
@@ -23,6 +24,11 @@ constexpr int kProgressDelayMs = 500;
 constexpr int kProgressUpdateMs = 100;
 // The steps of a bar whose total is known.
 constexpr int kBarSteps = 1000;
+// Where a bar of expected frames stops until the job has ended: the frames can outrun what was
+// expected.
+constexpr double kExpectedBarEnd = 0.999;
+// Beyond any count of frames a replay can reach.
+constexpr int64_t kFramesBeyond = int64_t { 1 } << 62;
 
 // Thrown out of the job's progress report when Cancel was asked.
 struct Cancelled { };
@@ -60,6 +66,9 @@ struct ReplayTask::Shared final : TaskProgress {
     Job job;
     std::atomic<int64_t> frames { 0 };
     std::atomic<int64_t> total { 0 };
+    // Told by Expect, until the total is: both 0 while none was.
+    std::atomic<int64_t> atLeast { 0 };
+    std::atomic<int64_t> expected { 0 };
     // Frames of the counting pass; -1 while there has been none.
     std::atomic<int64_t> counted { -1 };
     // The counting pass has told the total: the replay proper runs.
@@ -81,6 +90,11 @@ struct ReplayTask::Shared final : TaskProgress {
     {
         total.store(framesInAll, std::memory_order_relaxed);
         if (counted.load(std::memory_order_relaxed) >= 0) countingDone.store(true, std::memory_order_relaxed);
+    }
+    void Expect(int64_t framesAtLeast, int64_t framesExpected) override
+    {
+        atLeast.store(std::max<int64_t>(framesAtLeast, 0), std::memory_order_relaxed);
+        expected.store(std::max(framesAtLeast, framesExpected), std::memory_order_relaxed);
     }
     ReplayProgress& Counting() override
     {
@@ -169,6 +183,23 @@ void ReplayTask::SetTotal(int64_t frames)
 
 void ReplayTask::SetCountingShare(double share) { countingShare_ = std::clamp(share, 0.0, 1.0); }
 
+void EstimatingProgress::AnimationStarts(const Mechanism& mechanism, int64_t framesSoFar, int64_t wordsUntilFrame)
+{
+    // A word in its waits may end it (a set-up, another Start), but not before the last frame a
+    // word waits for, or that word would never come.
+    // A recipe may name any frame.
+    const int64_t frames = std::min(wordsUntilFrame > 0 ? wordsUntilFrame : RollsAtLeast(mechanism), kFramesBeyond);
+    ++begun_;
+    begunFrames_ = std::min(begunFrames_ + frames, kFramesBeyond);
+    atLeast_ = std::max(atLeast_, std::min(framesSoFar + frames, kFramesBeyond));
+    // Undo and Redo replay Starts that the words do not hold.
+    const int64_t left = std::max<int64_t>(starts_ - begun_, 0);
+    const double more = static_cast<double>(left) * (static_cast<double>(begunFrames_) / static_cast<double>(begun_));
+    const int64_t expected = static_cast<int64_t>(std::min(static_cast<double>(atLeast_) + more,
+                                                           static_cast<double>(kFramesBeyond)));
+    task_.Expect(atLeast_, expected);
+}
+
 void ReplayTask::ShowProgress()
 {
     if (!progress_) return;
@@ -176,6 +207,11 @@ void ReplayTask::ShowProgress()
     const int64_t total = shared_->total.load(std::memory_order_relaxed);
     const int64_t counted = shared_->counted.load(std::memory_order_relaxed);
     const bool counting = counted >= 0 && !shared_->countingDone.load(std::memory_order_relaxed);
+    const int64_t expected = shared_->expected.load(std::memory_order_relaxed);
+    if (total <= 0 && expected > 0 && !counting) {
+        ShowExpected(frames, shared_->atLeast.load(std::memory_order_relaxed), expected);
+        return;
+    }
     if (total <= 0) {
         progress_->setLabelText(counting ? QStringLiteral("%1\nCounting the frames: %2").arg(doing_, Count(counted))
                                          : QStringLiteral("%1\n%2 frames replayed").arg(doing_, Count(frames)));
@@ -191,6 +227,23 @@ void ReplayTask::ShowProgress()
                                 .arg(doing_, Count(done), Count(total),
                                      counting ? QStringLiteral("counted") : QStringLiteral("replayed")));
     shown_ = std::max(shown_, static_cast<int>(bar * kBarSteps));
+    progress_->setValue(shown_);
+}
+
+void ReplayTask::ShowExpected(int64_t frames, int64_t atLeast, int64_t expected)
+{
+    if (progress_->maximum() != kBarSteps) progress_->setRange(0, kBarSteps);
+    // What is left of the bar covers the frames still expected, as they are expected now: the
+    // bar moves on smoothly when the expectation changes, never back.
+    if (frames > expectedBarFrames_ && expected > expectedBarFrames_) {
+        const double part = static_cast<double>(frames - expectedBarFrames_) /
+                            static_cast<double>(expected - expectedBarFrames_);
+        expectedBar_ = std::min(expectedBar_ + (1.0 - expectedBar_) * std::min(part, 1.0), kExpectedBarEnd);
+        expectedBarFrames_ = frames;
+    }
+    progress_->setLabelText(QStringLiteral("%1\n%2 of at least %3 frames replayed")
+                                .arg(doing_, Count(frames), Count(std::max(atLeast, frames))));
+    shown_ = std::max(shown_, static_cast<int>(expectedBar_ * kBarSteps));
     progress_->setValue(shown_);
 }
 

@@ -145,27 +145,36 @@ void Follow(QWidget* owner, ProgressSeen& seen)
 }
 
 // The bar only grew and ended full; the counts on the label ("N of TOTAL frames counted", then
-// "… replayed") never passed `total` nor went back within their pass, and ended at it.
+// "… replayed", or "N of at least BOUND frames replayed" while only a bound is known) never
+// passed `total` nor went back within their pass, and ended at it.
 void ExpectOneBar(const ProgressSeen& seen, int64_t total)
 {
     ASSERT_FALSE(seen.values.empty()) << "the bar never had a total";
     EXPECT_TRUE(std::is_sorted(seen.values.begin(), seen.values.end()));
     EXPECT_EQ(seen.values.back(), seen.maximum);
-    const QRegularExpression count(QStringLiteral("(\\S+) of (\\S+) frames (counted|replayed)$"));
+    const QRegularExpression count(QStringLiteral("(\\S+) of (at least )?(\\S+) frames (counted|replayed)$"));
     const auto number = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\D"))).toLongLong(); };
     QString pass;
     int64_t last = 0;
+    bool bound = false;
     for (const QString& label : seen.labels) {
         SCOPED_TRACE(label.toStdString());
         const QRegularExpressionMatch m = count.match(label);
         ASSERT_TRUE(m.hasMatch());
-        EXPECT_EQ(number(m.captured(2)), total);
+        bound = m.hasCaptured(2);
+        if (bound) {
+            EXPECT_LE(number(m.captured(3)), total);
+            EXPECT_LE(number(m.captured(1)), number(m.captured(3)));
+        } else {
+            EXPECT_EQ(number(m.captured(3)), total);
+        }
         EXPECT_LE(number(m.captured(1)), total);
-        if (m.captured(3) == pass) EXPECT_GE(number(m.captured(1)), last);
-        EXPECT_FALSE(pass == QStringLiteral("replayed") && m.captured(3) == QStringLiteral("counted"));
-        pass = m.captured(3);
+        if (m.captured(4) == pass) EXPECT_GE(number(m.captured(1)), last);
+        EXPECT_FALSE(pass == QStringLiteral("replayed") && m.captured(4) == QStringLiteral("counted"));
+        pass = m.captured(4);
         last = number(m.captured(1));
     }
+    EXPECT_FALSE(bound);
     EXPECT_EQ(pass, QStringLiteral("replayed"));
     EXPECT_EQ(last, total);
 }
@@ -487,10 +496,11 @@ TEST_F(FigureTest, CancelLeavesEverythingAsItWas)
     ASSERT_NE(panel->OpeningFigure(), nullptr);
     QProgressDialog* progress = panel->findChild<QProgressDialog*>();
     ASSERT_NE(progress, nullptr);
-    // It shows once the replay has taken half a second, and counts the frames.
+    // It shows once the replay has taken half a second, and the frames replayed, the bound of
+    // the total known as the animation started, without counting them first.
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress->isVisible(); }, 5000));
-    const QRegularExpression counting(QStringLiteral("Counting the frames: [1-9]"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->labelText().contains(counting); }, 5000));
+    const QRegularExpression replaying(QStringLiteral("\\n[1-9]\\d* of at least 399\\d{5} frames replayed$"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->labelText().contains(replaying); }, 5000));
     // Another figure is not started meanwhile: a warning says which one is still being opened.
     panel->OpenFigureFile(InFolder(QStringLiteral("other.png")));
     ASSERT_EQ(warned.size(), 1u);
@@ -588,32 +598,41 @@ TEST_F(FigureTest, TheStandardOpenDialogAsksWithoutALoopOfItsOwn)
     ExpectSame(SeenOn(panel), saved, "opened through the dialog");
 }
 
-// Opening a figure counts its frames first and then replays them, and saving an animation
-// counts, then draws and encodes them: each shows one bar that only grows and ends at the
-// frames the figure has, each frame counted once.
+// Opening a figure replays it once, its total growing as each animation starts, and saving an
+// animation counts, then draws and encodes the frames: each shows one bar that only grows and
+// ends at the frames the figure has, each frame counted once. The second figure has several
+// animations, one ended early by a set-up in its wait, one by a Start nested in its wait.
 TEST_F(FigureTest, ProgressIsOneBarEndingAtTheFigureFrames)
 {
-    const QByteArray recipe = "rollograph-recipe 1\nEditN=4\nSetting\nStart\n";
-    std::string why;
-    const std::optional<rollograph::Recipe> read = rollograph::ReadRecipe(recipe.toStdString(), why);
-    ASSERT_TRUE(read) << why;
-    rollograph::Session twin;
-    ASSERT_TRUE(rollograph::RunRecipe(twin, *read, why)) << why;
-    const int64_t frames = twin.Frames();
-    ASSERT_GT(frames, 1000);
+    const QByteArray simple = "rollograph-recipe 1\nEditN=4\nSetting\nStart\n";
+    const QByteArray several = "rollograph-recipe 1\nEditN=20\nSetting\nStart\n@3000:Setting\nEditN=10\nSetting\n"
+                               "Start\n@30:Start\nEditN=0.5\nSetting\nStart\n";
+    const auto framesOf = [](const QByteArray& recipe) -> int64_t {
+        std::string why;
+        const std::optional<rollograph::Recipe> read = rollograph::ReadRecipe(recipe.toStdString(), why);
+        EXPECT_TRUE(read) << why;
+        rollograph::Session twin;
+        EXPECT_TRUE(read && rollograph::RunRecipe(twin, *read, why)) << why;
+        return twin.Frames();
+    };
     const QString path = InFolder(QStringLiteral("figure.rollograph"));
-    WriteFile(path, recipe);
+    const auto open = [&](const QByteArray& recipe) {
+        return [&, recipe](ProgressSeen& seen) {
+            WriteFile(path, recipe);
+            panel->OpenFigureFile(path);
+            Follow(panel, seen);
+            ASSERT_TRUE(OpeningEnds());
+        };
+    };
 
     const struct {
         const char* name;
+        int64_t frames;
         std::function<void(ProgressSeen&)> run;
     } rows[] = {
-        { "Open Figure", [&](ProgressSeen& seen) {
-              panel->OpenFigureFile(path);
-              Follow(panel, seen);
-              ASSERT_TRUE(OpeningEnds());
-          } },
-        { "Save Animation", [&](ProgressSeen& seen) {
+        { "Open Figure", framesOf(simple), open(simple) },
+        { "Open Figure, several animations", framesOf(several), open(several) },
+        { "Save Animation", framesOf(several), [&](ProgressSeen& seen) {
               app::SetAnimationAsker([&](QWidget*, const QString&, const app::AnimationAnswer& reply) {
                   reply(app::AnimationRequest { InFolder(QStringLiteral("figure.gif")), rollograph::AnimationFormat::Gif, { } });
               });
@@ -623,13 +642,73 @@ TEST_F(FigureTest, ProgressIsOneBarEndingAtTheFigureFrames)
               ASSERT_TRUE(QTest::qWaitFor([] { return app::AnimationBeingSaved() == nullptr; }, 60000));
           } },
     };
+    ASSERT_GT(rows[0].frames, 1000);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ProgressSeen seen;
         row.run(seen);
-        ExpectOneBar(seen, frames);
+        ExpectOneBar(seen, row.frames);
     }
     EXPECT_TRUE(warned.empty());
+}
+
+// What an open's progress is told as each animation starts, without a replay of its own: at
+// least the frames so far and those the animation's waiting words need, else its end test's,
+// and about as many again per Start to come as the begun ones averaged.
+struct Told final : app::TaskProgress {
+    void Frames(int64_t) override { }
+    ReplayProgress& Counting() override { return *this; }
+    void Expect(int64_t atLeast, int64_t expected) override { told.push_back({ atLeast, expected }); }
+    std::vector<std::pair<int64_t, int64_t>> told;
+};
+
+TEST(EstimatingProgress, BoundGrowsAsEachStartBeginsAndNeverPassesTheFrames)
+{
+    Told task;
+    std::string why;
+    // The first animation ends at its set-up in frame 100; the second at the Start nested in
+    // its frame 3, which rolls to its end test, as the last does.
+    const std::optional<rollograph::Recipe> recipe = rollograph::ReadRecipe(
+        "rollograph-recipe 1\nEditN=1\nSetting\nStart\n@100:Setting\nEditN=2\nSetting\nStart\n@3:Start\nStart\n",
+        why);
+    ASSERT_TRUE(recipe) << why;
+    rollograph::Session session;
+    app::EstimatingProgress estimating(task, 4);
+    session.SetProgress(&estimating);
+    ASSERT_TRUE(rollograph::RunRecipe(session, *recipe, why)) << why;
+    const int64_t frames = session.Frames();
+
+    ASSERT_EQ(task.told.size(), 4u);
+    EXPECT_EQ(task.told[0], std::make_pair(int64_t { 100 }, int64_t { 100 + 3 * 100 }));
+    EXPECT_EQ(task.told[1], std::make_pair(int64_t { 103 }, int64_t { 103 + 103 }));
+    int64_t bound = 0;
+    for (const auto& [atLeast, expected] : task.told) {
+        EXPECT_GE(atLeast, bound);
+        EXPECT_GE(expected, atLeast);
+        EXPECT_LE(atLeast, frames);
+        bound = atLeast;
+    }
+    // The last Start's end test: within the rounding of its travel.
+    EXPECT_EQ(task.told.back().second, bound);
+    EXPECT_GE(bound * 1000, frames * 999);
+}
+
+// A recipe may have a word wait for the last frame an int64_t holds, after frames drawn: the
+// bound stays a huge positive count, its sum never overflowing.
+TEST(EstimatingProgress, AWordWaitingBeyondAnyReplayKeepsTheBoundPositive)
+{
+    Told task;
+    std::string why;
+    const std::optional<rollograph::Recipe> recipe = rollograph::ReadRecipe(
+        "rollograph-recipe 1\nEditN=0.01\nSetting\nStart\nStart\n@9223372036854775807:Setting\n", why);
+    ASSERT_TRUE(recipe) << why;
+    rollograph::Session session;
+    app::EstimatingProgress estimating(task, 2);
+    session.SetProgress(&estimating);
+    EXPECT_FALSE(rollograph::RunRecipe(session, *recipe, why));
+    ASSERT_EQ(task.told.size(), 2u);
+    EXPECT_GT(task.told[1].first, int64_t { 1 } << 60);
+    EXPECT_GE(task.told[1].second, task.told[1].first);
 }
 
 // The title is whole beside the window manager's buttons.

@@ -93,5 +93,23 @@ TEST(FrameBudget, RefusesAtTheStartOnlyWhatCountingWouldStop)
     }
 }
 
+// The bound a progress is told as an animation starts: never above the frames its end test
+// lets it draw, at most a thousandth below them; a negative course ends it after one frame, and
+// a course past any budget is bounded by the largest.
+TEST(FrameBudget, RollsAtLeastAsManyFramesAsItsBound)
+{
+    for (const char* turns : { "-1", "0", "0.5", "0.9975", "1", "1.0025", "2.5", "10", "1000" }) {
+        Session s;
+        ASSERT_FALSE(s.Run(Words({ std::string("EditN=") + turns, "Setting" })));
+        const int64_t bound = RollsAtLeast(s.mechanism());
+        ASSERT_FALSE(s.Run(Words({ "Start" })));
+        EXPECT_LE(bound, s.Frames()) << turns;
+        EXPECT_GE(bound * 1000, s.Frames() * 999) << turns;
+    }
+    Session s;
+    ASSERT_FALSE(s.Run(Words({ "EditN=1e300", "Setting" })));
+    EXPECT_EQ(RollsAtLeast(s.mechanism()), kMaxFrameBudget);
+}
+
 } // namespace
 } // namespace rollograph

@@ -45,4 +45,16 @@ bool RollsLongerThan(const Mechanism& mechanism, int64_t frames)
     return !(course < reach);
 }
 
+int64_t RollsAtLeast(const Mechanism& mechanism)
+{
+    // While k frames' reach stays within the course, the end test cannot have ended the
+    // animation: it draws the frame after the last such k. A course that is not a number or
+    // infinite never ends it; a negative one ends it after its first frame.
+    const Ext course = (kTwoPi * mechanism.RCourse) * static_cast<Ext>(mechanism.Draw2D.Turns);
+    const Ext within = course / (static_cast<Ext>(kStep1) * kRoundingSlack);
+    if (!(within < static_cast<Ext>(kMaxFrameBudget))) return kMaxFrameBudget;
+    if (within < 0) return 1;
+    return static_cast<int64_t>(std::floor(within)) + 1;
+}
+
 } // namespace rollograph

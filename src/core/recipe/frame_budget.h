@@ -47,4 +47,9 @@ private:
 // its end test ends it, if nothing else ended it first.
 bool RollsLongerThan(const Mechanism& mechanism, int64_t frames);
 
+// The frames, from 1 to kMaxFrameBudget, that an animation of `mechanism` starting now draws
+// at least before its end test ends it, if nothing else ends it first: at most one in a
+// thousand fewer than it draws, through the rounding of its travel. In O(1), for a progress.
+int64_t RollsAtLeast(const Mechanism& mechanism);
+
 } // namespace rollograph
