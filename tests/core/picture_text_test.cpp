@@ -1,4 +1,4 @@
-// The writers' numbers: two decimals, rounded as the exact binary value rounds, ties to even.
+// The writers' numbers: fixed decimals, rounded as the exact binary value rounds, ties to even.
 
 #include "core/figures/picture_text.h"
 
@@ -43,14 +43,27 @@ TEST(PictureText, NumberRoundsTheExactValue)
     for (const Case& c : cases) EXPECT_EQ(Number(c.value), c.text) << c.value;
 }
 
-TEST(PictureText, NumberAgreesWithFixedPrecision)
+// to_chars's fixed precision, trailing zeros dropped as DecimalText drops them.
+std::string Trimmed(double value, int decimals)
+{
+    char text[400];
+    std::string digits(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals).ptr);
+    if (digits.find('.') != std::string::npos) {
+        while (digits.ends_with('0')) digits.pop_back();
+        if (digits.ends_with('.')) digits.pop_back();
+    }
+    return digits == "-0" ? "0" : digits;
+}
+
+TEST(PictureText, NumbersAgreeWithFixedPrecision)
 {
     // Thousandths and half-hundredths across a plane and beyond: the ties and near-ties.
     for (int i = -700000; i <= 700000; i += 7) {
-        for (const double value : { i / 1000.0, i / 200.0, i * 1e7 / 3 }) {
+        for (const double value : { i / 1000.0, i / 200.0, i / 20000.0, i * 1e7 / 3 }) {
             char text[400];
             const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
             ASSERT_EQ(Number(value), std::string(text, result.ptr)) << value;
+            for (const int decimals : { 0, 3, 4, 6 }) ASSERT_EQ(DecimalText(value, decimals), Trimmed(value, decimals)) << value;
         }
     }
 }
