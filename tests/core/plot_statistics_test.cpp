@@ -29,10 +29,10 @@ struct Plot : Rig {
     {
         for (std::size_t i = 1; i < points.size(); ++i) figures.TraceSegment(points[i - 1], points[i], PenMode::NotXor);
     }
-    PlotStatistics Measure() const
+    PlotStatistics Measure(double penMm = 1) const
     {
         PageSetup setup = testing_picture::PaperSetup(Paper::Figure, 500);
-        setup.penMm = 1;
+        setup.penMm = penMm;
         setup.toleranceMm = 0;
         setup.speedMmPerS = 20;
         return MeasurePlot(figures, setup);
@@ -103,6 +103,24 @@ TEST(PlotStatistics, ThePeakIsWhereTheStrokesMeet)
     const PlotStatistics s = p.Measure();
     EXPECT_EQ(s.peakOverdraw, 6);
     EXPECT_EQ(s.peakAt, (PlotPoint { 250.5, 249.5 }));
+}
+
+// Between equal peaks the square further left wins, then the lower: at a 1 mm pen the page's
+// squares are counted in a grid, at 0.05 mm (100 million squares) in a table.
+TEST(PlotStatistics, EqualPeaksGoToTheLeftmostSquare)
+{
+    for (const double pen : { 1.0, 0.05 }) {
+        Plot p;
+        for (const double x : { 10.0, -10.0 }) {
+            p.Stroke({ { x - 2, -x / 2, 1 }, { x + 2, -x / 2, 1 } });
+            p.Stroke({ { x, -x / 2 - 2, 1 }, { x, -x / 2 + 2, 1 } });
+        }
+        const PlotStatistics s = p.Measure(pen);
+        EXPECT_EQ(s.peakOverdraw, 2) << pen;
+        // The crossing at world (-10, 5).
+        EXPECT_NEAR(s.peakAt.x, 150.5, pen) << pen;
+        EXPECT_NEAR(s.peakAt.y, 299.5, pen) << pen;
+    }
 }
 
 TEST(PlotStatistics, OneLineEach)

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <new>
+#include <type_traits>
 
 namespace rollograph {
 
@@ -108,6 +111,24 @@ void PlaneFigures::Layer::EraseSlot(std::size_t slot)
     }
 }
 
+static_assert(std::is_trivially_copyable_v<PixelPoint>);
+
+PlaneFigures::PointStore::PointStore(const PointStore& other)
+{
+    if (other.size_ == 0) return;
+    Grow(other.size_);
+    std::memcpy(buffer_.Data(), other.buffer_.Data(), other.size_ * sizeof(PixelPoint));
+    size_ = other.size_;
+}
+
+void PlaneFigures::PointStore::Grow(std::size_t least)
+{
+    const std::size_t capacity = std::max({ std::size_t { 4096 }, capacity_ * 2, least });
+    if (capacity > SIZE_MAX / sizeof(PixelPoint)) throw std::bad_alloc();
+    buffer_.Grow(capacity * sizeof(PixelPoint));
+    capacity_ = capacity;
+}
+
 PixelPoint PlaneFigures::Map(TPoint3 p) const
 {
     // As ScreenX and ScreenY form them, short of rounding to whole pixels. The plane has just
@@ -186,7 +207,7 @@ std::span<const PixelPoint> PlaneFigures::Run(std::size_t i) const
 {
     const std::size_t begin = runStarts_[i];
     const std::size_t end = i + 1 < runStarts_.size() ? runStarts_[i + 1] : points_.size();
-    return std::span<const PixelPoint>(points_).subspan(begin, end - begin);
+    return points_.Points().subspan(begin, end - begin);
 }
 
 } // namespace rollograph

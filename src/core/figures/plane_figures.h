@@ -15,6 +15,7 @@
 // the bitmap (Mechanism::Materialise, which cannot throw: memory failing there ends the
 // program).
 
+#include "core/figures/big_buffer.h"
 #include "core/mechanism/mechanism.h"
 #include "core/raster/plane.h"
 
@@ -93,12 +94,36 @@ private:
         std::vector<uint32_t> slots_;  // list positions; size a power of two, at most half full
     };
 
+    // The trace's points, contiguous; a long trace's would otherwise cost more in copies and
+    // page faults as it grows than in recording it.
+    class PointStore {
+    public:
+        PointStore() = default;
+        PointStore(const PointStore& other);
+        PointStore& operator=(const PointStore&) = delete;
+
+        void push_back(PixelPoint p)
+        {
+            if (size_ == capacity_) Grow(size_ + 1);
+            static_cast<PixelPoint*>(buffer_.Data())[size_++] = p;
+        }
+        void clear() { size_ = 0; }
+        std::size_t size() const { return size_; }
+        std::span<const PixelPoint> Points() const { return { static_cast<const PixelPoint*>(buffer_.Data()), size_ }; }
+
+    private:
+        void Grow(std::size_t least);
+
+        BigBuffer buffer_;
+        std::size_t size_ = 0, capacity_ = 0;
+    };
+
     PixelPoint Map(TPoint3 p) const;
     PixelWheel MapWheel(const WheelFigure& wheel, bool lines) const;
 
     const Plane& plane_;
     Layer courses_, wheels1_, wheels2_;
-    std::vector<PixelPoint> points_;
+    PointStore points_;
     std::vector<std::size_t> runStarts_;
     // The world end of the last segment, and whether points_ ends with it in an open run.
     TPoint3 lastEnd_;

@@ -1,6 +1,7 @@
 #include "core/figures/plot_statistics.h"
 
 #include "core/figures/gcode_picture.h"
+#include "core/figures/big_buffer.h"
 #include "core/figures/picture_geometry.h"
 #include "core/figures/picture_text.h"
 
@@ -12,8 +13,8 @@ namespace rollograph {
 
 namespace {
 
-// The passes over each square of the page the trace visits: an open-addressing table keyed by
-// the square.
+// The passes over each square the trace visits off the page grid (PageSquares): an
+// open-addressing table keyed by the square.
 class PassCounter {
 public:
     // The passes counted over square `key`, made 0 when it is new.
@@ -70,9 +71,62 @@ uint64_t SquareKey(int64_t x, int64_t y)
     return static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32 | static_cast<uint32_t>(y);
 }
 
+// The passes over each square: the page's squares in a grid, any others (rounding at the
+// page's edges, a page too fine to hold) in a PassCounter. A stroke moves from a square to its
+// neighbour, which the grid keeps close in memory, where a table scatters them; its pages of
+// squares never visited are never touched until the peak is read.
+class PageSquares {
+public:
+    PageSquares(double widthMm, double heightMm, double penMm)
+    {
+        const double cols = std::floor(widthMm / penMm) + 1, rows = std::floor(heightMm / penMm) + 1;
+        if (!(cols * rows <= kMaxGrid)) return;
+        cols_ = static_cast<uint64_t>(cols);
+        rows_ = static_cast<uint64_t>(rows);
+        grid_.Grow(cols_ * rows_ * sizeof(int64_t));
+    }
+
+    // The passes counted over square `key`, 0 when it is new.
+    int64_t& Passes(uint64_t key)
+    {
+        const uint64_t x = key >> 32, y = key & 0xFFFFFFFFu;
+        if (x < cols_ && y < rows_) return Grid()[x * rows_ + y];
+        return others_.Passes(key);
+    }
+    // The square with the most passes, and their count; the lowest key among equals.
+    std::pair<uint64_t, int64_t> Peak() const
+    {
+        std::pair<uint64_t, int64_t> peak = others_.Peak();
+        // Column by column, row by row: in the order of the keys.
+        const int64_t* passes = Grid();
+        for (uint64_t x = 0; x < cols_; ++x) {
+            for (uint64_t y = 0; y < rows_; ++y, ++passes) {
+                const uint64_t key = x << 32 | y;
+                if (*passes > peak.second || (*passes == peak.second && *passes > 0 && key < peak.first)) {
+                    peak = { key, *passes };
+                }
+            }
+        }
+        return peak;
+    }
+
+private:
+    // A sheet of A0 at a pen of 0.3 mm takes 11.1 million squares (89 MB, mostly never touched).
+    static constexpr double kMaxGrid = 1 << 24;
+    int64_t* Grid() const { return static_cast<int64_t*>(grid_.Data()); }
+
+    uint64_t cols_ = 0, rows_ = 0;
+    BigBuffer grid_;
+    PassCounter others_;
+};
+
 class Measure final : public PlotPathSink {
 public:
-    explicit Measure(double penMm) : pen_(penMm) { stats_.penMm = penMm; }
+    Measure(double penMm, const PageLayout& page)
+        : pen_(penMm), passes_(page.pageWidthMm, page.pageHeightMm, penMm)
+    {
+        stats_.penMm = penMm;
+    }
 
     void Layer(PictureLayer) override { }
     void Start(PlotPoint p) override
@@ -83,13 +137,16 @@ public:
         inSquare_ = false;
         leftFirst_ = false;
         last_ = p;
+        lastInPens_ = InPens(p);
     }
     void To(PlotPoint p) override
     {
         ++stats_.points;
         stats_.inkMm += Distance(last_, p);
-        Cross(last_, p);
+        const PlotPoint inPens = InPens(p);
+        Cross(lastInPens_, inPens);
         last_ = p;
+        lastInPens_ = inPens;
     }
     void End() override
     {
@@ -112,13 +169,20 @@ public:
     }
 
 private:
-    static double Distance(PlotPoint a, PlotPoint b) { return std::hypot(b.x - a.x, b.y - a.y); }
+    // Millimetres on a page stay far from overflow, so hypot's care (and its cost) is not needed.
+    static double Distance(PlotPoint a, PlotPoint b)
+    {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        return std::sqrt(dx * dx + dy * dy);
+    }
+    // A point in pen widths, the squares' units; each stroke point is divided once.
+    PlotPoint InPens(PlotPoint p) const { return { p.x / pen_, p.y / pen_ }; }
 
-    // Every square the segment from a to b crosses, walked from a's to b's (Amanatides and
-    // Woo): at each step into whichever neighbour the segment reaches first.
+    // Every square the segment from a to b (in pen widths) crosses, walked from a's to b's
+    // (Amanatides and Woo): at each step into whichever neighbour the segment reaches first.
     void Cross(PlotPoint a, PlotPoint b)
     {
-        const double ax = a.x / pen_, ay = a.y / pen_, bx = b.x / pen_, by = b.y / pen_;
+        const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
         auto x = static_cast<int64_t>(std::floor(ax)), y = static_cast<int64_t>(std::floor(ay));
         const auto endX = static_cast<int64_t>(std::floor(bx)), endY = static_cast<int64_t>(std::floor(by));
         const double dx = bx - ax, dy = by - ay;
@@ -157,8 +221,8 @@ private:
 
     double pen_;
     PlotStatistics stats_;
-    PassCounter passes_;
-    PlotPoint last_;
+    PageSquares passes_;
+    PlotPoint last_, lastInPens_;
     uint64_t square_ = 0, first_ = 0;  // the pen's square now, and the stroke's first
     bool inSquare_ = false, leftFirst_ = false;
 };
@@ -183,7 +247,7 @@ std::string Duration(double seconds)
 PlotStatistics MeasurePlot(const PlaneFigures& figures, const PageSetup& setup)
 {
     const PageLayout page = LayOutFigures(figures, setup);
-    Measure measure(setup.penMm);
+    Measure measure(setup.penMm, page);
     PlotPaths(figures, page, kTraceLayer, SimplifyingToleranceMm(setup.toleranceMm, kGcodeGridMm), measure);
     measure.Return();
     PlotStatistics stats = measure.Result();

@@ -13,7 +13,8 @@
 // pen digs in. A stroke that ends in the square it began in closes a loop: its last pass and
 // its first count as one, so a circle drawn three times is three passes everywhere. Each
 // segment visits only the squares it crosses, so the cost grows with the trace's length in pen
-// widths, not with the page.
+// widths; reading the peak takes one pass over the page's squares (at most 16.8 million, a
+// page finer than that is counted square by square as visited).
 
 #include "core/figures/page_setup.h"
 #include "core/figures/plane_figures.h"
