@@ -11,7 +11,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QPushButton>
 
 using apptest::DialogTest;
@@ -222,8 +224,9 @@ TEST_F(SaveTest, AVectorSaveShowsABarOfTheFramesKnown)
     EXPECT_FALSE(QFile::exists(answer));
 }
 
-// Opening counts the frames first, without pixels: then its progress is a bar too.
-TEST_F(SaveTest, OpeningAFigureShowsABarOnceItHasCountedTheFrames)
+// Opening counts no frames first: its one bar expects at least the frames of each animation as
+// it starts ("N of at least T frames replayed", T within the end test's rounding of 800,000).
+TEST_F(SaveTest, OpeningAFigureShowsABarOfTheFramesExpected)
 {
     const QString recipe = InFolder(QStringLiteral("long.rollograph"));
     QFile file(recipe);
@@ -231,11 +234,12 @@ TEST_F(SaveTest, OpeningAFigureShowsABarOnceItHasCountedTheFrames)
     file.write("rollograph-recipe 1\nEditN=2000\nSetting\nStart\n");
     file.close();
     panel->OpenFigureFile(recipe, Draw2D);
-    auto* progress = WaitShown<QProgressDialog>(10000);
+    const QPointer<QProgressDialog> progress = WaitShown<QProgressDialog>(10000);
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->parentWidget(), Draw2D);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->labelText().contains(QStringLiteral(" of 800000 frames replayed")); }, 20000))
-        << progress->labelText().toStdString();
+    const QRegularExpression expected(QStringLiteral(" of at least (799[0-9]{3}|800000) frames replayed"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !progress || progress->labelText().contains(expected); }, 20000));
+    ASSERT_NE(progress, nullptr) << "the open ended before its bar showed what it expects";
     EXPECT_EQ(progress->maximum(), 1000);
     auto* cancel = progress->findChild<QPushButton*>();
     ASSERT_NE(cancel, nullptr);
