@@ -639,7 +639,9 @@ TEST_F(FigureTest, ProgressIsOneBarEndingAtTheFigureFrames)
               Draw2D->SaveAnimation();
               app::SetAnimationAsker({ });
               Follow(Draw2D, seen);
-              ASSERT_TRUE(QTest::qWaitFor([] { return app::AnimationBeingSaved() == nullptr; }, 60000));
+              // A guard against a hang only: encoding thousands of GIF frames under the
+              // sanitizers on a busy machine has taken over a minute.
+              ASSERT_TRUE(QTest::qWaitFor([] { return app::AnimationBeingSaved() == nullptr; }, 300000));
           } },
     };
     ASSERT_GT(rows[0].frames, 1000);
