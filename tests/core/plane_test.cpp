@@ -222,7 +222,7 @@ TEST_P(FillPlaneTest, WritesEveryPixelAndNoPadding)
     Bitmap& image = plane.Image();
     const std::size_t pixelBytes = static_cast<std::size_t>(std::max(c.width, 0)) * 3;
     for (int y = 0; y < image.Height(); ++y)
-        std::memset(image.Row(y) + pixelBytes, 0xAB, image.Stride() - pixelBytes);
+        std::memset(image.Row(y) + pixelBytes, 0xAB, static_cast<std::size_t>(image.Stride()) - pixelBytes);
 
     plane.FillPlane(c.R, c.G, c.B);
     for (int y = 0; y < image.Height(); ++y) {

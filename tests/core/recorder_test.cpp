@@ -143,7 +143,7 @@ public:
         case 1: {
             int f = std::uniform_int_distribution<int>(0, kFieldCount - 1)(rng);
             if (static_cast<Field>(f) == Field::EditY2) f = static_cast<int>(Field::EditN);
-            const auto& texts = kTexts[f];
+            const auto& texts = kTexts[static_cast<std::size_t>(f)];
             Edit(static_cast<Field>(f), texts[std::uniform_int_distribution<std::size_t>(0, texts.size() - 1)(rng)]);
             return;
         }

@@ -385,7 +385,7 @@ TEST_P(NestedStartTest, LeavesNoCirclesBehind)
     Rig r;
     r.m.CircleDraw(r.fields);
     TickingHost inner;
-    int innerFrames = -1;
+    int64_t innerFrames = -1;
     NestingHost outer(atFrame, [&](Mechanism& m) { innerFrames = m.Roll(inner); });
 
     EXPECT_EQ(r.m.Roll(outer), 0);

@@ -176,7 +176,7 @@ TEST(Rotation, RepeatedAnglesGiveTheBitsOfAFreshComputation)
                                          0.0, -0.0, 1.0, -3.0, 1e10, 2.5, -2.5, 1e-300, -1e-300, 0.5 };
     std::vector<std::size_t> order;
     for (int round = 0; round < 3; ++round)
-        for (std::size_t i = 0; i < angles.size(); ++i) order.push_back((i * (2 * round + 1)) % angles.size());
+        for (std::size_t i = 0; i < angles.size(); ++i) order.push_back((i * static_cast<std::size_t>(2 * round + 1)) % angles.size());
     for (std::size_t i = 0; i < angles.size(); ++i) order.push_back(i % 2 ? 0 : i);
     for (const std::size_t i : order) {
         const double phi = angles[i];

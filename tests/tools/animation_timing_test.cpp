@@ -189,8 +189,7 @@ class VideoLength : public AnimationTiming { };
 
 TEST_P(VideoLength, VideosLastAsLongAsTheGifsDelays)
 {
-    for (const char* program : { "ffprobe" })
-        if (!HaveProgram(program)) GTEST_SKIP() << program << " is not installed (Debian ffmpeg; ./dev installs it)";
+    if (!HaveProgram("ffprobe")) GTEST_SKIP() << "ffprobe is not installed (Debian ffmpeg; ./dev installs it)";
     ASSERT_NO_FATAL_FAILURE(Run({ "--gif", File("a.gif"), "--webm", File("a.webm"), "--mp4", File("a.mp4") },
                                 GetParam().words));
     const std::vector<double> ends = FrameEnds(rollograph::support::ReadWholeFile(File("a.gif")));

@@ -90,7 +90,7 @@ TEST_F(TraceCli, StartPrintsFramesAndTheEnd)
     const std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 401u);
     EXPECT_EQ(lines[0], "frame 1 15.75 0");
-    for (int k = 1; k <= 400; ++k) EXPECT_EQ(lines[k - 1].rfind("frame " + std::to_string(k) + " ", 0), 0u) << k;
+    for (int k = 1; k <= 400; ++k) EXPECT_EQ(lines[static_cast<std::size_t>(k - 1)].rfind("frame " + std::to_string(k) + " ", 0), 0u) << k;
     EXPECT_EQ(lines[400], "frames 400 travel 62.831853071796168");
 }
 
