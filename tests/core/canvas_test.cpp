@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase { "WideJustAboveTheTop", 0, -1, 5, -1, 2, { "#####..", ".......", ".......", ".......", "......." } },
         LineCase { "WideJustLeftOfTheEdge", -1, 1, -1, 4, 2, { ".......", "#......", "#......", "#......", "......." } },
         LineCase { "WideEndsCoincide", 3, 2, 3, 2, 2, { ".......", ".......", ".......", ".......", "......." } }),
-    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LineCase>& test) { return std::string(test.param.name); });
 
 TEST(CanvasLine, ConsecutiveSegmentsCoverTheirJointOnce)
 {
@@ -518,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
         EllipseCase { "EmptyHeight", 0, 2, 6, 2, 2, { "........", "........", "........", "........", "........", "........" } },
         // Clipped on the left and on the top: the visible part of the same figure.
         EllipseCase { "ClippedCorner", -2, -1, 3, 4, 1, { "oo#.....", "oo#.....", "oo#.....", "##......", "........", "........" } }),
-    [](const testing::TestParamInfo<EllipseCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EllipseCase>& test) { return std::string(test.param.name); });
 
 TEST(CanvasEllipse, StaysInsideItsHalfOpenRectangleAndReachesEverySide)
 {
@@ -771,7 +771,7 @@ TEST_P(CanvasFigures, ClippingKeepsThePixelsInsideTheBitmap)
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvas, CanvasFigures, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Ellipses" : "Lines"; });
+                         [](const testing::TestParamInfo<bool>& test) { return test.param ? "Ellipses" : "Lines"; });
 
 // ---------------------------------------------------------------------------------------
 // Extreme coordinates.

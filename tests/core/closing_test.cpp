@@ -274,7 +274,7 @@ const AnswerCase kAnswers[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Figures, Answers, ::testing::ValuesIn(kAnswers),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ClosingFields, EachFieldThatIsNotANumberIsNamed)
 {
@@ -496,7 +496,7 @@ const FieldTextCase kFieldTexts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Figures, FieldTextInTheAnimation, ::testing::ValuesIn(kFieldTexts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace rollograph

@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(SmallBudgets, RandomUndoSession,
                          UndoCaseName);
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, testing::Range<uint64_t>(1, 41),
-                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+                         [](const auto& test) { return "Seed" + std::to_string(test.param); });
 
 struct Gallery {
     const char* name;
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                   { "SetUvnitrR1", "EditR0=20", "EditR1=7.5", "EditR2=2.5", "EditP=1.4", "EditV2=3", "EditN=3",
                     "Setting", "Start" },
                   "SetUvnitrR1\nEditR0=20\nEditR1=7.5\nEditP=1.4\nEditN=3\nSetting\nStart\n" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The restart after a set-up that ran whole: toggles clicked twice keep their own caption.
 TEST(Recorder, RestartKeepsTwiceClickedCaptionsAndChangedTexts)

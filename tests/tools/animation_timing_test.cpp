@@ -245,7 +245,7 @@ TEST_P(AnimatedSvgState, StandsAsTheGifsFramesAtTheirEnds)
     }
 }
 
-const auto kCaseName = [](const testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); };
+const auto kCaseName = [](const testing::TestParamInfo<TimingCase>& test) { return std::string(test.param.name); };
 INSTANTIATE_TEST_SUITE_P(Runs, VideoLength, testing::ValuesIn(kVideoCases), kCaseName);
 INSTANTIATE_TEST_SUITE_P(Runs, AnimatedSvgState, testing::ValuesIn(kSvgCases), kCaseName);
 

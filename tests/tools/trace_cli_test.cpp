@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--gcode-profile does not apply without --gcode or --stats" },
         CliCase { "FigureOffThePaperNamesTheOptions", { "--page", "A5", "--size", "150", "--svg", "a.svg", "Setting" }, 2, "",
                   "--page, --size and --margin: the figure, 150 x 150 mm, does not fit on A5" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
 {

@@ -565,16 +565,16 @@ TEST_P(RsvgRender, Hp2xxDrawsTheHpglAsTheSvgIsDrawn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, VectorRender, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return info.index == 0 ? std::string("StartValues") : std::string("Ellipses");
+                         [](const testing::TestParamInfo<Case>& test) {
+                             return test.index == 0 ? std::string("StartValues") : std::string("Ellipses");
                          });
 INSTANTIATE_TEST_SUITE_P(Figures, RsvgRender, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return info.index == 0 ? std::string("StartValues") : std::string("Ellipses");
+                         [](const testing::TestParamInfo<Case>& test) {
+                             return test.index == 0 ? std::string("StartValues") : std::string("Ellipses");
                          });
 INSTANTIATE_TEST_SUITE_P(Figures, PdfRender, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return info.index == 0 ? std::string("StartValues") : std::string("Ellipses");
+                         [](const testing::TestParamInfo<Case>& test) {
+                             return test.index == 0 ? std::string("StartValues") : std::string("Ellipses");
                          });
 
 } // namespace
