@@ -183,9 +183,15 @@ public:
         Session replay;
         ASSERT_FALSE(replay.Run(plan->words));
         const bool kept = panel.ApplyKept(*plan);
-        if (keepsAll) EXPECT_TRUE(kept);
-        if (keepsNone) EXPECT_FALSE(kept);
-        if (!kept) EXPECT_TRUE(undo ? panel.Undo() : panel.Redo());
+        if (keepsAll) {
+            EXPECT_TRUE(kept);
+        }
+        if (keepsNone) {
+            EXPECT_FALSE(kept);
+        }
+        if (!kept) {
+            EXPECT_TRUE(undo ? panel.Undo() : panel.Redo());
+        }
         EXPECT_TRUE(SameState(panel.State(), replay.panel().State())) << (undo ? "undo" : "redo");
         EXPECT_EQ(panel.RecipeFrames(), replay.panel().RecipeFrames());
     }
