@@ -169,7 +169,9 @@ void ExpectOneBar(const ProgressSeen& seen, int64_t total)
             EXPECT_EQ(number(m.captured(3)), total);
         }
         EXPECT_LE(number(m.captured(1)), total);
-        if (m.captured(4) == pass) EXPECT_GE(number(m.captured(1)), last);
+        if (m.captured(4) == pass) {
+            EXPECT_GE(number(m.captured(1)), last);
+        }
         EXPECT_FALSE(pass == QStringLiteral("replayed") && m.captured(4) == QStringLiteral("counted"));
         pass = m.captured(4);
         last = number(m.captured(1));

@@ -46,7 +46,9 @@ protected:
     {
         rollograph::Session replay;
         EXPECT_TRUE(plan);
-        if (plan) EXPECT_FALSE(replay.Run(plan->words));
+        if (plan) {
+            EXPECT_FALSE(replay.Run(plan->words));
+        }
         return replay.panel().State();
     }
 
