@@ -9,6 +9,7 @@
 #include "app/picture.h"
 #include "app/print_figure.h"
 #include "app/save_animation.h"
+#include "core/recipe/command.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -49,7 +50,7 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     move(363, 99);
-    resize(500, 500);
+    resize(rollograph::kPlaneSide, rollograph::kPlaneSide);
 
     // Drawing only asks for a repaint of what changed; it is painted when events are next
     // processed, never in the middle of a command.
