@@ -515,8 +515,8 @@ void TControl_Panel::Setting()
         plane_ = new TDraw2D(State.Draw2D);
         Draw2D = plane_;
         plane_->move(290, 40);
-        plane_->resize(500, 500);
-        plane_->SetPlaneSize(500, 500);
+        plane_->resize(rollograph::kPlaneSide, rollograph::kPlaneSide);
+        plane_->SetPlaneSize(rollograph::kPlaneSide, rollograph::kPlaneSide);
         plane_->setWindowTitle(QStringLiteral("Vantorel"));
         plane_->SetCompanion(this);
         connect(plane_, &TDraw2D::showControlPanelRequested, this, &TControl_Panel::ShowAgain);

@@ -9,6 +9,7 @@
 #include "app/picture.h"
 #include "app/print_figure.h"
 #include "app/save_animation.h"
+#include "core/recipe/command.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -20,9 +21,14 @@
 #include <QPainter>
 #include <QWindowStateChangeEvent>
 
+#include <algorithm>
+
 TDraw2D* Draw2D = nullptr;
 
 namespace {
+
+// The most rows one drawImage of the plane's paint converts.
+constexpr int kStripRows = 32;
 
 // The design font; the plane draws no text, but the window carries it like every form.
 QFont DesignFont()
@@ -42,13 +48,11 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     // Every paint covers its region completely: the bitmap, and white beyond it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    resize(500, 500);
+    resize(rollograph::kPlaneSide, rollograph::kPlaneSide);
 
-    // Drawing only asks for a repaint of what changed; Qt merges the requests and paints when
-    // events are next processed, never in the middle of a command.
-    plane_.SetRepaintRequest([this](const rollograph::Rect& r) {
-        if (!r.Empty()) update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
-    });
+    // Drawing only asks for a repaint of what changed; it is painted when events are next
+    // processed, never in the middle of a command.
+    plane_.SetRepaintRequest([this](const rollograph::ChangedRects& damage) { AskRepaint(damage); });
 
     // The picture's commands, by key while the window is active and from its context menu.
     savePicture_ = new QAction(QStringLiteral("Save Picture\u2026"), this);
@@ -277,6 +281,43 @@ void TDraw2D::PopUpMenu(const QPoint& at)
     menu_->popup(at);
 }
 
+namespace {
+
+QRect ToQRect(const rollograph::Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+} // namespace
+
+void TDraw2D::AskRepaint(const rollograph::ChangedRects& damage)
+{
+    // A frame's figures each report their rectangles; they are gathered here, where an erased
+    // figure and the same figure drawn a pixel away merge, and handed to Qt once, as the
+    // repaint begins: Qt's region would keep every overlap as bands of rectangles of its own.
+    for (const rollograph::Rect& r : damage.Rects()) pending_.Add(r);
+    if (repaintAsked_ || !isVisible() || !updatesEnabled()) return;
+    // Any one of them starts the repaint; the rest join it in event().
+    for (const rollograph::Rect& r : damage.Rects()) {
+        const QRect first = ToQRect(r) & rect();
+        if (first.isEmpty()) continue;
+        update(first);
+        repaintAsked_ = true;
+        return;
+    }
+}
+
+bool TDraw2D::event(QEvent* event)
+{
+    if (event->type() == QEvent::UpdateRequest) {
+        repaintAsked_ = false;
+        if (!pending_.Empty()) {
+            QRegion region;
+            for (const rollograph::Rect& r : pending_.Rects()) region += ToQRect(r);
+            pending_.Clear();
+            update(region);
+        }
+    }
+    return QWidget::event(event);
+}
+
 void TDraw2D::paintEvent(QPaintEvent* event)
 {
     const rollograph::Bitmap& bitmap = plane_.Image();
@@ -288,7 +329,12 @@ void TDraw2D::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     for (const QRect& r : event->region()) {
         const QRect shown = r & imageRect;
-        if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), image, shown);
+        // In strips of a few rows: QPainter hands the conversion of a taller piece to worker
+        // threads, and waking them costs more than the copy.
+        for (int top = shown.top(); top <= shown.bottom(); top += kStripRows) {
+            const QRect strip(shown.left(), top, shown.width(), std::min(kStripRows, shown.bottom() + 1 - top));
+            painter.drawImage(strip.topLeft(), image, strip);
+        }
         const QRegion beyond = QRegion(r) - QRegion(shown);
         for (const QRect& w : beyond) painter.fillRect(w, Qt::white);
     }

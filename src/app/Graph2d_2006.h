@@ -115,6 +115,9 @@ signals:
     void exitRequested();
 
 protected:
+    // Hands the rectangles that drawing changed to Qt as a repaint begins.
+    bool event(QEvent* event) override;
+    // Draws the bitmap over the region asked for, white beyond it.
     void paintEvent(QPaintEvent* event) override;
     // The plane is the main window: closing it asks the program to end, and it stays on screen
     // until the program does.
@@ -134,8 +137,15 @@ protected:
 
 private:
     std::string Recipe() const;
+    void AskRepaint(const rollograph::ChangedRects& damage);
 
     rollograph::Plane& plane_;
+    // The most rectangles one repaint is handed: each costs the paint and the flush a call of
+    // its own, which outweighs the pixels that more, smaller ones would leave out.
+    static constexpr int kRepaintRects = 4;
+    // What drawing changed since the last repaint began, and whether one has been asked for.
+    rollograph::ChangedRects pending_ { kRepaintRects };
+    bool repaintAsked_ = false;
     QPointer<QWidget> companion_;
     bool panelMinimisedWithMe_ = false;
     QAction* savePicture_ = nullptr;

@@ -5,6 +5,7 @@
 #include "app/x11_clipboard.h"
 #include "core/figures/figure_file.h"
 #include "core/mechanism/figure_format.h"
+#include "core/numbers/size_text.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -30,7 +31,7 @@ QString Failure(const QString& why)
 std::optional<std::string> Limited(const QByteArray& bytes, QString& why)
 {
     if (std::size_t(bytes.size()) > kMaxFigureFileBytes) {
-        why = QStringLiteral("it is larger than %1 MiB").arg(kMaxFigureFileBytes >> 20);
+        why = QString::fromStdString("it is larger than " + SizeText(kMaxFigureFileBytes));
         return std::nullopt;
     }
     return bytes.toStdString();

@@ -6,6 +6,7 @@
 #include "io/animation_file.h"
 #include "app/picture.h"
 #include "app/replay_task.h"
+#include "core/recipe/command.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -86,8 +87,8 @@ void AskWithDialog(QWidget* parent, const QString& proposed, AnimationAnswer ans
     for (const DurationChoice& c : DurationChoices()) duration->addItem(c.label, c.seconds);
     duration->setAccessibleName(QStringLiteral("Duration"));
     auto* scale = new QComboBox(dialog);
-    scale->addItem(QStringLiteral("1x (500 x 500 pixels)"), 1);
-    scale->addItem(QStringLiteral("2x (1000 x 1000 pixels)"), 2);
+    for (const int times : { 1, 2 })
+        scale->addItem(QStringLiteral("%1x (%2 x %2 pixels)").arg(times).arg(times * kPlaneSide), times);
     scale->setAccessibleName(QStringLiteral("Scale"));
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
         const int row = grid->rowCount();

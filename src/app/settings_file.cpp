@@ -1,6 +1,7 @@
 #include "app/settings_file.h"
 
 #include "app/error_report.h"
+#include "core/numbers/size_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +20,8 @@ QString Unreadable(const QString& path)
     if (file.isDir()) return QStringLiteral("the settings file \"%1\" is a folder").arg(quoted);
     if (!file.isFile()) return QStringLiteral("the settings file \"%1\" is not a regular file").arg(quoted);
     if (file.size() > kMaxSettingsBytes)
-        return QStringLiteral("the settings file \"%1\" is larger than %2 KiB").arg(quoted).arg(kMaxSettingsBytes / 1024);
+        return QStringLiteral("the settings file \"%1\" is larger than %2")
+                   .arg(quoted, QString::fromStdString(SizeText(static_cast<std::size_t>(kMaxSettingsBytes))));
     return QString();
 }
 

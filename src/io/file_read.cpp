@@ -1,5 +1,6 @@
 #include "io/file_read.h"
 
+#include "core/numbers/size_text.h"
 #include "io/os_error.h"
 
 #include <cerrno>
@@ -29,13 +30,6 @@ const char* KindOf(mode_t mode)
 }
 
 } // namespace
-
-std::string SizeText(std::size_t bytes)
-{
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
-    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
-}
 
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t cap, std::string& why)
 {

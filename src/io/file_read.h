@@ -15,7 +15,4 @@ namespace rollograph::io {
 // "it is a folder", "it is a FIFO, not a regular file", "it is larger than 64 MiB", ...
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t cap, std::string& why);
 
-// "64 MiB", "1 MiB", "512 KiB", "100 bytes": a cap as a message gives it.
-std::string SizeText(std::size_t bytes);
-
 } // namespace rollograph::io

@@ -1,5 +1,6 @@
 #include "io/standard_streams.h"
 
+#include "core/numbers/size_text.h"
 #include "io/file_read.h"
 #include "io/os_error.h"
 

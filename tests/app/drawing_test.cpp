@@ -6,6 +6,7 @@
 #include "core/numbers/fp.h"
 
 #include <QAbstractEventDispatcher>
+#include <QBackingStore>
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -64,6 +65,25 @@ struct PaintLog : QObject {
             if (have != want)
                 return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") shows " << std::hex
                                                      << have << ", the bitmap has " << want;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// What the window shows: its backing store, which repaints fill and the window system is
+// given; grab() would paint the whole window afresh and could not tell a missed rectangle.
+::testing::AssertionResult ShownIsBitmap(const rollograph::Bitmap& bitmap)
+{
+    QBackingStore* store = Draw2D->backingStore();
+    if (store == nullptr || store->paintDevice() == nullptr || store->paintDevice()->devType() != QInternal::Image)
+        return ::testing::AssertionFailure() << "the plane has no backing store image";
+    const QImage& shown = *static_cast<const QImage*>(store->paintDevice());
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            const QRgb got = shown.pixel(x, y);
+            const uint32_t have = uint32_t(qRed(got)) | uint32_t(qGreen(got)) << 8 | uint32_t(qBlue(got)) << 16;
+            if (have != bitmap.Pixel(x, y))
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") shows " << std::hex << have
+                                                     << ", the bitmap has " << bitmap.Pixel(x, y);
         }
     return ::testing::AssertionSuccess();
 }
@@ -315,5 +335,47 @@ TEST_F(DrawingTest, AnimationErrorsAreReportedAndEndTheAnimation)
         ASSERT_EQ(Reports().size(), 1u);
         EXPECT_EQ(Reports()[0].text, QString::fromLatin1(row.report));
         edits[static_cast<std::size_t>(row.field)]->setText(QString::fromLatin1(rollograph::kStartTexts[static_cast<std::size_t>(row.field)].data()));
+    }
+}
+
+// Every repaint hands Qt only the rectangles the frames changed; what is shown stays the
+// bitmap, pixel for pixel, whenever events have been processed.
+TEST_F(DrawingTest, TheWindowShowsTheBitmapThroughAnAnimationAndAfterIt)
+{
+    const struct {
+        const char* moment;
+        std::function<void(TControl_Panel*)> after;
+    } rows[] = {
+        { "at its end", [](TControl_Panel*) { } },
+        { "after Stop", [](TControl_Panel*) { } },
+        { "after undo", [](TControl_Panel* p) { p->Undo(); } },
+        { "after an expose",
+          [](TControl_Panel*) {
+              Draw2D->hide();
+              Draw2D->show();
+          } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.moment);
+        Restart();
+        panel->EditN->setText(QStringLiteral("0.1"));  // 40 frames
+        panel->Button2->click();
+        QCoreApplication::processEvents();
+        ticks = 0;
+        int checked = 0;
+        const bool stop = std::string(row.moment) == "after Stop";
+        // Each tick comes in a wait, once the frame before it has been painted.
+        QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+            if (ticks < 3 || ticks > 30) return;
+            ++checked;
+            EXPECT_TRUE(ShownIsBitmap(panel->State.Draw2D.Image())) << "tick " << ticks;
+            if (stop && ticks == 20) emit Draw2D->stopRequested();
+        });
+        panel->Start_Button->click();
+        EXPECT_GT(checked, 10);
+        row.after(panel);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ShownIsBitmap(panel->State.Draw2D.Image()));
+        EXPECT_TRUE(Reports().empty());
     }
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1095,6 +1096,141 @@ TEST(Canvas, EmptyBitmapDrawsNothing)
     canvas.Ellipse(0, 0, 10, 10);
     EXPECT_TRUE(canvas.TakeDamage().Empty());
 }
+
+} // namespace
+} // namespace rollograph
+
+// ---------------------------------------------------------------------------------------
+// Cover: the rectangles a repaint is handed must hold every pixel a figure changed.
+
+namespace rollograph {
+namespace {
+
+::testing::AssertionResult CoversEveryChange(const Bitmap& before, const Bitmap& after, const ChangedRects& cover)
+{
+    for (const Rect& r : cover.Rects())
+        if (r.left < 0 || r.top < 0 || r.right > after.Width() || r.bottom > after.Height())
+            return ::testing::AssertionFailure() << "a rectangle reaches past the bitmap";
+    for (int y = 0; y < after.Height(); ++y)
+        for (int x = 0; x < after.Width(); ++x) {
+            if (after.Pixel(x, y) == before.Pixel(x, y)) continue;
+            const bool covered = std::any_of(cover.Rects().begin(), cover.Rects().end(), [&](const Rect& r) {
+                return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            });
+            if (!covered) return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") changed outside the cover";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+class CanvasCover : public testing::TestWithParam<bool> { }; // ellipses?
+
+TEST_P(CanvasCover, HoldsEveryChangedPixelInBothModes)
+{
+    for (const Figure& f : RandomFigures(600, GetParam(), kW, kH, 71))
+        for (PenMode mode : { PenMode::NotXor, PenMode::Copy }) {
+            Bitmap bitmap(kW, kH);
+            if (mode == PenMode::Copy) Paint(bitmap, kBlue);
+            const Bitmap before = bitmap;
+            Canvas canvas(bitmap);
+            ChangedRects cover;
+            canvas.SetCover(&cover);
+            canvas.SetPenMode(mode);
+            canvas.SetPenColor(mode == PenMode::Copy ? kRed : kBlack);
+            Draw(canvas, f);
+            ASSERT_TRUE(CoversEveryChange(before, bitmap, cover)) << Describe(f);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvas, CanvasCover, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Ellipses" : "Lines"; });
+
+// The figures of an animation frame on the 500 x 500 plane: a not-xor wheel's rim and a
+// spoke across it are covered by far less than their boxes, erased and drawn a pixel away.
+TEST(CanvasCover, FollowsAWheelsRimAndASpokesSlope)
+{
+    struct Case {
+        const char* name;
+        bool ellipse;
+        int32_t x1, y1, x2, y2;
+        int64_t most; // pixels the cover of both draws may hold
+    };
+    const Case cases[] = {
+        { "wheel of radius 60", true, 346, 155, 466, 275, 120 * 120 / 3 },
+        { "wheel of radius 25", true, 412, 207, 462, 257, 50 * 50 / 2 },
+        { "spoke", false, 356, 186, 459, 250, 103 * 64 / 4 },
+        { "steep spoke", false, 376, 166, 439, 269, 63 * 103 / 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap bitmap(500, 500);
+        const Bitmap before = bitmap;
+        Canvas canvas(bitmap);
+        ChangedRects cover;
+        canvas.SetCover(&cover);
+        canvas.SetPenMode(PenMode::NotXor);
+        canvas.SetPenWidth(2);
+        for (int shift : { 0, 1 }) {
+            if (c.ellipse) {
+                canvas.Ellipse(c.x1 + shift, c.y1 + shift, c.x2 + shift, c.y2 + shift);
+            } else {
+                canvas.MoveTo(c.x1 + shift, c.y1);
+                canvas.LineTo(c.x2 + shift, c.y2);
+            }
+        }
+        EXPECT_TRUE(CoversEveryChange(before, bitmap, cover));
+        int64_t area = 0;
+        for (const Rect& r : cover.Rects()) area += r.Area();
+        EXPECT_LE(area, c.most);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Gathering rectangles.
+
+struct AddCase {
+    const char* name;
+    int most;
+    std::vector<Rect> added;
+    std::vector<Rect> held; // in any order
+};
+
+class ChangedRectsAdd : public testing::TestWithParam<AddCase> { };
+
+TEST_P(ChangedRectsAdd, MergesOnlyWhatCostsNoPixels)
+{
+    const AddCase& c = GetParam();
+    ChangedRects rects(c.most);
+    for (const Rect& r : c.added) rects.Add(r);
+    std::vector<Rect> held(rects.Rects().begin(), rects.Rects().end());
+    const auto order = [](const Rect& a, const Rect& b) {
+        return std::tie(a.left, a.top, a.right, a.bottom) < std::tie(b.left, b.top, b.right, b.bottom);
+    };
+    std::vector<Rect> want = c.held;
+    std::sort(held.begin(), held.end(), order);
+    std::sort(want.begin(), want.end(), order);
+    EXPECT_EQ(held, want);
+    Rect bounds;
+    for (const Rect& r : c.added)
+        if (!r.Empty()) bounds = bounds.United(r);
+    EXPECT_EQ(rects.Bounds(), bounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangedRectsAdd,
+    testing::Values(
+        AddCase { "EmptyIsIgnored", 24, { { 5, 5, 5, 9 }, { 3, 4, 2, 8 } }, { } },
+        AddCase { "ContainedIsAbsorbed", 24, { { 0, 0, 10, 10 }, { 2, 2, 4, 4 } }, { { 0, 0, 10, 10 } } },
+        AddCase { "ShiftedByAPixelMerges", 24, { { 0, 0, 10, 10 }, { 1, 1, 11, 11 } }, { { 0, 0, 11, 11 } } },
+        AddCase { "TouchingInAColumnMerges", 24, { { 0, 0, 10, 5 }, { 0, 5, 10, 9 } }, { { 0, 0, 10, 9 } } },
+        AddCase { "ApartStaySeparate", 24, { { 0, 0, 4, 4 }, { 10, 0, 14, 4 } }, { { 0, 0, 4, 4 }, { 10, 0, 14, 4 } } },
+        AddCase { "DiagonalNeighboursStaySeparate", 24, { { 0, 0, 4, 4 }, { 4, 4, 8, 8 } },
+                  { { 0, 0, 4, 4 }, { 4, 4, 8, 8 } } },
+        AddCase { "AMergeThatGrowsMergesOn", 24, { { 0, 0, 4, 4 }, { 8, 0, 12, 4 }, { 0, 0, 12, 4 } },
+                  { { 0, 0, 12, 4 } } },
+        AddCase { "FullMergesTheCheapestPair", 2, { { 0, 0, 4, 4 }, { 100, 0, 104, 4 }, { 6, 0, 10, 4 } },
+                  { { 0, 0, 10, 4 }, { 100, 0, 104, 4 } } },
+        AddCase { "OneHoldsTheBounds", 1, { { 0, 0, 4, 4 }, { 100, 50, 104, 54 } }, { { 0, 0, 104, 54 } } }),
+    [](const testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace rollograph

@@ -129,7 +129,7 @@ TEST_P(FrameAllocation, FramesOfAnAnimationAllocateNothing)
         m.Draw2D.SetPlaneSize(500, 500);
         // The window installs a repaint request; one that keeps the region, as a window would.
         Rect damage;
-        m.Draw2D.SetRepaintRequest([&damage](const Rect& r) { damage = damage.United(r); });
+        m.Draw2D.SetRepaintRequest([&damage](const ChangedRects& d) { damage = damage.United(d.Bounds()); });
         m.SetUnseen(unseen);
         SetStartFlags(m);
         m.Inside1 = c.inside1;

@@ -33,7 +33,7 @@ protected:
     {
         plane.SetPlaneSize(500, 500);
         plane.SetWindow(-25, 25, -25, 25);
-        plane.SetRepaintRequest([this](const Rect& r) { repaints.push_back(r); });
+        plane.SetRepaintRequest([this](const ChangedRects& d) { repaints.push_back(d.Bounds()); });
     }
 
     // The bounding rectangle of the pixels that differ from `colour`.
@@ -368,7 +368,7 @@ TEST_P(CircleFailureTest, LeavesTheCanvasUntouched)
     plane.SetPlaneSize(500, 500);
     if (c.mapped) plane.SetWindow(-25, 25, -25, 25);
     int repaints = 0;
-    plane.SetRepaintRequest([&](const Rect&) { ++repaints; });
+    plane.SetRepaintRequest([&](const ChangedRects&) { ++repaints; });
     plane.Pen().SetPenColor(0x123456);
     const Bitmap before = plane.Image();
     EXPECT_EQ(ErrorOf([&] { plane.Circle(c.centre, c.r, 1, 2, 3); }), c.kind);

@@ -496,7 +496,7 @@ TEST(Roll, AdoptingAnotherMechanismEndsTheWaitingAnimation)
     Rig r;
     r.m.CircleDraw(r.fields);
     Rect repainted;
-    r.m.Draw2D.SetRepaintRequest([&](const Rect& changed) { repainted = repainted.United(changed); });
+    r.m.Draw2D.SetRepaintRequest([&](const ChangedRects& changed) { repainted = repainted.United(changed.Bounds()); });
     NestingHost outer(5, [&](Mechanism& m) {
         m = elsewhere.m;
         repainted = {};
@@ -509,7 +509,7 @@ TEST(Roll, AdoptingAnotherMechanismEndsTheWaitingAnimation)
     EXPECT_TRUE(repainted.Empty()) << "the interrupted animation drew after the adoption";
 
     Rig fresh;
-    fresh.m.Draw2D.SetRepaintRequest([&](const Rect& changed) { repainted = repainted.United(changed); });
+    fresh.m.Draw2D.SetRepaintRequest([&](const ChangedRects& changed) { repainted = repainted.United(changed.Bounds()); });
     fresh.m = elsewhere.m;
     EXPECT_EQ(repainted, (Rect { 0, 0, 500, 500 }));
 }

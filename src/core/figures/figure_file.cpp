@@ -4,6 +4,7 @@
 #include "core/figures/png_recipe.h"
 #include "core/figures/xml_recipe.h"
 #include "core/mechanism/figure_format.h"
+#include "core/numbers/size_text.h"
 #include "core/numbers/utf8.h"
 
 namespace rollograph {
@@ -54,7 +55,7 @@ std::optional<std::string> FindText(std::string_view bytes, std::string& why)
 std::optional<std::string> FindRecipeText(std::string_view bytes, std::string& why)
 {
     if (bytes.empty()) return Fail(why, "the file is empty");
-    if (bytes.size() > kMaxFigureFileBytes) return Fail(why, "the file is too large (more than 64 MiB)");
+    if (bytes.size() > kMaxFigureFileBytes) return Fail(why, "the file is too large (more than " + SizeText(kMaxFigureFileBytes) + ")");
     std::optional<std::string> text = FindText(bytes, why);
     if (!text) return std::nullopt;
     if (text->size() > kMaxRecipeTextBytes) return Fail(why, kRecipeTooLong);

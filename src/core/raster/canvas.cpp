@@ -1,5 +1,7 @@
 #include "core/raster/canvas.h"
 
+#include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -148,6 +150,89 @@ private:
 
 Rect ToRect(const raster::Extent& e) { return { e.left, e.top, e.right, e.bottom }; }
 
+// Gathers an ellipse's outline spans into at most kBands bands of rows, each with a piece
+// left and a piece right of the centre: the rim, which is all a not-xor ellipse changes, in a
+// few rectangles instead of its whole box.
+class RimCover {
+public:
+    static constexpr int kBands = 8;
+
+    // Rows top .. top + rows - 1 of an ellipse whose left and right edges add up to `sides`.
+    RimCover(int top, int rows, int64_t sides) : top_(top), sides_(sides)
+    {
+        while (((rows - 1) >> shift_) >= kBands) ++shift_;
+    }
+
+    void Add(int y, int a, int b)
+    {
+        const int side = 2 * int64_t { a } >= sides_ ? 1 : 0;
+        Rect& p = pieces_[static_cast<std::size_t>(((y - top_) >> shift_) * 2 + side)];
+        if (p.Empty()) {
+            p = { a, y, b, y + 1 };
+            return;
+        }
+        p.left = std::min(p.left, a);
+        p.right = std::max(p.right, b);
+        p.bottom = std::max(p.bottom, y + 1);
+        p.top = std::min(p.top, y);
+    }
+
+    void AddTo(ChangedRects& damage) const
+    {
+        for (const Rect& p : pieces_) damage.Add(p);
+    }
+
+private:
+    std::array<Rect, 2 * kBands> pieces_ { };
+    int top_;
+    int64_t sides_;
+    int shift_ = 0;
+};
+
+// A painter whose outline spans also go to a RimCover.
+template <class Sink>
+struct RimCovering {
+    Sink sink;
+    RimCover& cover;
+    void Outline(int y, int a, int b)
+    {
+        sink.Outline(y, a, b);
+        cover.Add(y, a, b);
+    }
+    void Fill(int y, int a, int b) { sink.Fill(y, a, b); }
+};
+
+// Covers the pixels of the line (x0, y0) to (x1, y1), drawn within `drawn`, by slabs across its
+// major axis. In each slab the one-pixel line's minor offsets lie within half a pixel of the
+// exact line's, and a two-pixel line's partner one pixel further; one more pixel each way
+// leaves room for the rounding of the slope. A short line is covered by its box.
+void CoverLine(ChangedRects& damage, int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Rect& drawn)
+{
+    constexpr int kSlabs = 8, kMinSide = 16;
+    if (drawn.right - drawn.left < kMinSide || drawn.bottom - drawn.top < kMinSide) {
+        damage.Add(drawn);
+        return;
+    }
+    const int64_t dx = int64_t { x1 } - x0, dy = int64_t { y1 } - y0;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const int lo = xMajor ? drawn.left : drawn.top, hi = xMajor ? drawn.right : drawn.bottom;
+    const int minorLo = xMajor ? drawn.top : drawn.left, minorHi = xMajor ? drawn.bottom : drawn.right;
+    const double u0 = xMajor ? x0 : y0, v0 = xMajor ? y0 : x0;
+    const double slope = static_cast<double>(xMajor ? dy : dx) / static_cast<double>(xMajor ? dx : dy);
+    const auto clamped = [&](double v) {
+        return static_cast<int>(std::clamp(v, static_cast<double>(minorLo), static_cast<double>(minorHi)));
+    };
+    for (int k = 0; k < kSlabs; ++k) {
+        const int a = lo + (hi - lo) * k / kSlabs, b = lo + (hi - lo) * (k + 1) / kSlabs;
+        if (a >= b) continue;
+        const double va = v0 + (a - u0) * slope, vb = v0 + (b - 1 - u0) * slope;
+        const int from = clamped(std::floor(std::min(va, vb)) - 1);
+        const int to = clamped(std::floor(std::max(va, vb)) + 3);
+        if (from >= to) continue;
+        damage.Add(xMajor ? Rect { a, from, b, to } : Rect { from, a, to, b });
+    }
+}
+
 } // namespace
 
 void Canvas::LineTo(int32_t x, int32_t y)
@@ -164,7 +249,9 @@ void Canvas::LineTo(int32_t x, int32_t y)
         drawn = raster::Line(x0, y0, x, y, pen_.width, w, h, CopyPainter(bitmap_, pen_.colour, CopyPainter::PixelsOnly {}));
     else
         drawn = raster::Line(x0, y0, x, y, pen_.width, w, h, XorPainter(bitmap_, pen_.colour, XorPainter::PixelsOnly {}));
-    damage_ = damage_.United(ToRect(drawn));
+    const Rect box = ToRect(drawn);
+    damage_ = damage_.United(box);
+    if (cover_ != nullptr && !box.Empty()) CoverLine(*cover_, x0, y0, x, y, box);
 }
 
 void Canvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
@@ -174,12 +261,23 @@ void Canvas::Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     raster::Extent drawn;
     // The brush is white: in not-xor mode it would leave every pixel as it is, so the inside
     // is skipped there.
-    if (pen_.mode == PenMode::Copy)
+    if (pen_.mode == PenMode::Copy) {
         drawn = raster::Ellipse(x1, y1, x2, y2, pen_.width, true, w, h, ellipseRows_,
                                 Painter<PenMode::Copy>(bitmap_, pen_.colour));
-    else
+        if (cover_ != nullptr) cover_->Add(ToRect(drawn));
+    } else if (cover_ == nullptr) {
         drawn = raster::Ellipse(x1, y1, x2, y2, pen_.width, false, w, h, ellipseRows_,
                                 Painter<PenMode::NotXor>(bitmap_, pen_.colour));
+    } else {
+        // The rows in view, which the bands divide.
+        const int top = static_cast<int>(std::max<int64_t>(std::min(y1, y2), 0));
+        const int bottom = static_cast<int>(std::min<int64_t>(std::max(y1, y2), h));
+        if (top >= bottom) return;
+        RimCover rim(top, bottom - top, int64_t { x1 } + x2);
+        drawn = raster::Ellipse(x1, y1, x2, y2, pen_.width, false, w, h, ellipseRows_,
+                                RimCovering<Painter<PenMode::NotXor>> { Painter<PenMode::NotXor>(bitmap_, pen_.colour), rim });
+        rim.AddTo(*cover_);
+    }
     damage_ = damage_.United(ToRect(drawn));
 }
 

@@ -10,6 +10,7 @@
 // Mix modes, per 8-bit channel with figure colour c: Copy: new = c; NotXor: new = ~(c ^ old).
 
 #include "core/raster/bitmap.h"
+#include "core/raster/changed_rects.h"
 #include "core/raster/spans.h"
 
 #include <algorithm>
@@ -18,21 +19,6 @@
 namespace rollograph {
 
 enum class PenMode { Copy, NotXor };
-
-// A pixel rectangle, half-open: columns left <= x < right, rows top <= y < bottom.
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-
-    bool Empty() const { return left >= right || top >= bottom; }
-    Rect United(const Rect& o) const
-    {
-        if (Empty()) return o;
-        if (o.Empty()) return *this;
-        return { std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
-                 std::max(bottom, o.bottom) };
-    }
-    bool operator==(const Rect&) const = default;
-};
 
 // What a canvas draws with: a solid pen's colour (R + 256 G + 65536 B), width (1 or 2) and
 // mix mode.
@@ -73,6 +59,11 @@ public:
     // the white brush. An empty rectangle draws nothing.
     void Ellipse(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 
+    // Where each figure's pixels go, in rectangles that follow an ellipse's outline and a
+    // line's slope more closely than TakeDamage's one rectangle does (a not-xor circle changes
+    // only its rim); `cover` must outlive the canvas, nullptr (the default) for none.
+    void SetCover(ChangedRects* cover) { cover_ = cover; }
+
     // The bounding rectangle of the pixels drawn since the last call (clipped to the bitmap),
     // and resets it.
     Rect TakeDamage()
@@ -88,6 +79,7 @@ private:
     PenSettings& pen_;
     int32_t x_ = 0, y_ = 0;
     Rect damage_;
+    ChangedRects* cover_ = nullptr;
     // Row spans of the last few ellipse sizes.
     raster::EllipseRows ellipseRows_;
 };

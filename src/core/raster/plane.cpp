@@ -22,6 +22,13 @@ void Plane::SetPlaneSize(int W, int H)
     Picture.SetSize(W, H);
 }
 
+void Plane::SetRepaintRequest(std::function<void(const ChangedRects&)> request)
+{
+    repaint_ = std::move(request);
+    changed_.Clear();
+    canvas_.SetCover(repaint_ ? &changed_ : nullptr);
+}
+
 Plane& Plane::operator=(const Plane& other)
 {
     PlaneState::operator=(other);
@@ -116,9 +123,12 @@ void Plane::Circle(TPoint3 S, double r, uint8_t R, uint8_t G, uint8_t B)
 
 void Plane::RequestRepaint()
 {
+    // The canvas gathered each figure's rectangles into changed_ as it drew.
     const Rect changed = canvas_.TakeDamage().United(unannounced_);
+    changed_.Add(unannounced_);
     unannounced_ = Rect { };
-    if (repaint_ && !changed.Empty()) repaint_(changed);
+    if (repaint_ && !changed.Empty()) repaint_(changed_);
+    changed_.Clear();
 }
 
 } // namespace rollograph

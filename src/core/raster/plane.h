@@ -75,9 +75,10 @@ public:
     Canvas& Pen() { return canvas_; }
     const Canvas& Pen() const { return canvas_; }
 
-    // Called after every figure with the region that changed since the last call (FillPlane's
-    // included). The shell turns it into a repaint request.
-    void SetRepaintRequest(std::function<void(const Rect&)> request) { repaint_ = std::move(request); }
+    // Called after every figure with what changed since the last call (FillPlane's included),
+    // in a few rectangles that follow the figure: a not-xor circle's rim, a line's slope. The
+    // shell turns it into a repaint request. Without a request nothing is gathered.
+    void SetRepaintRequest(std::function<void(const ChangedRects&)> request);
 
     // The motion of the current rolling step, written by RollMotion and read by the transforms
     // after it: scratch of one frame, not part of the state.
@@ -88,7 +89,8 @@ private:
 
     Canvas canvas_ { Picture, PenState };
     Rect unannounced_;
-    std::function<void(const Rect&)> repaint_;
+    ChangedRects changed_;
+    std::function<void(const ChangedRects&)> repaint_;
     bool rasterising_ = true;
 };
 

@@ -3,6 +3,7 @@
 
 #include "core/recipe/command.h"
 
+#include "core/numbers/size_text.h"
 #include "core/numbers/utf8.h"
 #include "core/recipe/near_miss.h"
 #include "core/recipe/quote.h"
@@ -150,7 +151,7 @@ std::optional<Command> ParseWord(std::string_view word, TextForm form, std::stri
                 c.text = std::string(text);
             }
             if (c.text.size() > kMaxFieldTextBytes) {
-                why = "a field text longer than 64 KiB";
+                why = "a field text longer than " + SizeText(kMaxFieldTextBytes);
                 return std::nullopt;
             }
             if (!IsValidUtf8(c.text)) {

@@ -2,6 +2,7 @@
 
 #include "core/recipe/recipe.h"
 
+#include "core/numbers/size_text.h"
 #include "core/numbers/utf8.h"
 #include "core/recipe/quote.h"
 
@@ -22,7 +23,7 @@ bool IsBlank(std::string_view line)
 std::optional<Recipe> ReadRecipe(std::string_view text, std::string& why)
 {
     if (text.size() > kMaxRecipeTextBytes) {
-        why = "the recipe is larger than 1 MiB";
+        why = "the recipe is larger than " + SizeText(kMaxRecipeTextBytes);
         return std::nullopt;
     }
     if (!IsValidUtf8(text)) {
@@ -51,7 +52,7 @@ std::optional<Recipe> ReadRecipe(std::string_view text, std::string& why)
         const std::size_t first = line.find_first_not_of(" \t");
         if (IsBlank(line) || line[first] == '#') continue;
         if (recipe.commands.size() == kMaxRecipeWords) {
-            why = "line " + std::to_string(number) + ": more than 100000 words";
+            why = "line " + std::to_string(number) + ": more than " + std::to_string(kMaxRecipeWords) + " words";
             return std::nullopt;
         }
         std::string reason;
