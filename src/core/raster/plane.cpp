@@ -116,9 +116,15 @@ void Plane::Circle(TPoint3 S, double r, uint8_t R, uint8_t G, uint8_t B)
 
 void Plane::RequestRepaint()
 {
+    if (!repaint_) {
+        // Nobody to tell: what changed is dropped, as below.
+        canvas_.TakeDamage();
+        unannounced_ = Rect { };
+        return;
+    }
     const Rect changed = canvas_.TakeDamage().United(unannounced_);
     unannounced_ = Rect { };
-    if (repaint_ && !changed.Empty()) repaint_(changed);
+    if (!changed.Empty()) repaint_(changed);
 }
 
 } // namespace rollograph

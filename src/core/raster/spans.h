@@ -212,8 +212,9 @@ Extent InsideLine(int64_t u0, int64_t v0, int64_t du, int64_t dv, Sink& sink)
     auto cursor = XMajor ? sink.LineCursor(u0, v0, steps) : sink.LineCursor(v0, u0, steps);
     int64_t r = A;
     Walk<true, false>(cursor, A, r, 2 * A, 2 * B);
-    // The minor offset of the last step, A - 1; A and B are below 2^31, so it fits 64 bits.
-    const int64_t vLast = v0 + sv * ((2 * (A - 1) * B + A) / (2 * A));
+    // The minor offset of the last step, A - 1: floor((2 (A - 1) B + A) / (2 A)), which is
+    // B + floor((A - 2B) / (2A)) with 0 <= B <= A, so B - 1 when 2B > A and B otherwise.
+    const int64_t vLast = v0 + sv * (2 * B > A ? B - 1 : B);
     const int64_t uLast = u0 + su * (A - 1);
     const int uMin = static_cast<int>(std::min(u0, uLast)), uMax = static_cast<int>(std::max(u0, uLast)) + 1;
     const int vMin = static_cast<int>(std::min(v0, vLast)), vMax = static_cast<int>(std::max(v0, vLast)) + 1;
