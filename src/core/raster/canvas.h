@@ -10,7 +10,7 @@
 // Mix modes, per 8-bit channel with figure colour c: Copy: new = c; NotXor: new = ~(c ^ old).
 
 #include "core/raster/bitmap.h"
-#include "core/raster/spans.h"
+#include "core/raster/ellipse_rows.h"
 
 #include <algorithm>
 #include <cstdint>
