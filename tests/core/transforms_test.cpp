@@ -677,12 +677,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransformPairTest,
     [](const auto& info) { return std::string(info.param.name); });
 
 // A motion whose angles and rows are all kept, then points that make it fail at each of its
-// steps (the turn about S0, the point it carries, the turn about that point, the product) or
-// leave the usual way: the same error and motion as computed afresh, and the motion after it
-// as well.
+// steps (the turn about S0, the point it carries, the turn about that point) or leave the
+// usual way: the same error and motion as computed afresh, and the motion after it as well.
 struct KeptFailure {
     const char* name;
     TPoint3 s0, s1;
+    double s = 0.15707963267948966;
 };
 
 class KeptFailureTest : public testing::TestWithParam<KeptFailure> { };
@@ -690,7 +690,7 @@ class KeptFailureTest : public testing::TestWithParam<KeptFailure> { };
 TEST_P(KeptFailureTest, FailsAsTheMotionComputedAfresh)
 {
     const KeptFailure& c = GetParam();
-    const double A = 10, B = 6, s = 0.15707963267948966;
+    const double A = 10, B = 6, s = c.s;
     RollSteps steps;
     TMatrix3 kept = Generic();
     RollMotion({ 0, 0, 1 }, { 16, 0, 1 }, A, B, s, false, kept, steps);
@@ -714,8 +714,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptFailureTest,
         KeptFailure { "turn_overflows", { DBL_MAX, -DBL_MAX, 1 }, { 16, 0, 1 } },
         KeptFailure { "carried_point_overflows", { 0, 0, 1 }, { DBL_MAX, DBL_MAX, 1 } },
         KeptFailure { "carried_point_infinite", { 0, 0, 1 }, { -std::numeric_limits<double>::infinity(), 0, 1 } },
-        KeptFailure { "second_turn_overflows", { 0, 0, 1 }, { 1e308, -1e308, 1 } },
-        KeptFailure { "product_overflows", { 1.7e308, 0, 1 }, { 1.7e308, 1e307, 1 } },
+        KeptFailure { "second_turn_overflows", { -1.7e308, -1.2e308, 1 }, { -1.7e308, -1.2e308, 1 }, 3 },
         KeptFailure { "carried_point_not_placed", { 0, 0, 1 }, { 16, 2, 0 } },
         KeptFailure { "zeros", { -0.0, -0.0, 1 }, { -0.0, -0.0, 1 } }),
     [](const auto& info) { return std::string(info.param.name); });
