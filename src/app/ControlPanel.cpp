@@ -158,7 +158,7 @@ TControl_Panel::TControl_Panel(QWidget* parent)
         return b;
     };
     const auto edit = [this](Field field, int x, int y, int w, int h) {
-        const int i = static_cast<int>(field);
+        const auto i = static_cast<std::size_t>(field);
         auto* e = new QLineEdit(Text(rollograph::kStartTexts[i]), this);
         e->setObjectName(Text(rollograph::kFieldNames[i]));
         e->setGeometry(x, y, w, h);
@@ -345,7 +345,7 @@ TControl_Panel::TControl_Panel(QWidget* parent)
         QAction* action = AddKey({ QKeySequence(Qt::CTRL | e.key) }, [this, command = e.command] { (this->*command)(); });
         action->setText(QString::fromLatin1(e.text));
         action->setCheckable(true);
-        toggleActions_[static_cast<int>(e.toggle)] = action;
+        toggleActions_[static_cast<std::size_t>(e.toggle)] = action;
     }
     for (int t = 0; t < rollograph::kToggleCount; ++t) ShowToggle(static_cast<Toggle>(t));
     setAcceptDrops(true);
@@ -396,7 +396,7 @@ rollograph::FieldTexts TControl_Panel::Fields() const
 {
     const auto edits = Edits();
     rollograph::FieldTexts fields;
-    for (int i = 0; i < rollograph::kFieldCount; ++i) fields.text[i] = edits[i]->text().toStdString();
+    for (std::size_t i = 0; i < rollograph::kFieldCount; ++i) fields.text[i] = edits[i]->text().toStdString();
     return fields;
 }
 
@@ -417,7 +417,7 @@ std::string TControl_Panel::KeptRecipe() const
 void TControl_Panel::CommitEdits()
 {
     const auto edits = Edits();
-    for (int i = 0; i < rollograph::kFieldCount; ++i) {
+    for (std::size_t i = 0; i < rollograph::kFieldCount; ++i) {
         const std::string text = edits[i]->text().toStdString();
         if (text != model_.fields().text[i]) model_.SetText(static_cast<Field>(i), text);
     }
@@ -426,7 +426,7 @@ void TControl_Panel::CommitEdits()
 void TControl_Panel::ShowState()
 {
     const auto edits = Edits();
-    for (int i = 0; i < rollograph::kFieldCount; ++i) {
+    for (std::size_t i = 0; i < rollograph::kFieldCount; ++i) {
         const QString text = Text(model_.fields().text[i]);
         if (edits[i]->text() == text) continue;
         edits[i]->setText(text);
@@ -509,7 +509,6 @@ void TControl_Panel::CircleDraw()
 void TControl_Panel::Setting()
 {
     RunHandler([this] {
-        // The panel's model starts with the start flags.
         // The plane is the main window: the program ends when it is closed, not when the last
         // window goes (closing the panel only hides it).
         QApplication::setQuitOnLastWindowClosed(false);

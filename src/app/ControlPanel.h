@@ -155,7 +155,7 @@ public slots:
     void SetSmysl2();
     // The four switches by key and in the context menu: checkable entries ("Circle 1 Rolls
     // Inside", Ctrl+1 … "Circle 2 Turns +", Ctrl+4) that run the same commands as the clicks.
-    QAction* ToggleAction(rollograph::Toggle toggle) const { return toggleActions_[static_cast<int>(toggle)]; }
+    QAction* ToggleAction(rollograph::Toggle toggle) const { return toggleActions_[static_cast<std::size_t>(toggle)]; }
     // A tick of Timer1: the next period from the slider, then the mechanism's tick.
     void Timer1Timer();
     // Brings the panel back after it was closed (closing only hides it) or minimised, and

@@ -38,12 +38,10 @@ QFont DesignFont()
 
 TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), plane_(plane)
 {
-    setWindowTitle(QStringLiteral("2D Graphic Plane"));
     setFont(DesignFont());
     // Every paint covers its region completely: the bitmap, and white beyond it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    move(363, 99);
     resize(500, 500);
 
     // Drawing only asks for a repaint of what changed; Qt merges the requests and paints when
