@@ -674,7 +674,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransformPairTest,
         PairCase { "second_is_nan", { 1, 1, 1 }, { std::nan(""), 0, 1 }, kTurnAndMove },
         PairCase { "second_not_placed", { 1, 1, 1 }, { 2, 3, 0.5 }, kTurnAndMove },
         PairCase { "matrix_not_affine", { 1, 1, 1 }, { 2, 3, 1 }, Rows({ { 1, 0, 0.5 }, { 0, 1, 0 }, { 0, 0, 1 } }) }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A motion whose angles and rows are all kept, then points that make it fail at each of its
 // steps (the turn about S0, the point it carries, the turn about that point) or leave the
@@ -717,7 +717,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptFailureTest,
         KeptFailure { "second_turn_overflows", { -1.7e308, -1.2e308, 1 }, { -1.7e308, -1.2e308, 1 }, 3 },
         KeptFailure { "carried_point_not_placed", { 0, 0, 1 }, { 16, 2, 0 } },
         KeptFailure { "zeros", { -0.0, -0.0, 1 }, { -0.0, -0.0, 1 } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace rollograph
