@@ -1,5 +1,6 @@
 #include "core/raster/canvas.h"
-#include "core/raster/spans.h"
+#include "core/raster/ellipse_spans.h"
+#include "core/raster/line_spans.h"
 
 #include <gtest/gtest.h>
 

@@ -633,3 +633,91 @@ TEST(RollMotion, KeptStepsGiveTheMotionComputedAfresh)
 
 } // namespace
 } // namespace rollograph
+
+namespace rollograph {
+namespace {
+
+bool SameBits(const TPoint3& a, const TPoint3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Two points through one matrix at once: bit for bit what two Transforms write, the first
+// output included when the second point fails.
+struct PairCase {
+    const char* name;
+    TPoint3 p1, p2;
+    TMatrix3 m;
+};
+
+class TransformPairTest : public testing::TestWithParam<PairCase> { };
+
+TEST_P(TransformPairTest, WritesWhatTwoTransformsWrite)
+{
+    const PairCase& c = GetParam();
+    TPoint3 one1 { 7, 7, 7 }, one2 { 8, 8, 8 }, pair1 = one1, pair2 = one2;
+    const std::optional<Kind> oneError = ErrorOf([&] {
+        Transform(c.p1, c.m, one1);
+        Transform(c.p2, c.m, one2);
+    });
+    const std::optional<Kind> pairError = ErrorOf([&] { TransformPair(c.p1, c.p2, c.m, pair1, pair2); });
+    EXPECT_EQ(pairError, oneError);
+    EXPECT_TRUE(SameBits(pair1, one1)) << testing::PrintToString(pair1);
+    EXPECT_TRUE(SameBits(pair2, one2)) << testing::PrintToString(pair2);
+}
+
+const TMatrix3 kTurnAndMove = Rows({ { 0.6, 0.8, 0 }, { -0.8, 0.6, 0 }, { 3.5, -2.25, 1 } });
+
+INSTANTIATE_TEST_SUITE_P(Cases, TransformPairTest,
+    testing::Values(
+        PairCase { "placed", { 1.5, -2, 1 }, { -1e-310, 1e-310, 1 }, kTurnAndMove },
+        PairCase { "zeros_keep_their_sign", { -0.0, -0.0, 1 }, { 0, -0.0, 1 }, Rows({ { 1, 0, 0 }, { 0, 1, 0 }, { -0.0, -0.0, 1 } }) },
+        PairCase { "first_overflows", { DBL_MAX, DBL_MAX, 1 }, { 1, 1, 1 }, kTurnAndMove },
+        PairCase { "second_overflows", { 1, 1, 1 }, { -DBL_MAX, DBL_MAX, 1 }, kTurnAndMove },
+        PairCase { "second_is_nan", { 1, 1, 1 }, { std::nan(""), 0, 1 }, kTurnAndMove },
+        PairCase { "second_not_placed", { 1, 1, 1 }, { 2, 3, 0.5 }, kTurnAndMove },
+        PairCase { "matrix_not_affine", { 1, 1, 1 }, { 2, 3, 1 }, Rows({ { 1, 0, 0.5 }, { 0, 1, 0 }, { 0, 0, 1 } }) }),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// A motion whose angles and rows are all kept, then points that make it fail at each of its
+// steps (the turn about S0, the point it carries, the turn about that point) or leave the
+// usual way: the same error and motion as computed afresh, and the motion after it as well.
+struct KeptFailure {
+    const char* name;
+    TPoint3 s0, s1;
+    double s = 0.15707963267948966;
+};
+
+class KeptFailureTest : public testing::TestWithParam<KeptFailure> { };
+
+TEST_P(KeptFailureTest, FailsAsTheMotionComputedAfresh)
+{
+    const KeptFailure& c = GetParam();
+    const double A = 10, B = 6, s = c.s;
+    RollSteps steps;
+    TMatrix3 kept = Generic();
+    RollMotion({ 0, 0, 1 }, { 16, 0, 1 }, A, B, s, false, kept, steps);
+    RollMotion({ 0.5, 0, 1 }, { 16, 0, 1 }, A, B, s, false, kept, steps);
+
+    for (const std::pair<TPoint3, TPoint3>& points : { std::pair { c.s0, c.s1 }, std::pair { TPoint3 { 0.25, 1, 1 }, TPoint3 { 15, 1, 1 } } }) {
+        const TPoint3 s0 = points.first, s1 = points.second;
+        TMatrix3 fresh = Generic();
+        kept = Generic();
+        const std::optional<Kind> freshError = ErrorOf([&] { RollMotion(s0, s1, A, B, s, false, fresh); });
+        const std::optional<Kind> keptError = ErrorOf([&] { RollMotion(s0, s1, A, B, s, false, kept, steps); });
+        EXPECT_EQ(keptError, freshError);
+        EXPECT_TRUE(SameBits(kept, fresh)) << testing::PrintToString(kept) << " against " << testing::PrintToString(fresh);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptFailureTest,
+    testing::Values(
+        KeptFailure { "centre_infinite", { std::numeric_limits<double>::infinity(), 0, 1 }, { 16, 0, 1 } },
+        KeptFailure { "centre_nan", { 0, std::nan(""), 1 }, { 16, 0, 1 } },
+        KeptFailure { "turn_overflows", { DBL_MAX, -DBL_MAX, 1 }, { 16, 0, 1 } },
+        KeptFailure { "carried_point_overflows", { 0, 0, 1 }, { DBL_MAX, DBL_MAX, 1 } },
+        KeptFailure { "carried_point_infinite", { 0, 0, 1 }, { -std::numeric_limits<double>::infinity(), 0, 1 } },
+        KeptFailure { "second_turn_overflows", { -1.7e308, -1.2e308, 1 }, { -1.7e308, -1.2e308, 1 }, 3 },
+        KeptFailure { "carried_point_not_placed", { 0, 0, 1 }, { 16, 2, 0 } },
+        KeptFailure { "zeros", { -0.0, -0.0, 1 }, { -0.0, -0.0, 1 } }),
+    [](const auto& test) { return std::string(test.param.name); });
+
+} // namespace
+} // namespace rollograph

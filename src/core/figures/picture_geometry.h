@@ -8,7 +8,7 @@
 //   - the trace, one pixel wide: every point at p + 1/2 on both axes, the centre of the pixel it
 //     lights when p is whole;
 //   - the wheels' lines, two pixels wide (each pixel and its neighbour one further along the
-//     minor axis, core/raster/spans.h): at p + 1/2 along the line's major axis and p + 1 along
+//     minor axis, core/raster/line_spans.h): at p + 1/2 along the line's major axis and p + 1 along
 //     the minor one; a line whose ends round to one pixel draws nothing there, nor here;
 //   - circles: the bitmap's outline lies inside the rectangle the circle's corners round to, w
 //     pixels thick, so the stroke's centre line is the ellipse about the mapped centre with

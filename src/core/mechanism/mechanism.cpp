@@ -29,8 +29,8 @@ constexpr TColor kWheel2Colour = Style(FigureKind::Circle2).colour;
 
 // Pixels within this distance of the 32-bit range, and world values this large, are as near
 // the edges as the unseen draw pass lets a frame's wheels come (Mechanism::WheelsSurelyDraw).
-constexpr Ext kSafePixel = 2147483000.0L;
-constexpr Ext kFarValue = 1e300L;
+constexpr double kSafePixel = 2147483000.0;
+constexpr double kFarValue = 1e300;
 
 } // namespace
 
@@ -225,13 +225,10 @@ int64_t Mechanism::Roll(RollHost& host)
         // Circle 1 rolls along the course and carries circle 2; then circle 2 rolls along
         // circle 1 at its new place.
         RollMotion(Centre0, Centre1, RCourse, R1, Step1, Inside1, Draw2D.Motion, courseSteps_);
-        Transform(Centre1, Draw2D.Motion, NextCentre1);
-        Transform(Mark1, Draw2D.Motion, NextMark1);
-        Transform(Centre2, Draw2D.Motion, CarriedCentre2);
-        Transform(Mark2, Draw2D.Motion, CarriedMark2);
+        TransformPair(Centre1, Mark1, Draw2D.Motion, NextCentre1, NextMark1);
+        TransformPair(Centre2, Mark2, Draw2D.Motion, CarriedCentre2, CarriedMark2);
         RollMotion(NextCentre1, CarriedCentre2, R1, R2, Step2, Inside2, Draw2D.Motion, wheelSteps_);
-        Transform(CarriedCentre2, Draw2D.Motion, NextCentre2);
-        Transform(CarriedMark2, Draw2D.Motion, NextMark2);
+        TransformPair(CarriedCentre2, CarriedMark2, Draw2D.Motion, NextCentre2, NextMark2);
 
         // An exception out of the wait abandons the animation here: its draw pass stays on the
         // plane, and DrawPassShown stays true so that the next animation takes it over.
@@ -285,22 +282,21 @@ bool Mechanism::WheelsSurelyDraw() const
     // centre by quarter turns; the pen point lies PenFactor times as far along the mark's ray).
     // When all of them map far inside the pixel range and every value is far inside the double
     // range, no step of the draw pass can fail, so its arithmetic need not be done to learn
-    // whether it would. The slack covers the roundings of the turns many times over.
+    // whether it would. The slack covers the roundings of the turns many times over, and the
+    // few roundings of this test in double as well (a relative 2^-50 at most, against the
+    // 648 pixels between kSafePixel and the end of the range). Every value read is finite, so
+    // nothing here is NaN, and a bound that overflows is infinite and fails the test.
     const auto reach = [](TPoint3 centre, TPoint3 mark, double radius, double penFactor) {
-        const Ext arm = std::max(std::fabs(static_cast<Ext>(mark.x) - centre.x),
-                                 std::fabs(static_cast<Ext>(mark.y) - centre.y));
-        return std::max(std::fabs(static_cast<Ext>(radius)), arm * std::max<Ext>(1, std::fabs(penFactor)));
+        const double arm = std::max(std::fabs(mark.x - centre.x), std::fabs(mark.y - centre.y));
+        return std::max(std::fabs(radius), arm * std::max(1.0, std::fabs(penFactor)));
     };
-    const Ext reach1 = reach(Centre1, Mark1, R1, 1), reach2 = reach(Centre2, Mark2, R2, PenFactor);
-    const Ext x = std::max({ std::fabs(static_cast<Ext>(Centre1.x)) + reach1,
-                             std::fabs(static_cast<Ext>(Centre2.x)) + reach2, std::fabs(static_cast<Ext>(PenPrev.x)) });
-    const Ext y = std::max({ std::fabs(static_cast<Ext>(Centre1.y)) + reach1,
-                             std::fabs(static_cast<Ext>(Centre2.y)) + reach2, std::fabs(static_cast<Ext>(PenPrev.y)) });
+    const double reach1 = reach(Centre1, Mark1, R1, 1), reach2 = reach(Centre2, Mark2, R2, PenFactor);
+    const double x = std::max({ std::fabs(Centre1.x) + reach1, std::fabs(Centre2.x) + reach2, std::fabs(PenPrev.x) });
+    const double y = std::max({ std::fabs(Centre1.y) + reach1, std::fabs(Centre2.y) + reach2, std::fabs(PenPrev.y) });
     const Plane& p = Draw2D;
-    // Written so that a NaN anywhere fails the test.
     return x < kFarValue && y < kFarValue
-        && std::fabs(static_cast<Ext>(p.ScaleX)) * x + std::fabs(static_cast<Ext>(p.OffsetX)) < kSafePixel
-        && std::fabs(static_cast<Ext>(p.ScaleY)) * y + std::fabs(static_cast<Ext>(p.OffsetY)) < kSafePixel;
+        && std::fabs(p.ScaleX) * x + std::fabs(p.OffsetX) < kSafePixel
+        && std::fabs(p.ScaleY) * y + std::fabs(p.OffsetY) < kSafePixel;
 }
 
 bool Mechanism::PendingDrawPass()

@@ -1,5 +1,8 @@
 #include "core/raster/canvas.h"
 
+#include "core/raster/ellipse_spans.h"
+#include "core/raster/line_spans.h"
+
 #include <array>
 #include <cmath>
 #include <cstddef>

@@ -11,7 +11,7 @@
 
 #include "core/raster/bitmap.h"
 #include "core/raster/changed_rects.h"
-#include "core/raster/spans.h"
+#include "core/raster/ellipse_rows.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -123,11 +123,17 @@ void Plane::Circle(TPoint3 S, double r, uint8_t R, uint8_t G, uint8_t B)
 
 void Plane::RequestRepaint()
 {
-    // The canvas gathered each figure's rectangles into changed_ as it drew.
+    if (!repaint_) {
+        // Nobody to tell: what changed is dropped, as below.
+        canvas_.TakeDamage();
+        changed_.Clear();
+        unannounced_ = Rect { };
+        return;
+    }
     const Rect changed = canvas_.TakeDamage().United(unannounced_);
     changed_.Add(unannounced_);
     unannounced_ = Rect { };
-    if (repaint_ && !changed.Empty()) repaint_(changed_);
+    if (!changed.Empty()) repaint_(changed_);
     changed_.Clear();
 }
 

@@ -82,7 +82,7 @@ void RotationMatrix(SinCos sc, TMatrix3& M)
     M.M[2][2] = 1;
 }
 
-// RotationAbout for a finite centre, in closed form; false, with M untouched, when an element
+// The bottom row of RotationAbout for a finite centre, in closed form; false when either element
 // is not finite, that is when the full computation would fail somewhere.
 //
 // With a = -S.x, b = -S.y, the product translation(-S) · rotation is
@@ -102,24 +102,45 @@ void RotationMatrix(SinCos sc, TMatrix3& M)
 // Nothing can fail before the last two sums: |a·c|, |a·s| <= DBL_MAX. An infinite or NaN sum
 // stays infinite or NaN through the later additions of finite terms, so finite last sums mean
 // that no store on the way failed.
-bool FiniteRotationAbout(TPoint3 S, SinCos sc, TMatrix3& M)
+//
+// Without the checks, a centre that is not finite gives a bottom row that is not finite: sums
+// and products keep an infinity or a NaN, or turn it into a NaN, and never into a finite value.
+void TurnRow(double x, double y, SinCos sc, double& m20, double& m21)
 {
-    const double x = S.x, y = S.y;
-    if (!std::isfinite(x) || !std::isfinite(y)) return false;
     const double a = -x, b = -y, s = sc.s, c = sc.c, ns = -sc.s;
     const double u0 = static_cast<double>(static_cast<Ext>(0.0) + static_cast<Ext>(a) * static_cast<Ext>(c));
     const double u1 = static_cast<double>(static_cast<Ext>(0.0) + static_cast<Ext>(a) * static_cast<Ext>(s));
     const double p20 = static_cast<double>(static_cast<Ext>(u0) + static_cast<Ext>(b) * static_cast<Ext>(ns)) + 0.0;
     const double p21 = static_cast<double>(static_cast<Ext>(u1) + static_cast<Ext>(b) * static_cast<Ext>(c)) + 0.0;
-    const double m20 = static_cast<double>(static_cast<Ext>(p20) + static_cast<Ext>(x));
-    const double m21 = static_cast<double>(static_cast<Ext>(p21) + static_cast<Ext>(y));
-    if (!std::isfinite(m20) || !std::isfinite(m21)) return false;
+    m20 = static_cast<double>(static_cast<Ext>(p20) + static_cast<Ext>(x));
+    m21 = static_cast<double>(static_cast<Ext>(p21) + static_cast<Ext>(y));
+}
 
-    M = TMatrix3 { };
-    M.M[0][0] = c + 0.0;
-    M.M[0][1] = s + 0.0;
-    M.M[1][0] = ns + 0.0;
-    M.M[1][1] = c + 0.0;
+bool FiniteTurnRow(TPoint3 S, SinCos sc, double& m20, double& m21)
+{
+    if (!std::isfinite(S.x) || !std::isfinite(S.y)) return false;
+    TurnRow(S.x, S.y, sc, m20, m21);
+    return std::isfinite(m20) && std::isfinite(m21);
+}
+
+// The first two rows of RotationAbout's matrix, whatever the centre (see above).
+void TurnRows(SinCos sc, TMatrix3& M)
+{
+    M.M[0][0] = sc.c + 0.0;
+    M.M[0][1] = sc.s + 0.0;
+    M.M[0][2] = 0;
+    M.M[1][0] = -sc.s + 0.0;
+    M.M[1][1] = sc.c + 0.0;
+    M.M[1][2] = 0;
+}
+
+// RotationAbout for a finite centre; false, with M untouched, when the full computation would
+// fail somewhere.
+bool FiniteRotationAbout(TPoint3 S, SinCos sc, TMatrix3& M)
+{
+    double m20 = 0, m21 = 0;
+    if (!FiniteTurnRow(S, sc, m20, m21)) return false;
+    TurnRows(sc, M);
     M.M[2][0] = m20;
     M.M[2][1] = m21;
     M.M[2][2] = 1;
@@ -242,16 +263,44 @@ void RotationAbout(TPoint3 S, double phi, TMatrix3& M)
     RotationAbout(S, SineCosine(phi), M);
 }
 
-void RollMotion(TPoint3 S0, TPoint3 S1, double A, double B, double s, bool inside, TMatrix3& M, RollSteps& steps)
+namespace {
+
+// The first two rows of m1 · m2 for m1 and m2 rotations about points, before the zeros that the
+// bottom row of m2 adds: they depend on the two angles alone, so they are kept while both
+// angles keep their bits.
+const RollSteps::Rows& ProductRows(const TMatrix3& m1, const TMatrix3& m2, double phi1, double phi2, RollSteps::Rows& rows)
 {
-    // As RollMotion below, step by step; the turn about S0 is the same matrix while S0 and
-    // its angle are the same bits (S0.w is not read).
-    const RollSteps::Angle& a0 = Angle(s, A, steps.about0);
+    const uint64_t bits1 = std::bit_cast<uint64_t>(phi1), bits2 = std::bit_cast<uint64_t>(phi2);
+    if (!rows.known || rows.phi1 != bits1 || rows.phi2 != bits2) {
+        const auto sum = [&](int i, int j) { return Unchecked(Unchecked(0.0, m1.M[i][0], m2.M[0][j]), m1.M[i][1], m2.M[1][j]); };
+        rows = { bits1, bits2, { { sum(0, 0), sum(0, 1) }, { sum(1, 0), sum(1, 1) } }, true };
+    }
+    return rows;
+}
+
+} // namespace
+
+namespace {
+
+// RollMotion after its first angle, a0, step by step as RollMotion below; the turn about S0 is
+// the same matrix while S0 and its angle are the same bits (S0.w is not read), and its first
+// two rows while the angle is. True when the product's first two rows are kept for both
+// angles, which the usual way keeps.
+bool SteppedMotion(const TPoint3& S0, const TPoint3& S1, double B, double s1, const RollSteps::Angle& a0, TMatrix3& M, RollSteps& steps)
+{
     const uint64_t x = std::bit_cast<uint64_t>(S0.x), y = std::bit_cast<uint64_t>(S0.y);
-    if (!steps.turnKnown || steps.centreX != x || steps.centreY != y ||
-        std::bit_cast<uint64_t>(steps.turnPhi) != std::bit_cast<uint64_t>(a0.phi)) {
+    const uint64_t phi0 = std::bit_cast<uint64_t>(a0.phi);
+    if (!steps.turnKnown || steps.centreX != x || steps.centreY != y || std::bit_cast<uint64_t>(steps.turnPhi) != phi0) {
+        const bool sameAngle = steps.turnKnown && std::bit_cast<uint64_t>(steps.turnPhi) == phi0;
         steps.turnKnown = false;
-        RotationAbout(S0, SinCos { a0.sine, a0.cosine }, steps.turn0);
+        const SinCos sc0 { a0.sine, a0.cosine };
+        double m20 = 0, m21 = 0;
+        if (sameAngle && FiniteTurnRow(S0, sc0, m20, m21)) {
+            steps.turn0.M[2][0] = m20;
+            steps.turn0.M[2][1] = m21;
+        } else {
+            RotationAbout(S0, sc0, steps.turn0);
+        }
         steps.centreX = x;
         steps.centreY = y;
         steps.turnPhi = a0.phi;
@@ -260,10 +309,95 @@ void RollMotion(TPoint3 S0, TPoint3 S1, double A, double B, double s, bool insid
     const TMatrix3& m1 = steps.turn0;
     TPoint3 carried;
     Transform(S1, m1, carried);
-    const RollSteps::Angle& a1 = Angle(inside ? -s : s, B, steps.aboutCarried);
+    const RollSteps::Angle& a1 = Angle(s1, B, steps.aboutCarried);
+    const SinCos sc1 { a1.sine, a1.cosine };
+
+    // M := m1 · m2, m2 the turn about `carried`, as MatMul forms the product of two affine
+    // matrices: m2's first two rows are those of every turn by its angle, so the product's
+    // first two rows are those kept for the two angles, plus the zeros that MatMul adds there
+    // (with the signs of m2's bottom row); only the bottom row is summed anew. The first two
+    // rows are sums of two products of sines and cosines, always finite, so finite bottom
+    // sums mean that MatMul would not fail. Else the two steps run in full and fail where they
+    // must.
     TMatrix3 m2;
-    RotationAbout(carried, SinCos { a1.sine, a1.cosine }, m2);
+    double m20 = 0, m21 = 0;
+    if (FiniteTurnRow(carried, sc1, m20, m21)) [[likely]] {
+        TurnRows(sc1, m2);
+        const RollSteps::Rows& rows = ProductRows(m1, m2, a0.phi, a1.phi, steps.rows);
+        const double c20 = Unchecked(Unchecked(Unchecked(0.0, m1.M[2][0], m2.M[0][0]), m1.M[2][1], m2.M[1][0]), 1.0, m20);
+        const double c21 = Unchecked(Unchecked(Unchecked(0.0, m1.M[2][0], m2.M[0][1]), m1.M[2][1], m2.M[1][1]), 1.0, m21);
+        if (std::isfinite(c20) && std::isfinite(c21)) [[likely]] {
+            const double z0 = std::copysign(0.0, m20), z1 = std::copysign(0.0, m21);
+            M = TMatrix3 { { { rows.sum[0][0] + z0, rows.sum[0][1] + z1, 0 },
+                             { rows.sum[1][0] + z0, rows.sum[1][1] + z1, 0 },
+                             { c20, c21, 1 } } };
+            return true;
+        }
+    }
+    RotationAbout(carried, sc1, m2);
     MatMul(m1, m2, M);
+    return false;
+}
+
+// The steps of SteppedMotion in an animation's usual frame, when both angles, the turn's angle
+// and the product's first two rows are kept for the motion's arc and radii (steps.kept) and S1
+// is a placed point: the same sums, unchecked, and one test at the end. The motion's last two
+// sums take in, through sums and products, every value formed before them, and an infinity or
+// a NaN anywhere stays one to the end; so finite last sums mean that no store on the way
+// failed, and the values are those that the steps store. Then M, the turn's bottom row and its
+// centre are written; else nothing is, and false tells the caller to take the steps, which
+// fail where they must.
+bool KeptMotion(const TPoint3& S0, const TPoint3& S1, TMatrix3& M, RollSteps& steps)
+{
+    if (S1.w != 1) return false;
+    const RollSteps::Angle& a0 = steps.about0;
+    const RollSteps::Angle& a1 = steps.aboutCarried;
+    const RollSteps::Rows& rows = steps.rows;
+    const TMatrix3& m1 = steps.turn0;
+    const uint64_t x = std::bit_cast<uint64_t>(S0.x), y = std::bit_cast<uint64_t>(S0.y);
+    const bool moved = steps.centreX != x || steps.centreY != y;
+    double t20 = m1.M[2][0], t21 = m1.M[2][1];
+    if (moved) TurnRow(S0.x, S0.y, SinCos { a0.sine, a0.cosine }, t20, t21);
+    const double cx = Unchecked(Unchecked(Unchecked(0.0, S1.x, m1.M[0][0]), S1.y, m1.M[1][0]), 1.0, t20);
+    const double cy = Unchecked(Unchecked(Unchecked(0.0, S1.x, m1.M[0][1]), S1.y, m1.M[1][1]), 1.0, t21);
+    double m20 = 0, m21 = 0;
+    TurnRow(cx, cy, SinCos { a1.sine, a1.cosine }, m20, m21);
+    const double b00 = a1.cosine + 0.0, b01 = a1.sine + 0.0, b10 = -a1.sine + 0.0;
+    const double c20 = Unchecked(Unchecked(Unchecked(0.0, t20, b00), t21, b10), 1.0, m20);
+    const double c21 = Unchecked(Unchecked(Unchecked(0.0, t20, b01), t21, b00), 1.0, m21);
+    if (!std::isfinite(c20) || !std::isfinite(c21)) [[unlikely]]
+        return false;
+    if (moved) {
+        steps.turn0.M[2][0] = t20;
+        steps.turn0.M[2][1] = t21;
+        steps.centreX = x;
+        steps.centreY = y;
+    }
+    const double z0 = std::copysign(0.0, m20), z1 = std::copysign(0.0, m21);
+    M = TMatrix3 { { { rows.sum[0][0] + z0, rows.sum[0][1] + z1, 0 },
+                     { rows.sum[1][0] + z0, rows.sum[1][1] + z1, 0 },
+                     { c20, c21, 1 } } };
+    return true;
+}
+
+} // namespace
+
+void RollMotion(const TPoint3& S0, const TPoint3& S1, double A, double B, double s, bool inside, TMatrix3& M, RollSteps& steps)
+{
+    const uint64_t sBits = std::bit_cast<uint64_t>(s), aBits = std::bit_cast<uint64_t>(A), bBits = std::bit_cast<uint64_t>(B);
+    if (steps.kept && steps.arc == sBits && steps.fixedRadius == aBits && steps.rollingRadius == bBits &&
+        steps.inside == inside && KeptMotion(S0, S1, M, steps)) [[likely]]
+        return;
+    // The steps themselves; what they keep is told whole only once they have all run.
+    steps.kept = false;
+    const RollSteps::Angle& a0 = Angle(s, A, steps.about0);
+    if (SteppedMotion(S0, S1, B, inside ? -s : s, a0, M, steps)) {
+        steps.arc = sBits;
+        steps.fixedRadius = aBits;
+        steps.rollingRadius = bBits;
+        steps.inside = inside;
+        steps.kept = true;
+    }
 }
 
 void RollMotion(TPoint3 S0, TPoint3 S1, double A, double B, double s, bool inside, TMatrix3& M)

@@ -27,6 +27,8 @@ struct TMatrix3 {
 
 // Q := P·M.
 inline void Transform(const TPoint3& P, const TMatrix3& M, TPoint3& Q);
+// Q1 := P1·M, then Q2 := P2·M, for P2 not the same object as Q1.
+inline void TransformPair(const TPoint3& P1, const TPoint3& P2, const TMatrix3& M, TPoint3& Q1, TPoint3& Q2);
 // The translation by (V.x, V.y); V.w is not read.
 void Translation(TPoint3 V, TMatrix3& M);
 // The rotation by phi radians about the origin, counter-clockwise. For |phi| >= 2^63 sine and
@@ -51,15 +53,27 @@ struct RollSteps {
         double phi = 0, sine = 0, cosine = 0;
         bool known = false;
     };
+    // The first two rows of the motion, less its zeros, for the two angles with these bits.
+    struct Rows {
+        uint64_t phi1 = 0, phi2 = 0;
+        double sum[2][2] = { };
+        bool known = false;
+    };
     Angle about0, aboutCarried;
     uint64_t centreX = 0, centreY = 0;  // the bits of S0 for `turn0`, with about0.phi
     double turnPhi = 0;
     TMatrix3 turn0;
     bool turnKnown = false;
+    Rows rows;
+    // Both angles, the turn's angle and the rows are those of the arc, the radii and the side
+    // with these bits.
+    uint64_t arc = 0, fixedRadius = 0, rollingRadius = 0;
+    bool inside = false;
+    bool kept = false;
 };
 
 // RollMotion, reusing what `steps` holds and keeping what it computes there.
-void RollMotion(TPoint3 S0, TPoint3 S1, double A, double B, double s, bool inside, TMatrix3& M, RollSteps& steps);
+void RollMotion(const TPoint3& S0, const TPoint3& S1, double A, double B, double s, bool inside, TMatrix3& M, RollSteps& steps);
 
 namespace transforms_detail {
 // The checked computation of Transform, which fails where it must.
@@ -96,6 +110,28 @@ inline void Transform(const TPoint3& P, const TMatrix3& M, TPoint3& Q)
         }
     }
     transforms_detail::TransformChecked(P, M, Q);
+}
+
+inline void TransformPair(const TPoint3& P1, const TPoint3& P2, const TMatrix3& M, TPoint3& Q1, TPoint3& Q2)
+{
+    // Transform's usual case for both points, with one test for the four sums: v - v is +0
+    // for a finite v and NaN else. Q1 is not P2, so writing both results at the end writes
+    // what two Transforms write; anything else takes the two Transforms, which fail where
+    // they must.
+    using transforms_detail::Unchecked;
+    if (P1.w == 1 && P2.w == 1 && transforms_detail::Affine(M)) {
+        const double x1 = Unchecked(Unchecked(Unchecked(0.0, P1.x, M.M[0][0]), P1.y, M.M[1][0]), 1.0, M.M[2][0]);
+        const double y1 = Unchecked(Unchecked(Unchecked(0.0, P1.x, M.M[0][1]), P1.y, M.M[1][1]), 1.0, M.M[2][1]);
+        const double x2 = Unchecked(Unchecked(Unchecked(0.0, P2.x, M.M[0][0]), P2.y, M.M[1][0]), 1.0, M.M[2][0]);
+        const double y2 = Unchecked(Unchecked(Unchecked(0.0, P2.x, M.M[0][1]), P2.y, M.M[1][1]), 1.0, M.M[2][1]);
+        if (((x1 - x1) + (y1 - y1)) + ((x2 - x2) + (y2 - y2)) == 0) [[likely]] {
+            Q1 = { x1, y1, 1 };
+            Q2 = { x2, y2, 1 };
+            return;
+        }
+    }
+    Transform(P1, M, Q1);
+    Transform(P2, M, Q2);
 }
 
 } // namespace rollograph

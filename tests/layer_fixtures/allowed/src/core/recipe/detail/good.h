@@ -1,3 +1,3 @@
 #pragma once
-#include "../../raster/spans.h"
+#include "../../raster/ellipse_rows.h"
 #include "core/recipe/panel.h"
