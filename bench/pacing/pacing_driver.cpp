@@ -6,6 +6,7 @@
 //   rollograph_pacing [SLIDER]     SLIDER: the slider position, 1 (top, the default) to 10
 
 #include "app/ControlPanel.h"
+#include "app/services.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -41,8 +42,8 @@ int main(int argc, char** argv)
 {
     const int slider = argc > 1 ? std::atoi(argv[1]) : 1;
     QApplication app(argc, argv);
-    new TControl_Panel();
-    TControl_Panel* panel = Control_Panel;
+    rollograph::app::Services services;
+    auto* panel = new TControl_Panel(services);
 
     bool rolling = false;
     std::vector<Clock::time_point> ticks;

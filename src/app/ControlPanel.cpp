@@ -2,13 +2,13 @@
 
 #include "app/Graph2d_2006.h"
 #include "app/application.h"
-#include "app/dialog_parent.h"
 #include "app/error_report.h"
 #include "app/open_figure.h"
 #include "app/picture.h"
 #include "app/paste_figure.h"
 #include "app/replay_task.h"
 #include "app/replay_words.h"
+#include "app/services.h"
 #include "core/mechanism/closing.h"
 #include "core/mechanism/panel_logic.h"
 #include "core/recipe/recipe.h"
@@ -139,8 +139,8 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* event)
     if (click) emit clicked();
 }
 
-TControl_Panel::TControl_Panel(QWidget* parent)
-    : QWidget(parent), State(model_.mechanism()), host_(std::make_unique<Host>(*this)),
+TControl_Panel::TControl_Panel(rollograph::app::Services& services, QWidget* parent)
+    : QWidget(parent), State(model_.mechanism()), services_(services), host_(std::make_unique<Host>(*this)),
       lastFigure_(std::make_unique<rollograph::app::LastFigure>(rollograph::app::LastFigurePath()))
 {
     Control_Panel = this;
@@ -297,15 +297,15 @@ TControl_Panel::TControl_Panel(QWidget* parent)
             SetY2();
         } else if (qobject_cast<QLineEdit*>(old) && old->window() == this && now && now->window() == this) {
             // A field's new text is one step once the focus leaves it.
-            RunHandler([this] { CommitEdits(); });
+            RunHandler(services_, [this] { CommitEdits(); });
         }
     });
     // One step per position the slider is let go at: a drag is one move.
     connect(TrackBar1, &QSlider::valueChanged, this, [this](int position) {
-        if (!TrackBar1->isSliderDown()) RunHandler([&] { model_.SetSlider(position); });
+        if (!TrackBar1->isSliderDown()) RunHandler(services_, [&] { model_.SetSlider(position); });
     });
     connect(TrackBar1, &QSlider::sliderReleased, this,
-            [this] { RunHandler([this] { model_.SetSlider(TrackBar1->value()); }); });
+            [this] { RunHandler(services_, [this] { model_.SetSlider(TrackBar1->value()); }); });
 
     // The plane's keys work here too, their dialogs over the panel.
     AddKey({ QKeySequence::Save }, [this] {
@@ -368,7 +368,7 @@ TControl_Panel::~TControl_Panel()
     // The figure as it stands is kept at the end, written before the program goes, a text
     // typed and not yet left included; a run in which nothing was done keeps the figure of the
     // run before.
-    RunHandler([this] { CommitEdits(); });
+    RunHandler(services_, [this] { CommitEdits(); });
     if (worked_) KeepFigure();
     lastFigure_.reset();
     model_.SetHost(nullptr);
@@ -456,7 +456,7 @@ void TControl_Panel::KeepFigure()
 void TControl_Panel::Roll()
 {
     rollograph::app::WorkScope running;
-    RunHandler([this] {
+    RunHandler(services_, [this] {
         CommitEdits();
         model_.Start();
     });
@@ -464,7 +464,7 @@ void TControl_Panel::Roll()
 
 void TControl_Panel::StopAnimation()
 {
-    RunHandler([this] { model_.Stop(); });
+    RunHandler(services_, [this] { model_.Stop(); });
 }
 
 void TControl_Panel::Exit()
@@ -475,7 +475,7 @@ void TControl_Panel::Exit()
     if (Draw2D) Draw2D->hide();
     // The figure as it stands (a text typed and not yet left, an animation stopped where it
     // is) is written first: stopping the work beside refuses every new file from then on.
-    RunHandler([this] { CommitEdits(); });
+    RunHandler(services_, [this] { CommitEdits(); });
     if (worked_ || model_.UndoName()) KeepFigure();
     lastFigure_->Flush(deadline);
     // A save or an opening running beside is stopped, so that no temporary file of it is left
@@ -488,7 +488,7 @@ void TControl_Panel::Exit()
 
 void TControl_Panel::SetY2()
 {
-    RunHandler([this] {
+    RunHandler(services_, [this] {
         CommitEdits();
         const int width = plane_ ? plane_->width() : 0;
         const int height = plane_ ? plane_->height() : 0;
@@ -500,7 +500,7 @@ void TControl_Panel::SetY2()
 
 void TControl_Panel::CircleDraw()
 {
-    RunHandler([this] {
+    RunHandler(services_, [this] {
         CommitEdits();
         model_.Setting();
     });
@@ -508,13 +508,14 @@ void TControl_Panel::CircleDraw()
 
 void TControl_Panel::Setting()
 {
-    RunHandler([this] {
+    RunHandler(services_, [this] {
         // The panel's model starts with the start flags.
         // The plane is the main window: the program ends when it is closed, not when the last
         // window goes (closing the panel only hides it).
         QApplication::setQuitOnLastWindowClosed(false);
-        plane_ = new TDraw2D(State.Draw2D);
+        plane_ = new TDraw2D(State.Draw2D, services_);
         Draw2D = plane_;
+        services_.SetWindows(this, plane_);
         plane_->move(290, 40);
         plane_->resize(500, 500);
         plane_->SetPlaneSize(500, 500);
@@ -551,7 +552,7 @@ void TControl_Panel::Setting()
 
 void TControl_Panel::RunToggle(Toggle toggle)
 {
-    RunHandler([&] {
+    RunHandler(services_, [&] {
         CommitEdits();
         model_.Click(toggle);
     });
@@ -600,11 +601,11 @@ void TControl_Panel::SetSmysl2() { RunToggle(Toggle::SetSmysl2); }
 
 void TControl_Panel::OpenFigure(QWidget* owner)
 {
-    RunHandler([&] {
+    RunHandler(services_, [&] {
         const QPointer<TControl_Panel> self(this);
         QWidget* over = owner ? owner : this;
         const QPointer<QWidget> asker(over);
-        rollograph::app::AskForFigure(over, [self, asker](const QString& path) {
+        rollograph::app::AskForFigure(services_, over, [self, asker](const QString& path) {
             if (self && !path.isEmpty()) self->OpenFigureFile(path, asker);
         });
     });
@@ -622,17 +623,17 @@ void TControl_Panel::ReopenLastFigure(QWidget* owner)
 
 void TControl_Panel::OpenFigureStep(const QString& path, QWidget* owner, const QString& stepName, bool remember)
 {
-    RunHandler([&] {
+    RunHandler(services_, [&] {
         namespace app = rollograph::app;
         const QPointer<QWidget> over(owner ? owner : this);
-        if (app::RefusedWhileOpening(over)) return;
-        const auto warn = [over, path](const QString& why) {
-            app::Warn(over, app::OpenFigureTitle(), app::OpenFailure(path, why));
+        if (services_.RefusedWhileRunning(app::WorkKind::OpenFigure, over)) return;
+        const auto warn = [this, over, path](const QString& why) {
+            services_.Warn(over, app::OpenFigureTitle(), app::OpenFailure(path, why));
         };
         opening_ = app::ReplayFigure(
-            path, app::DialogParent(over),
+            services_, path, services_.DialogParent(over),
             [this, path, stepName, remember](rollograph::Session& session, const rollograph::Recipe& replayed) {
-                RunHandler([&] {
+                RunHandler(services_, [&] {
                     CommitEdits();
                     model_.Open(session.panel(), replayed.commands, stepName.toStdString());
                     ShowState();
@@ -650,13 +651,13 @@ void TControl_Panel::OpenFigureStep(const QString& path, QWidget* owner, const Q
 
 void TControl_Panel::PasteFigure(QWidget* owner)
 {
-    RunHandler([&] {
+    RunHandler(services_, [&] {
         if (OpeningFigure()) return;
         namespace app = rollograph::app;
         opening_ = app::PasteFigure(
-            app::DialogParent(owner ? owner : this),
+            services_, services_.DialogParent(owner ? owner : this),
             [this](rollograph::Session& session, const rollograph::Recipe& replayed) {
-                RunHandler([&] {
+                RunHandler(services_, [&] {
                     CommitEdits();
                     model_.Open(session.panel(), replayed.commands, "Paste Figure");
                     ShowState();
@@ -672,7 +673,7 @@ void TControl_Panel::Redo(QWidget* owner) { UndoOrRedo(false, owner); }
 void TControl_Panel::UndoOrRedo(bool undo, QWidget* owner)
 {
     // A text typed and not yet left is the latest change: it is what undo takes back first.
-    RunHandler([this] { CommitEdits(); });
+    RunHandler(services_, [this] { CommitEdits(); });
     // Pressed again while one replays (a key held down): each is taken in turn.
     if (restoring_ && restoring_->Running()) {
         queued_.push_back(undo);
@@ -684,7 +685,7 @@ void TControl_Panel::UndoOrRedo(bool undo, QWidget* owner)
 
 void TControl_Panel::Restore(const std::optional<rollograph::Panel::Plan>& plan, QWidget* owner)
 {
-    RunHandler([&] {
+    RunHandler(services_, [&] {
         if (!plan || OpeningFigure()) return;
         // A kept state is taken over at once; only a step whose state the budget dropped replays.
         if (model_.ApplyKept(*plan)) {
@@ -695,10 +696,11 @@ void TControl_Panel::Restore(const std::optional<rollograph::Panel::Plan>& plan,
         const QPointer<QWidget> over(owner ? owner : this);
         opening_ = restoring_ = app::ReplayWords(
             plan->words, plan->undo ? QStringLiteral("Undo") : QStringLiteral("Redo"),
-            plan->undo ? QStringLiteral("Undoing\u2026") : QStringLiteral("Redoing\u2026"), app::DialogParent(over),
+            plan->undo ? QStringLiteral("Undoing\u2026") : QStringLiteral("Redoing\u2026"),
+            services_.DialogParent(over),
             [this, over, plan = *plan](rollograph::Session& session) {
                 // A step that ended meanwhile makes the plan stale: nothing happens then.
-                RunHandler([&] {
+                RunHandler(services_, [&] {
                     if (model_.Apply(plan, session.panel())) ShowState();
                 });
                 if (queued_.empty()) return;
@@ -711,7 +713,7 @@ void TControl_Panel::Restore(const std::optional<rollograph::Panel::Plan>& plan,
 
 void TControl_Panel::UpdateClosingTurns()
 {
-    RunHandler([this] {
+    RunHandler(services_, [this] {
         closing_ = rollograph::FindClosingTurns(Fields(), State);
         const QString tip = Text(rollograph::ClosingTooltip(closing_));
         // On the field and on its label "No. of Turn" alike.
@@ -737,7 +739,7 @@ void TControl_Panel::dropEvent(QDropEvent* event)
 
 void TControl_Panel::Timer1Timer()
 {
-    RunHandler([this] {
+    RunHandler(services_, [this] {
         // Setting the interval restarts the timer, so only a new value is set.
         const int interval = 20 * TrackBar1->value();
         if (Timer1->interval() != interval) Timer1->setInterval(interval);

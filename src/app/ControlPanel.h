@@ -38,6 +38,10 @@ class QSlider;
 class QTimer;
 class TDraw2D;
 
+namespace rollograph::app {
+class Services;
+}
+
 
 // A one-line caption that sizes itself to its text, never takes the focus, and reports a
 // click of the left button (pressed and released over it).
@@ -66,8 +70,8 @@ class TControl_Panel : public QWidget {
 
 public:
     // Builds the panel, runs its creation handler Setting (which creates and shows the
-    // drawing plane) and shows the panel.
-    explicit TControl_Panel(QWidget* parent = nullptr);
+    // drawing plane) and shows the panel. Both windows use `services`, which must outlive them.
+    explicit TControl_Panel(rollograph::app::Services& services, QWidget* parent = nullptr);
     ~TControl_Panel() override;
 
     // The panel's logic and state; it lives as long as the window, that is for the whole run.
@@ -229,6 +233,7 @@ private:
     void FitOuterFrame();
     void HoldPlace();
 
+    rollograph::app::Services& services_;
     std::unique_ptr<Host> host_;
     std::array<QAction*, rollograph::kToggleCount> toggleActions_ { };
     std::unique_ptr<rollograph::app::LastFigure> lastFigure_;

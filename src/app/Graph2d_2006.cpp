@@ -9,6 +9,7 @@
 #include "app/picture.h"
 #include "app/print_figure.h"
 #include "app/save_animation.h"
+#include "app/services.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -36,7 +37,8 @@ QFont DesignFont()
 
 } // namespace
 
-TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), plane_(plane)
+TDraw2D::TDraw2D(rollograph::Plane& plane, rollograph::app::Services& services, QWidget* parent)
+    : QWidget(parent), plane_(plane), services_(services)
 {
     setWindowTitle(QStringLiteral("2D Graphic Plane"));
     setFont(DesignFont());
@@ -88,7 +90,7 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
     stop_->setShortcut(Qt::Key_Escape);
     connect(stop_, &QAction::triggered, this, &TDraw2D::stopRequested);
     about_ = new QAction(QStringLiteral("About Rollograph"), this);
-    connect(about_, &QAction::triggered, this, [this] { rollograph::app::ShowAbout(this); });
+    connect(about_, &QAction::triggered, this, [this] { rollograph::app::ShowAbout(services_, this); });
     exit_ = new QAction(QStringLiteral("Exit"), this);
     exit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit_, &QAction::triggered, this, &TDraw2D::exitRequested);
@@ -151,12 +153,12 @@ void TDraw2D::SetPlaneSize(int W, int H)
 void TDraw2D::SavePicture(QWidget* owner)
 {
     namespace app = rollograph::app;
-    app::RunHandler([&] {
+    app::RunHandler(services_, [&] {
         const FigureFacts facts = figureSource_ ? figureSource_() : FigureFacts { };
         // The picture is taken as the dialog is confirmed: what the plane shows then.
         const QPointer<TDraw2D> self(this);
         app::SavePicture(
-            owner ? owner : this,
+            services_, owner ? owner : this,
             [self] {
                 if (!self) return app::PictureSnapshot { };
                 app::PictureSnapshot snapshot = app::TakeSnapshot(self->plane_.Image(), self->Recipe());
@@ -169,35 +171,37 @@ void TDraw2D::SavePicture(QWidget* owner)
 
 void TDraw2D::OpenPageSetup(QWidget* owner)
 {
-    rollograph::app::RunHandler([&] { rollograph::app::ShowPageSetup(owner ? owner : this); });
+    rollograph::app::RunHandler(services_, [&] { rollograph::app::ShowPageSetup(services_, owner ? owner : this); });
 }
 
 void TDraw2D::PrintFigure(QWidget* owner, bool preview)
 {
-    rollograph::app::RunHandler([&] {
-        rollograph::app::PrintFigure(owner ? owner : this, Recipe(), rollograph::app::LoadPageSettings(), preview);
+    rollograph::app::RunHandler(services_, [&] {
+        rollograph::app::PrintFigure(services_, owner ? owner : this, Recipe(), rollograph::app::LoadPageSettings(),
+                                     preview);
     });
 }
 
 void TDraw2D::ShowFigureStatistics(QWidget* owner)
 {
-    rollograph::app::RunHandler([&] {
-        rollograph::app::ShowFigureStatistics(owner ? owner : this, Recipe(), rollograph::app::LoadPageSettings());
+    rollograph::app::RunHandler(services_, [&] {
+        rollograph::app::ShowFigureStatistics(services_, owner ? owner : this, Recipe(),
+                                              rollograph::app::LoadPageSettings());
     });
 }
 
 void TDraw2D::SaveAnimation(QWidget* owner)
 {
-    rollograph::app::RunHandler([&] {
+    rollograph::app::RunHandler(services_, [&] {
         const FigureFacts facts = figureSource_ ? figureSource_() : FigureFacts { };
-        rollograph::app::SaveAnimation(owner ? owner : this, Recipe(), facts.name);
+        rollograph::app::SaveAnimation(services_, owner ? owner : this, Recipe(), facts.name);
     });
 }
 
 void TDraw2D::CopyPicture()
 {
     rollograph::app::RunHandler(
-        [this] { rollograph::app::CopyPicture(rollograph::app::TakeSnapshot(plane_.Image(), Recipe())); });
+        services_, [this] { rollograph::app::CopyPicture(rollograph::app::TakeSnapshot(plane_.Image(), Recipe())); });
 }
 
 std::string TDraw2D::Recipe() const { return recipeSource_ ? recipeSource_() : std::string(); }

@@ -27,12 +27,16 @@ class QMenu;
 class QPaintEvent;
 class QPoint;
 
+namespace rollograph::app {
+class Services;
+}
+
 class TDraw2D : public QWidget {
     Q_OBJECT
 public:
-    // A window onto `plane`, at its design place and size and not yet shown; the plane must
-    // outlive the window.
-    explicit TDraw2D(rollograph::Plane& plane, QWidget* parent = nullptr);
+    // A window onto `plane`, at its design place and size and not yet shown; the plane and the
+    // shell's services must outlive the window.
+    TDraw2D(rollograph::Plane& plane, rollograph::app::Services& services, QWidget* parent = nullptr);
     ~TDraw2D() override;
 
     // Sizes the plane's bitmap to W x H (new pixels white) and shows the window. The window's
@@ -136,6 +140,7 @@ private:
     std::string Recipe() const;
 
     rollograph::Plane& plane_;
+    rollograph::app::Services& services_;
     QPointer<QWidget> companion_;
     bool panelMinimisedWithMe_ = false;
     QAction* savePicture_ = nullptr;

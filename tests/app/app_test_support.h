@@ -8,6 +8,7 @@
 #include "app/open_figure.h"
 #include "app/picture.h"
 #include "app/replay_task.h"
+#include "app/services.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 
@@ -33,11 +34,14 @@
 
 namespace apptest {
 
-// What the error box would have shown, in order; the test main routes every report here.
+// What the error box would have shown, in order.
 struct Report {
     QString title, text;
 };
 std::vector<Report>& Reports();
+// Routes the error reports of `services` to Reports(), and prints each on standard output (where
+// the run of a child scenario shows it), so that no modal box ever waits for a click.
+void CollectReports(rollograph::app::Services& services);
 
 // Child scenarios: a test program started with --child=NAME runs the scenario NAME (after the
 // QApplication exists) in place of the tests, and exits with what it returns.
@@ -134,7 +138,8 @@ protected:
     void SetUp() override
     {
         Reports().clear();
-        panel = new TControl_Panel();
+        CollectReports(services);
+        panel = new TControl_Panel(services);
         ASSERT_EQ(Control_Panel, panel);
         ASSERT_NE(Draw2D, nullptr);
         panel->activateWindow();
@@ -149,6 +154,7 @@ protected:
     // The pacing timer at full pace from now on, skipping the second before its first tick.
     void FastTimer() { panel->Timer1->setInterval(20); }
 
+    rollograph::app::Services services;
     TControl_Panel* panel = nullptr;
 };
 
@@ -158,7 +164,7 @@ struct Asked {
     QWidget* parent;
     QString caption, proposed, filter;
 };
-// A warning given through the picture warner.
+// A warning given through the services' warner.
 struct Warned {
     QWidget* parent;
     QString title, text;
@@ -175,27 +181,24 @@ protected:
         ASSERT_TRUE(folder.isValid());
         // Every test starts as the program does: PNG proposed.
         rollograph::app::RememberPictureFormat(QStringLiteral("rollograph.png"));
-        rollograph::app::SetSaveFileAsker([this](QWidget* parent, const QString& caption, const QString& proposed,
-                                                 const QString& filter, const rollograph::app::SaveAnswer& reply) {
+        services.dialogs.saveFile = [this](QWidget* parent, const QString& caption, const QString& proposed,
+                                           const QString& filter, const rollograph::app::SaveAnswer& reply) {
             asked.push_back({ parent, caption, proposed, filter });
             reply(answer);
-        });
-        rollograph::app::SetOpenFileAsker([this](QWidget* parent, const QString& caption, const QString& filter,
-                                                 const rollograph::app::SaveAnswer& reply) {
+        };
+        services.dialogs.openFile = [this](QWidget* parent, const QString& caption, const QString& filter,
+                                           const rollograph::app::SaveAnswer& reply) {
             asked.push_back({ parent, caption, QString(), filter });
             reply(openPath);
-        });
-        rollograph::app::SetPictureWarner([this](QWidget* parent, const QString& title, const QString& text) {
+        };
+        services.dialogs.warn = [this](QWidget* parent, const QString& title, const QString& text) {
             warned.push_back({ parent, title, text });
-        });
+        };
     }
     void TearDown() override
     {
-        if (rollograph::app::ReplayTask* saving = rollograph::app::PictureBeingSaved()) saving->Cancel();
+        if (rollograph::app::ReplayTask* saving = PictureBeingSaved()) saving->Cancel();
         EXPECT_TRUE(SaveEnds());
-        rollograph::app::SetSaveFileAsker({ });
-        rollograph::app::SetOpenFileAsker({ });
-        rollograph::app::SetPictureWarner({ });
         PanelTest::TearDown();
     }
 
@@ -213,10 +216,15 @@ protected:
             if (caption.isNull() || a.caption == caption) over.push_back(a.parent);
         return over;
     }
-    // Waits until no SVG or PDF save runs any more.
-    static bool SaveEnds()
+    // The vector save under way, or null.
+    rollograph::app::ReplayTask* PictureBeingSaved() const
     {
-        return QTest::qWaitFor([] { return rollograph::app::PictureBeingSaved() == nullptr; }, 60000);
+        return services.Running(rollograph::app::WorkKind::SavePicture);
+    }
+    // Waits until no SVG or PDF save runs any more.
+    bool SaveEnds()
+    {
+        return QTest::qWaitFor([this] { return PictureBeingSaved() == nullptr; }, 60000);
     }
 
     QTemporaryDir folder;

@@ -146,7 +146,7 @@ TEST_F(PanelTest, AboutShowsTheVersionTheLicenceAndWhatTheProgramDoesOverItsWind
                               "Animate a two-stage rolling-circle mechanism and draw the trace of its pen." })
         EXPECT_TRUE(box->text().contains(QString::fromLatin1(part))) << part;
     // Asked again while it is open: the same box, brought up.
-    rollograph::app::ShowAbout(panel);
+    rollograph::app::ShowAbout(services, panel);
     int boxes = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QMessageBox*>(w) && w->isVisible()) ++boxes;
@@ -194,23 +194,27 @@ const bool registered = [] {
             QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
             Say(QStringLiteral("still running"));
         });
-        const int code = rollograph::app::RunProgram();
+        rollograph::app::Services services;
+        apptest::CollectReports(services);
+        const int code = rollograph::app::RunProgram(services);
         Say(QStringLiteral("event loop ended"));
         return code;
     });
     // The program started with the file in ROLLOGRAPH_OPEN: what the panel shows once it is open,
     // and the warnings it gave.
     apptest::RegisterScenario("open-file-argument", [] {
-        rollograph::app::SetPictureWarner([](QWidget* parent, const QString&, const QString& text) {
+        rollograph::app::Services services;
+        apptest::CollectReports(services);
+        services.dialogs.warn = [](QWidget* parent, const QString&, const QString& text) {
             Say(QStringLiteral("warning over %1: %2").arg(parent ? parent->windowTitle() : QStringLiteral("nothing"), text));
-        });
+        };
         QTimer::singleShot(100, [] {
             if (!QTest::qWaitFor([] { return Control_Panel->OpeningFigure() == nullptr; }, 10000)) Say(QStringLiteral("still opening"));
             Say(QStringLiteral("EditN %1, undo %2").arg(Control_Panel->EditN->text(),
                                                         QString::fromStdString(Control_Panel->Model().UndoName().value_or("none"))));
             Draw2D->close();
         });
-        return rollograph::app::RunProgram(qEnvironmentVariable("ROLLOGRAPH_OPEN"));
+        return rollograph::app::RunProgram(services, qEnvironmentVariable("ROLLOGRAPH_OPEN"));
     });
     return true;
 }();
@@ -376,7 +380,7 @@ TEST_F(PanelTest, FieldsAreNamedAndTogglesLookClickable)
 // otherwise: the application's title, a stop icon, OK.
 TEST_F(PanelTest, TheErrorBoxComesOverTheWindowTheUserWorksIn)
 {
-    rollograph::app::SetErrorReporter({ });
+    services.dialogs.report = nullptr;
     for (QWidget* window : { static_cast<QWidget*>(Draw2D), static_cast<QWidget*>(panel) }) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         window->activateWindow();
@@ -390,9 +394,8 @@ TEST_F(PanelTest, TheErrorBoxComesOverTheWindowTheUserWorksIn)
             critical = box->icon() == QMessageBox::Critical && box->standardButtons() == QMessageBox::Ok;
             box->button(QMessageBox::Ok)->click();
         });
-        rollograph::app::RunHandler([] { throw std::runtime_error("Floating point division by zero"); });
+        rollograph::app::RunHandler(services, [] { throw std::runtime_error("Floating point division by zero"); });
         EXPECT_EQ(over, window);
         EXPECT_TRUE(critical);
     }
-    rollograph::app::SetErrorReporter([](const QString& t, const QString& m) { Reports().push_back({ t, m }); });
 }

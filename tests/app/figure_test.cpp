@@ -579,7 +579,7 @@ TEST_F(FigureTest, TheStandardOpenDialogAsksWithoutALoopOfItsOwn)
     const QString png = Save(QStringLiteral("chosen.png"));
     panel->Button2->click();
 
-    app::SetOpenFileAsker({ });
+    services.dialogs.openFile = nullptr;
     Activate(panel);
     QTest::keyClick(panel, Qt::Key_O, Qt::ControlModifier);
     QFileDialog* dialog = panel->findChild<QFileDialog*>();
@@ -633,15 +633,16 @@ TEST_F(FigureTest, ProgressIsOneBarEndingAtTheFigureFrames)
         { "Open Figure", framesOf(simple), open(simple) },
         { "Open Figure, several animations", framesOf(several), open(several) },
         { "Save Animation", framesOf(several), [&](ProgressSeen& seen) {
-              app::SetAnimationAsker([&](QWidget*, const QString&, const app::AnimationAnswer& reply) {
+              services.dialogs.animation = [&](QWidget*, const QString&, const app::AnimationAnswer& reply) {
                   reply(app::AnimationRequest { InFolder(QStringLiteral("figure.gif")), rollograph::AnimationFormat::Gif, { } });
-              });
+              };
               Draw2D->SaveAnimation();
-              app::SetAnimationAsker({ });
+              services.dialogs.animation = nullptr;
               Follow(Draw2D, seen);
               // A guard against a hang only: encoding thousands of GIF frames under the
               // sanitizers on a busy machine has taken over a minute.
-              ASSERT_TRUE(QTest::qWaitFor([] { return app::AnimationBeingSaved() == nullptr; }, 300000));
+              ASSERT_TRUE(QTest::qWaitFor([this] { return services.Running(app::WorkKind::SaveAnimation) == nullptr; },
+                                          300000));
           } },
     };
     ASSERT_GT(rows[0].frames, 1000);

@@ -164,16 +164,15 @@ protected:
         user_.setSingleShot(true);
         QObject::connect(&user_, &QTimer::timeout, panel, [this] { UserMoment(); });
         ASSERT_TRUE(folder_.isValid());
-        rollograph::app::SetSaveFileAsker([this](QWidget*, const QString&, const QString&, const QString&,
-                                                 const rollograph::app::SaveAnswer& reply) {
+        services.dialogs.saveFile = [this](QWidget*, const QString&, const QString&, const QString&,
+                                           const rollograph::app::SaveAnswer& reply) {
             reply(folder_.filePath(QStringLiteral("picture-%1.png").arg(saved_.size() + 1)));
-        });
+        };
     }
 
     void TearDown() override
     {
         user_.stop();
-        rollograph::app::SetSaveFileAsker({ });
         PanelTest::TearDown();
     }
 
@@ -441,7 +440,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NestedEventsTest, ::testing::Values(1u, 2u, 3u, 
 // "Exit" pressed inside an animation that runs inside another: the process ends at once.
 int ExitInsideNestedAnimations()
 {
-    auto* panel = new TControl_Panel();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    auto* panel = new TControl_Panel(services);
     panel->Timer1->setInterval(20);
     panel->EditN->setText(QStringLiteral("0.05"));
     QTest::mouseClick(panel->Button2, Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include "app_test_support.h"
 
 #include "app/error_report.h"
+#include "app/services.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -531,7 +532,8 @@ TEST_F(PanelTest, WindowStatesHoldAndRestoringGivesBackTheDesignedFrame)
 TEST(PlaneCompanion, ThePlaneAsksForItsCompanionThroughASignal)
 {
     rollograph::Plane plane;
-    TDraw2D window(plane);
+    rollograph::app::Services services;
+    TDraw2D window(plane, services);
     window.SetPlaneSize(50, 50);
     auto* companion = new QWidget();
     companion->show();

@@ -156,7 +156,8 @@ TEST_F(PictureTest, TheDialogProposesAFreeNameAndRemembersTheFolderSavedTo)
     for (const auto& row : rows) {
         QTemporaryDir dir;
         for (const char* name : row.present) WriteFile(dir.filePath(QString::fromLatin1(name)), "x");
-        EXPECT_EQ(app::FreePictureName(dir.path()), dir.filePath(QString::fromLatin1(row.proposed)))
+        EXPECT_EQ(app::FreeName(dir.path(), QStringLiteral("rollograph"), QStringLiteral("png")),
+                  dir.filePath(QString::fromLatin1(row.proposed)))
             << row.present.size() << " present";
     }
 
@@ -244,7 +245,9 @@ constexpr char kChildFolder[] = "ROLLOGRAPH_PICTURE_FOLDER";
 // header but not for its pixels.
 const bool registered = apptest::RegisterScenario("save-beyond-the-file-size-limit", [] {
     const QString path = QDir(qEnvironmentVariable(kChildFolder)).filePath(QStringLiteral("good.png"));
-    new TControl_Panel();
+    app::Services services;
+    apptest::CollectReports(services);
+    new TControl_Panel(services);
     Control_Panel->Button2->click();
     const Bitmap before = Control_Panel->State.Draw2D.Image();
     std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
@@ -252,11 +255,11 @@ const bool registered = apptest::RegisterScenario("save-beyond-the-file-size-lim
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 100;
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-    app::SetSaveFileAsker([path](QWidget*, const QString&, const QString&, const QString&,
-                                 const app::SaveAnswer& reply) { reply(path); });
-    app::SetPictureWarner([](QWidget*, const QString& title, const QString& text) {
+    services.dialogs.saveFile = [path](QWidget*, const QString&, const QString&, const QString&,
+                                       const app::SaveAnswer& reply) { reply(path); };
+    services.dialogs.warn = [](QWidget*, const QString& title, const QString& text) {
         std::printf("warned: %s: %s\n", qPrintable(title), qPrintable(text));
-    });
+    };
     Draw2D->SavePicture();
     std::printf("bitmap untouched: %d\n", int(Control_Panel->State.Draw2D.Image() == before));
     std::fflush(stdout);
@@ -292,7 +295,7 @@ TEST(PictureFile, AWriteFailingPartwayLeavesTheFileSavedBefore)
 
 TEST_F(PictureTest, TheStandardWarningIsAWarningBoxOverTheWindowThatWaitsForNothing)
 {
-    app::SetPictureWarner({ });
+    services.dialogs.warn = nullptr;
     answer = InFolder(QStringLiteral("missing/p.png"));
     Draw2D->SavePicture();
     // The save has returned with the box open: no loop of its own held it.
@@ -311,12 +314,12 @@ TEST_F(PictureTest, TheStandardWarningIsAWarningBoxOverTheWindowThatWaitsForNoth
 TEST_F(PictureTest, TheSnapshotIsTakenAndWrittenWhenAnswered)
 {
     app::SaveAnswer reply;
-    app::SetSaveFileAsker([&](QWidget*, const QString&, const QString&, const QString& filter,
-                              const app::SaveAnswer& later) {
+    services.dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString& filter,
+                                    const app::SaveAnswer& later) {
         EXPECT_EQ(filter, QStringLiteral("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf);;"
                                          "HP-GL plot (*.hpgl *.plt);;G-code program (*.gcode *.nc)"));
         reply = later;
-    });
+    };
     panel->Button2->click();
     Bitmap whenAnswered;
     const struct {
@@ -486,7 +489,7 @@ struct HeadlessHost : rollograph::RollHost {
 // whether to replace it is open; the file then holds the picture of the moment the save was confirmed.
 TEST_F(PictureTest, SavingDuringAnAnimationSavesThePictureAsItStandsAndLeavesTheAnimationAlone)
 {
-    app::SetSaveFileAsker({ });
+    services.dialogs.saveFile = nullptr;
     FastTimer();
     int ticks = 0;
     QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {

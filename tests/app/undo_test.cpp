@@ -397,7 +397,9 @@ int KilledMidAnimation()
         });
         p->Start_Button->click();
     });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 // Started again: as designed, then "Reopen Last Figure".
@@ -421,14 +423,18 @@ int Reopened()
         std::printf("the last whole command's figure: %d\n", int(p->Model().State() == twin.panel().State()));
         Draw2D->close();
     });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 // Started and closed again without a command: the figure kept stays the one before.
 int Idle()
 {
     QTimer::singleShot(0, [] { Draw2D->close(); });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 // Leaves the program the way ROLLOGRAPH_WAY_OUT names: "button" (Exit), "ctrl-q" (on the panel,
@@ -467,7 +473,9 @@ int TypedThenLeft()
         QTest::keyClicks(p->EditR0, QStringLiteral("12"));
         LeaveProgram();
     });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 // A set-up and a Start of one turn, left by the way out ten ticks in.
@@ -489,7 +497,9 @@ int LeftMidAnimation()
         std::printf("animation ended\n");
         std::fflush(stdout);
     });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 // A set-up, then toggles after texts of 60,000 characters, until the recipe is well beyond its
@@ -505,7 +515,9 @@ int BeyondTheLimits()
         }
         Draw2D->close();
     });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 // One set-up, then the plane closed.
@@ -515,7 +527,9 @@ int SetUpAndClose()
         Control_Panel->Button2->click();
         Draw2D->close();
     });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 const bool registered = apptest::RegisterScenario("killed-mid-animation", KilledMidAnimation) &&

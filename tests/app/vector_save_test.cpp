@@ -60,7 +60,7 @@ protected:
     void SaveRecipe(QWidget* from, const std::string& recipe, const QString& path)
     {
         answer = path;
-        app::SavePicture(from, app::PictureSnapshot { app::PictureImage(panel->State.Draw2D.Image()), recipe });
+        app::SavePicture(services, from, app::PictureSnapshot { app::PictureImage(panel->State.Draw2D.Image()), recipe });
     }
 };
 
@@ -83,12 +83,12 @@ TEST_F(VectorSaveTest, TheReplayRunsWhileTheEventLoopGoesOnAndTheFigureReadsBack
 
         SaveRecipe(Draw2D, kMediumRecipe, path);
         // The save has returned with the replay under way and the old file still in place.
-        ASSERT_NE(app::PictureBeingSaved(), nullptr);
+        ASSERT_NE(PictureBeingSaved(), nullptr);
         EXPECT_EQ(ReadFile(path), QByteArray("saved before"));
         int ticksWhileSaving = 0;
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            if (app::PictureBeingSaved()) ticksWhileSaving = ticks;
-            return app::PictureBeingSaved() == nullptr;
+            if (PictureBeingSaved()) ticksWhileSaving = ticks;
+            return PictureBeingSaved() == nullptr;
         }, 60000));
 
         EXPECT_GT(ticksWhileSaving, 0);
@@ -129,7 +129,7 @@ TEST_F(VectorSaveTest, AnAnimationGoesOnDuringALongSaveAndCancelLeavesTheOldFile
         QMetaObject::invokeMethod(panel, [&, progress] {
             ticksAtCancel = ticks;
             progressOver = progress->parentWidget();
-            framesAtCancel = app::PictureBeingSaved() ? app::PictureBeingSaved()->Frames() : -1;
+            framesAtCancel = PictureBeingSaved() ? PictureBeingSaved()->Frames() : -1;
             SaveRecipe(panel, kMediumRecipe, InFolder(QStringLiteral("second.svg")));
             progress->findChild<QPushButton*>()->click();
         }, Qt::QueuedConnection);
@@ -231,11 +231,11 @@ TEST_F(VectorSaveTest, DialogsComeOverTheWindowTheActionStartedFrom)
         answer = InFolder(QStringLiteral("missing/p.png"));
         Draw2D->SavePicture(row.from);
         SaveRecipe(row.from, kLongRecipe, InFolder(QStringLiteral("long.svg")));
-        ASSERT_NE(app::PictureBeingSaved(), nullptr);
+        ASSERT_NE(PictureBeingSaved(), nullptr);
         auto* saving = row.over->findChild<QProgressDialog*>();
         ASSERT_NE(saving, nullptr);
         EXPECT_EQ(saving->windowTitle(), QStringLiteral("Save Picture"));
-        app::PictureBeingSaved()->Cancel();
+        PictureBeingSaved()->Cancel();
         ASSERT_TRUE(SaveEnds());
 
         openPath = faulty;
