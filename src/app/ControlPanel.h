@@ -3,8 +3,12 @@
 // and placed as designed; its methods are the event handlers. The logic is the core's Panel:
 // each handler turns its event into a command of the panel and shows the state that comes
 // back. The window also starts the drawing plane, opens figures (from files, the clipboard and
-// the last figure kept), runs undo and redo, and keeps the last figure.
+// the last figure kept), runs undo and redo, and keeps the last figure. Its parts: the design's
+// controls and the state shown on them (ControlPanel.cpp), the commands' wiring
+// (control_panel_commands.cpp), the figures taken over and the undo queue
+// (control_panel_figures.cpp), and the window's place (control_panel_place.cpp).
 
+#include "app/click_label.h"
 #include "app/last_figure.h"
 #include "app/open_figure.h"
 #include "core/mechanism/closing.h"
@@ -19,7 +23,6 @@
 #include <string>
 
 #include <QKeySequence>
-#include <QLabel>
 #include <QList>
 #include <QMargins>
 #include <QPointer>
@@ -32,7 +35,6 @@ class QDragEnterEvent;
 class QDropEvent;
 class QHideEvent;
 class QLineEdit;
-class QMouseEvent;
 class QPushButton;
 class QSlider;
 class QTimer;
@@ -42,26 +44,6 @@ namespace rollograph::app {
 class Services;
 }
 
-
-// A one-line caption that sizes itself to its text, never takes the focus, and reports a
-// click of the left button (pressed and released over it).
-class ClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    ClickLabel(const QString& caption, QWidget* parent);
-    // Sets the caption and fits the label to it.
-    void SetCaption(const QString& caption);
-
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool pressed_ = false;
-};
 
 class TControl_Panel : public QWidget {
     Q_OBJECT
@@ -159,7 +141,10 @@ public slots:
     void SetSmysl2();
     // The four switches by key and in the context menu: checkable entries ("Circle 1 Rolls
     // Inside", Ctrl+1 … "Circle 2 Turns +", Ctrl+4) that run the same commands as the clicks.
-    QAction* ToggleAction(rollograph::Toggle toggle) const { return toggleActions_[static_cast<int>(toggle)]; }
+    QAction* ToggleAction(rollograph::Toggle toggle) const
+    {
+        return toggleActions_[static_cast<std::size_t>(toggle)];
+    }
     // A tick of Timer1: the next period from the slider, then the mechanism's tick.
     void Timer1Timer();
     // Brings the panel back after it was closed (closing only hides it) or minimised, and
@@ -203,6 +188,14 @@ protected:
 
 private:
     class Host;
+    // Creates the design's controls, in the order of its fields, and the pacing timer.
+    void BuildControls();
+    // The controls' signals to their handlers.
+    void ConnectControls();
+    // The window actions whose keys the panel takes too (app/window_actions.h), and the switches.
+    void AddKeys();
+    // The designed outer frame, on the screen.
+    void PlaceAsDesigned();
     std::array<QLineEdit*, rollograph::kFieldCount> Edits() const;
     ClickLabel* Caption(rollograph::Toggle toggle) const;
     void RunToggle(rollograph::Toggle toggle);
