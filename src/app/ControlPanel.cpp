@@ -34,6 +34,7 @@ public:
 
     void ProcessEvents(rollograph::Panel&) override
     {
+        window_.services_.Clock().Waiting(*window_.Timer1);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     void StepEnded(rollograph::Panel&) override { window_.StepEnded(); }
@@ -79,7 +80,7 @@ void TControl_Panel::BuildControls()
         return b;
     };
     const auto edit = [this](Field field, int x, int y, int w, int h) {
-        const int i = static_cast<int>(field);
+        const auto i = static_cast<std::size_t>(field);
         auto* e = new QLineEdit(CoreText(rollograph::kStartTexts[i]), this);
         e->setObjectName(CoreText(rollograph::kFieldNames[i]));
         e->setGeometry(x, y, w, h);
@@ -192,7 +193,7 @@ void TControl_Panel::BuildControls()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(1000);
-    Timer1->start();
+    services_.Clock().Start(*Timer1);
 
     // Tab goes round in this order, from the slider back to Start.
     QWidget* const tabOrder[] = { Start_Button, Button1, EditX1, EditX2, EditY1,
@@ -239,7 +240,7 @@ rollograph::FieldTexts TControl_Panel::Fields() const
 {
     const auto edits = Edits();
     rollograph::FieldTexts fields;
-    for (int i = 0; i < rollograph::kFieldCount; ++i) fields.text[i] = edits[i]->text().toStdString();
+    for (std::size_t i = 0; i < edits.size(); ++i) fields.text[i] = edits[i]->text().toStdString();
     return fields;
 }
 
@@ -260,7 +261,7 @@ std::string TControl_Panel::KeptRecipe() const
 void TControl_Panel::CommitEdits()
 {
     const auto edits = Edits();
-    for (int i = 0; i < rollograph::kFieldCount; ++i) {
+    for (std::size_t i = 0; i < edits.size(); ++i) {
         const std::string text = edits[i]->text().toStdString();
         if (text != model_.fields().text[i]) model_.SetText(static_cast<Field>(i), text);
     }
@@ -269,7 +270,7 @@ void TControl_Panel::CommitEdits()
 void TControl_Panel::ShowState()
 {
     const auto edits = Edits();
-    for (int i = 0; i < rollograph::kFieldCount; ++i) {
+    for (std::size_t i = 0; i < edits.size(); ++i) {
         const QString text = CoreText(model_.fields().text[i]);
         if (edits[i]->text() == text) continue;
         edits[i]->setText(text);

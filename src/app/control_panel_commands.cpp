@@ -215,7 +215,7 @@ void TControl_Panel::Timer1Timer()
     RunHandler(services_, [this] {
         // Setting the interval restarts the timer, so only a new value is set.
         const int interval = kTickMs * TrackBar1->value();
-        if (Timer1->interval() != interval) Timer1->setInterval(interval);
+        if (Timer1->interval() != interval) services_.Clock().SetInterval(*Timer1, interval);
         model_.Tick();
     });
 }

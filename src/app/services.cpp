@@ -39,7 +39,10 @@ WorkWords Words(WorkKind kind)
 
 } // namespace
 
-Services::Services() = default;
+Services::Services(std::unique_ptr<PacingClock> clock)
+    : clock_(clock ? std::move(clock) : std::make_unique<RealClock>())
+{
+}
 
 Services::~Services() = default;
 

@@ -2,10 +2,11 @@
 // The shell's services: what the windows, and the work they start, need of the program around
 // them, in one object that the application creates and hands to both windows. The questions
 // put to the user (real dialogs by default; tests hand in their own answers), warnings and
-// error reports over the right window, one dialog of a kind open at a time, and one task of a
-// kind running at a time. Nothing of it is global: each object serves the
+// error reports over the right window, one dialog of a kind open at a time, one task of a kind
+// running at a time, and the clock that paces the animation. Nothing of it is global: each object serves the
 // windows it was handed to.
 
+#include "app/pacing_clock.h"
 #include "app/replay_task.h"
 
 #include <QPointer>
@@ -73,7 +74,8 @@ inline constexpr int kWorkKinds = 3;
 
 class Services {
 public:
-    Services();
+    // The standard services, on `clock` (real time when null).
+    explicit Services(std::unique_ptr<PacingClock> clock = nullptr);
     ~Services();
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
@@ -113,7 +115,11 @@ public:
     // file still being saved or opened; whether it was.
     bool RefusedWhileRunning(WorkKind kind, QWidget* parent);
 
+    // The clock that drives the pacing timer.
+    PacingClock& Clock() { return *clock_; }
+
 private:
+    std::unique_ptr<PacingClock> clock_;
     QPointer<QWidget> panel_, plane_;
     std::array<QPointer<QDialog>, kDialogKinds> open_;
     std::array<QPointer<ReplayTask>, kWorkKinds> running_;

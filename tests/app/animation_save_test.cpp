@@ -71,7 +71,7 @@ protected:
 TEST_F(AnimationSaveTest, TheKeysAndTheMenuAskOverTheirWindowAndTheFileCarriesTheRecipe)
 {
     // The panel's recipe is that of the figure drawn: draw a short one.
-    FastTimer();
+    SteppedTimer();
     panel->EditN->setText(QStringLiteral("0.05"));
     panel->Button2->click();
     panel->Start_Button->click();
@@ -235,7 +235,7 @@ TEST_F(AnimationSaveTest, AFailureWarnsNamingTheFileAndLeavesItAlone)
 // back to it; a new figure takes its own name.
 TEST_F(AnimationSaveTest, BothSavesProposeTheOpenedFilesNameWhileItsFigureStands)
 {
-    FastTimer();
+    SteppedTimer();
     const QString file = InFolder(QStringLiteral("spiral.txt"));
     {
         QFile out(file);

@@ -8,6 +8,7 @@
 #include "app/open_figure.h"
 #include "app/picture.h"
 #include "app/replay_task.h"
+#include "app/pacing_clock.h"
 #include "app/services.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
@@ -17,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QFile>
+#include <QMetaMethod>
 #include <QImage>
 #include <QProcess>
 #include <QString>
@@ -28,6 +30,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -132,6 +135,44 @@ inline QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The pacing timer's clock in the window tests: real time until Step(); from then on the timer
+// never runs on real time, and each wait of an animation gets its tick at once, or the test
+// gives ticks itself (Tick), so that an animation is stepped without waiting.
+class StepClock final : public rollograph::app::PacingClock {
+public:
+    void Start(QTimer& timer) override
+    {
+        timer_ = &timer;
+        if (!stepped_) timer.start();
+    }
+    void SetInterval(QTimer& timer, int ms) override { timer.setInterval(ms); }
+    void Waiting(QTimer& timer) override
+    {
+        if (stepped_ && ticking_) Tick(timer);
+    }
+
+    // Stepped from now on; `ticking`: each wait of an animation gets its tick, else only the
+    // ticks the test gives.
+    void Step(bool ticking = true)
+    {
+        stepped_ = true;
+        ticking_ = ticking;
+        if (timer_) timer_->stop();
+    }
+    // One tick, delivered as a real one is: from the event queue, after what is queued already.
+    void Tick() const
+    {
+        if (timer_) Tick(*timer_);
+    }
+
+private:
+    static void Tick(QTimer& timer) { QMetaMethod::fromSignal(&QTimer::timeout).invoke(&timer, Qt::QueuedConnection); }
+
+    QTimer* timer_ = nullptr;
+    bool stepped_ = false;
+    bool ticking_ = true;
+};
+
 // A fresh control panel per test, active, with the plane it creates; both go at the end.
 class PanelTest : public ::testing::Test {
 protected:
@@ -151,10 +192,16 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // The pacing timer at full pace from now on, skipping the second before its first tick.
-    void FastTimer() { panel->Timer1->setInterval(20); }
+    // The pacing timer stepped from now on (StepClock), at the period of the slider's top.
+    void SteppedTimer()
+    {
+        clock.Step();
+        panel->Timer1->setInterval(20);
+    }
 
-    rollograph::app::Services services;
+    std::unique_ptr<StepClock> ownClock = std::make_unique<StepClock>();
+    StepClock& clock = *ownClock;
+    rollograph::app::Services services { std::move(ownClock) };
     TControl_Panel* panel = nullptr;
 };
 

@@ -52,7 +52,7 @@ protected:
     // animation has returned.
     void AnimateAndPress(const std::function<void()>& press)
     {
-        FastTimer();
+        SteppedTimer();
         panel->EditN->setText(QStringLiteral("0.5"));
         panel->Button2->click();
         ticks = 0;

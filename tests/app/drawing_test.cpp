@@ -79,7 +79,7 @@ protected:
     // Full pace from the start, and the ticks counted.
     void Wire()
     {
-        FastTimer();
+        SteppedTimer();
         QObject::connect(panel->Timer1, &QTimer::timeout, panel, [this] {
             ++ticks;
             // Queued, like a click: it is handled in the wait that follows this tick.

@@ -186,7 +186,7 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
-        FastTimer();
+        SteppedTimer();
     }
     void TearDown() override
     {
@@ -266,7 +266,7 @@ TEST_F(FigureTest, SavedPngCarriesTheRecipeAndTheTwinRedrawsIt)
 
 TEST_F(FigureTest, PicturesSavedDuringAnimationsAreRedrawnWhereTheyStood)
 {
-    FastTimer();
+    SteppedTimer();
     panel->EditN->setText(QStringLiteral("0.1"));
     panel->Button2->click();
     std::vector<std::pair<QString, Bitmap>> saved;
@@ -459,7 +459,7 @@ TEST_F(FigureTest, OpeningDuringAnAnimationEndsIt)
     const QString path = InFolder(QStringLiteral("small.rollograph"));
     const QByteArray recipe = "rollograph-recipe 1\nSetUvnitrR1\nEditN=0.05\nSetting\nStart\nTrackBar1=2\n";
     WriteFile(path, recipe);
-    FastTimer();
+    SteppedTimer();
     panel->EditN->setText(QStringLiteral("20"));  // some 8000 frames
     panel->Button2->click();
     int ticks = 0;

@@ -157,7 +157,7 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        FastTimer();
+        SteppedTimer();
         QObject::connect(panel->Timer1, &QTimer::timeout, panel, [this] {
             if (!running_.empty()) ++running_.back()->ticks;
         });

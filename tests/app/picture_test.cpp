@@ -172,7 +172,7 @@ TEST_F(PictureTest, TheDialogProposesAFreeNameAndRemembersTheFolderSavedTo)
 
     // After a save, the next proposal is the next free name beside it, named after the turns
     // that close the figure drawn (3 for the start values).
-    FastTimer();
+    SteppedTimer();
     panel->EditN->setText(QStringLiteral("0.05"));
     panel->Button2->click();
     panel->Start_Button->click();
@@ -490,7 +490,7 @@ struct HeadlessHost : rollograph::RollHost {
 TEST_F(PictureTest, SavingDuringAnAnimationSavesThePictureAsItStandsAndLeavesTheAnimationAlone)
 {
     services.dialogs.saveFile = nullptr;
-    FastTimer();
+    SteppedTimer();
     int ticks = 0;
     QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
         // Queued, like a key press: handled in the wait that follows this tick.

@@ -124,7 +124,7 @@ TEST_F(SaveTest, DuringAnAnimationThePictureIsTheFrameStandingAtTheConfirmation)
     app::SaveAnswer pending;
     services.dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString&,
                                     const app::SaveAnswer& reply) { pending = reply; };
-    FastTimer();
+    SteppedTimer();
     panel->EditN->setText(QStringLiteral("0.12"));
     panel->Button2->click();
     const QString path = InFolder(QStringLiteral("moment.png"));

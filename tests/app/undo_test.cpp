@@ -218,7 +218,7 @@ TEST_F(UndoTest, KeysOnAnUndosProgressWindowAreTaken)
 // that very picture, and the twin, given Undo at the frame it took effect, agrees.
 TEST_F(UndoTest, UndoDuringAnAnimationEndsItFirst)
 {
-    FastTimer();
+    SteppedTimer();
     panel->EditN->setText(QStringLiteral("0.5"));
     panel->Button2->click();
     const rollograph::PanelState setUp = panel->Model().State();
@@ -343,7 +343,7 @@ protected:
 TEST_P(RandomUndoAtTheWindows, TheTwinRunOfTheWordsTheWindowsRanEndsAlike)
 {
     rng_.seed(GetParam());
-    FastTimer();
+    SteppedTimer();
     std::vector<rollograph::Command> journal;
     panel->Model().SetJournal(&journal);
     panel->EditN->setText(QStringLiteral("0.05"));

@@ -108,7 +108,9 @@ TEST_F(VectorSaveTest, AnAnimationGoesOnDuringALongSaveAndCancelLeavesTheOldFile
     const QString path = InFolder(QStringLiteral("long.svg"));
     WriteFile(path, "saved before");
     const auto before = Listing(folder.path());
-    FastTimer();
+    // On real time, at full pace: the save's progress shows only after half a second of it,
+    // which the animation must outlast.
+    panel->Timer1->setInterval(20);
     panel->EditN->setText(QStringLiteral("0.2"));  // 80 frames
     panel->Button2->click();
 
