@@ -34,7 +34,7 @@ public:
 
     void ProcessEvents(rollograph::Panel&) override
     {
-        window_.services_.Clock().Waiting(*window_.Timer1);
+        window_.services_.Clock().Waiting(*window_.Timer1_);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     void StepEnded(rollograph::Panel&) override { window_.StepEnded(); }
@@ -57,7 +57,7 @@ TControl_Panel::TControl_Panel(rollograph::app::Services& services, QWidget* par
     for (int t = 0; t < rollograph::kToggleCount; ++t) ShowToggle(static_cast<Toggle>(t));
     setAcceptDrops(true);
 
-    Start_Button->setFocus();
+    Start_Button_->setFocus();
     PlaceAsDesigned();
 
     Setting();
@@ -104,43 +104,43 @@ void TControl_Panel::BuildControls()
     const auto caption = [](Toggle t) { return CoreText(rollograph::Info(t).startCaption); };
 
     // Created in the order of the design's fields.
-    Start_Button = button("Start_Button", "Start", 78, 13, 59, 27);
-    Button1 = button("Button1", "Exit", 150, 13, 59, 27);
-    StaticText5 = label("StaticText5", QStringLiteral("Scale"), 46, 46, text15);
-    EditX1 = edit(Field::EditX1, 39, 72, 40, 21);
-    EditX2 = edit(Field::EditX2, 91, 72, 40, 21);
-    EditY1 = edit(Field::EditY1, 39, 98, 40, 21);
-    EditY2 = edit(Field::EditY2, 91, 98, 40, 21);
-    EditY2->setEnabled(false);
-    StaticText2 = label("StaticText2", QStringLiteral("x"), 20, 72, text15);
-    StaticText7 = label("StaticText7", QStringLiteral("y"), 20, 98, text15);
-    EditR2 = edit(Field::EditR2, 39, 267, 46, 21);
-    Button2 = button("Button2", "Setting", 7, 13, 60, 27);
-    StaticText1 = label("StaticText1", QStringLiteral("Course"), 23, 130, text15);
-    StaticText3 = label("StaticText3", caption(Toggle::SetUvnitrR2), 20, 241, text15);
-    StaticText4 = label("StaticText4", QStringLiteral("R ="), 13, 156, text15);
-    EditR0 = edit(Field::EditR0, 39, 156, 46, 21);
-    StaticText6 = label("StaticText6", QStringLiteral("r ="), 20, 267, text15);
-    StaticText8 = label("StaticText8", QString(), 150, 72, panelFont);
-    StaticText8->resize(4, 4);  // empty: keeps its designed size
-    StaticText9 = label("StaticText9", QStringLiteral("Length of the Pen"), 39, 293, text15);
-    EditP = edit(Field::EditP, 39, 319, 46, 21);
-    StaticText10 = label("StaticText10", QStringLiteral("*r"), 91, 319, text15);
-    StaticText11 = label("StaticText11", QStringLiteral("No. of Turn"), 88, 130, text15);
-    EditN = edit(Field::EditN, 104, 156, 46, 21);
-    StaticText12 = label("StaticText12", caption(Toggle::SetUvnitrR1), 20, 189, text15);
-    StaticText13 = label("StaticText13", QStringLiteral("r="), 13, 215, text15);
-    EditR1 = edit(Field::EditR1, 39, 215, 46, 21);
-    StaticText14 = label("StaticText14", QStringLiteral("Speed"), 104, 189, text15);
-    StaticText15 = label("StaticText15", QStringLiteral("Speed"), 104, 241, text15);
-    EditV1 = edit(Field::EditV1, 104, 215, 46, 21);
-    EditV2 = edit(Field::EditV2, 104, 267, 46, 21);
-    StaticText16 = label("StaticText16", QStringLiteral("Turn Dir."), 163, 189, text15);
-    StaticText17 = label("StaticText17", QStringLiteral("Turn Dir"), 163, 241, text15);
-    StaticText18 = label("StaticText18", caption(Toggle::SetSmysl1), 169, 215, SansFont(19));
-    StaticText19 = label("StaticText19", caption(Toggle::SetSmysl2), 169, 267, SansFont(19));
-    StaticText20 = label("StaticText20", rollograph::app::CopyrightSign(SymbolFont(9)), 131, 319, SymbolFont(9));
-    StaticText21 = label("StaticText21", QStringLiteral("Rollograph 2026"), 144, 319, SmallFont(9));
+    Start_Button_ = button("Start_Button", "Start", 78, 13, 59, 27);
+    Button1_ = button("Button1", "Exit", 150, 13, 59, 27);
+    StaticText5_ = label("StaticText5", QStringLiteral("Scale"), 46, 46, text15);
+    EditX1_ = edit(Field::EditX1, 39, 72, 40, 21);
+    EditX2_ = edit(Field::EditX2, 91, 72, 40, 21);
+    EditY1_ = edit(Field::EditY1, 39, 98, 40, 21);
+    EditY2_ = edit(Field::EditY2, 91, 98, 40, 21);
+    EditY2_->setEnabled(false);
+    StaticText2_ = label("StaticText2", QStringLiteral("x"), 20, 72, text15);
+    StaticText7_ = label("StaticText7", QStringLiteral("y"), 20, 98, text15);
+    EditR2_ = edit(Field::EditR2, 39, 267, 46, 21);
+    Button2_ = button("Button2", "Setting", 7, 13, 60, 27);
+    StaticText1_ = label("StaticText1", QStringLiteral("Course"), 23, 130, text15);
+    StaticText3_ = label("StaticText3", caption(Toggle::SetUvnitrR2), 20, 241, text15);
+    StaticText4_ = label("StaticText4", QStringLiteral("R ="), 13, 156, text15);
+    EditR0_ = edit(Field::EditR0, 39, 156, 46, 21);
+    StaticText6_ = label("StaticText6", QStringLiteral("r ="), 20, 267, text15);
+    StaticText8_ = label("StaticText8", QString(), 150, 72, panelFont);
+    StaticText8_->resize(4, 4);  // empty: keeps its designed size
+    StaticText9_ = label("StaticText9", QStringLiteral("Length of the Pen"), 39, 293, text15);
+    EditP_ = edit(Field::EditP, 39, 319, 46, 21);
+    StaticText10_ = label("StaticText10", QStringLiteral("*r"), 91, 319, text15);
+    StaticText11_ = label("StaticText11", QStringLiteral("No. of Turn"), 88, 130, text15);
+    EditN_ = edit(Field::EditN, 104, 156, 46, 21);
+    StaticText12_ = label("StaticText12", caption(Toggle::SetUvnitrR1), 20, 189, text15);
+    StaticText13_ = label("StaticText13", QStringLiteral("r="), 13, 215, text15);
+    EditR1_ = edit(Field::EditR1, 39, 215, 46, 21);
+    StaticText14_ = label("StaticText14", QStringLiteral("Speed"), 104, 189, text15);
+    StaticText15_ = label("StaticText15", QStringLiteral("Speed"), 104, 241, text15);
+    EditV1_ = edit(Field::EditV1, 104, 215, 46, 21);
+    EditV2_ = edit(Field::EditV2, 104, 267, 46, 21);
+    StaticText16_ = label("StaticText16", QStringLiteral("Turn Dir."), 163, 189, text15);
+    StaticText17_ = label("StaticText17", QStringLiteral("Turn Dir"), 163, 241, text15);
+    StaticText18_ = label("StaticText18", caption(Toggle::SetSmysl1), 169, 215, SansFont(19));
+    StaticText19_ = label("StaticText19", caption(Toggle::SetSmysl2), 169, 267, SansFont(19));
+    StaticText20_ = label("StaticText20", rollograph::app::CopyrightSign(SymbolFont(9)), 131, 319, SymbolFont(9));
+    StaticText21_ = label("StaticText21", QStringLiteral("Rollograph 2026"), 144, 319, SmallFont(9));
     // The labels that switch something look clickable and say what they switch. A screen
     // reader names each by what it switches and gives its caption, the state, as its
     // description (ShowToggle).
@@ -149,10 +149,10 @@ void TControl_Panel::BuildControls()
         const char* name;
         const char* tip;
     } toggles[] = {
-        { StaticText12, "Circle 1 rolls inside or outside", "Click to roll circle 1 outside or inside the course" },
-        { StaticText3, "Circle 2 rolls inside or outside", "Click to roll circle 2 outside or inside circle 1" },
-        { StaticText18, "Circle 1 turning direction", "Click to switch the turning direction of circle 1 (+ or -)" },
-        { StaticText19, "Circle 2 turning direction", "Click to switch the turning direction of circle 2 (+ or -)" },
+        { StaticText12_, "Circle 1 rolls inside or outside", "Click to roll circle 1 outside or inside the course" },
+        { StaticText3_, "Circle 2 rolls inside or outside", "Click to roll circle 2 outside or inside circle 1" },
+        { StaticText18_, "Circle 1 turning direction", "Click to switch the turning direction of circle 1 (+ or -)" },
+        { StaticText19_, "Circle 2 turning direction", "Click to switch the turning direction of circle 2 (+ or -)" },
     };
     for (const auto& t : toggles) {
         t.label->setCursor(Qt::PointingHandCursor);
@@ -160,45 +160,45 @@ void TControl_Panel::BuildControls()
         t.label->setAccessibleName(QString::fromLatin1(t.name));
     }
     // The sign is a character of a symbol face: its text means nothing read out.
-    StaticText20->setAccessibleName(QStringLiteral("Copyright"));
-    for (ClickLabel* sign : { StaticText18, StaticText19 }) {
+    StaticText20_->setAccessibleName(QStringLiteral("Copyright"));
+    for (ClickLabel* sign : { StaticText18_, StaticText19_ }) {
         QPalette palette = sign->palette();
         palette.setColor(QPalette::Window, Qt::white);
         sign->setPalette(palette);
         sign->setAutoFillBackground(true);
     }
 
-    TrackBar1 = new QSlider(Qt::Vertical, this);
-    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-    TrackBar1->setGeometry(177, 65, 45, 120);
-    TrackBar1->setRange(rollograph::kMinSlider, rollograph::kMaxSlider);
-    TrackBar1->setValue(rollograph::kMinSlider);
-    TrackBar1->setSingleStep(1);
-    TrackBar1->setPageStep(2);
-    TrackBar1->setTickPosition(QSlider::TicksRight);
-    TrackBar1->setTickInterval(1);
+    TrackBar1_ = new QSlider(Qt::Vertical, this);
+    TrackBar1_->setObjectName(QStringLiteral("TrackBar1"));
+    TrackBar1_->setGeometry(177, 65, 45, 120);
+    TrackBar1_->setRange(rollograph::kMinSlider, rollograph::kMaxSlider);
+    TrackBar1_->setValue(rollograph::kMinSlider);
+    TrackBar1_->setSingleStep(1);
+    TrackBar1_->setPageStep(2);
+    TrackBar1_->setTickPosition(QSlider::TicksRight);
+    TrackBar1_->setTickInterval(1);
     // Position 1 at the top, beside "max"; Down and Page Down move the thumb down, toward 10.
-    TrackBar1->setInvertedAppearance(true);
-    TrackBar1->setInvertedControls(true);
-    TrackBar1->setFocusPolicy(Qt::StrongFocus);
-    TrackBar1->setAccessibleName(QStringLiteral("Animation Speed"));
+    TrackBar1_->setInvertedAppearance(true);
+    TrackBar1_->setInvertedControls(true);
+    TrackBar1_->setFocusPolicy(Qt::StrongFocus);
+    TrackBar1_->setAccessibleName(QStringLiteral("Animation Speed"));
 
-    StaticText23 = label("StaticText23", QStringLiteral("Speed"), 170, 47, text15);
-    StaticText24 = label("StaticText24", QStringLiteral("max"), 227, 71, text15);
-    StaticText25 = label("StaticText25", QStringLiteral("min"), 229, 167, text15);
+    StaticText23_ = label("StaticText23", QStringLiteral("Speed"), 170, 47, text15);
+    StaticText24_ = label("StaticText24", QStringLiteral("max"), 227, 71, text15);
+    StaticText25_ = label("StaticText25", QStringLiteral("min"), 229, 167, text15);
 
     // Runs for the whole program, from now on: the first tick comes a second from now, and
     // each tick sets the next period from the slider.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(1000);
-    services_.Clock().Start(*Timer1);
+    Timer1_ = new QTimer(this);
+    Timer1_->setObjectName(QStringLiteral("Timer1"));
+    Timer1_->setTimerType(Qt::PreciseTimer);
+    Timer1_->setInterval(1000);
+    services_.Clock().Start(*Timer1_);
 
     // Tab goes round in this order, from the slider back to Start.
-    QWidget* const tabOrder[] = { Start_Button, Button1, EditX1, EditX2, EditY1,
-                                  EditR2,       Button2, EditR0, EditP,  EditN,
-                                  EditR1,       EditV1,  EditV2, TrackBar1 };
+    QWidget* const tabOrder[] = { Start_Button_, Button1_, EditX1_, EditX2_, EditY1_,
+                                  EditR2_,       Button2_, EditR0_, EditP_,  EditN_,
+                                  EditR1_,       EditV1_,  EditV2_, TrackBar1_ };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -222,16 +222,16 @@ TControl_Panel::~TControl_Panel()
 
 std::array<QLineEdit*, rollograph::kFieldCount> TControl_Panel::Edits() const
 {
-    return { EditX1, EditX2, EditY1, EditY2, EditR0, EditR1, EditR2, EditP, EditN, EditV1, EditV2 };
+    return { EditX1_, EditX2_, EditY1_, EditY2_, EditR0_, EditR1_, EditR2_, EditP_, EditN_, EditV1_, EditV2_ };
 }
 
 ClickLabel* TControl_Panel::Caption(Toggle toggle) const
 {
     switch (toggle) {
-    case Toggle::SetUvnitrR1: return StaticText12;
-    case Toggle::SetUvnitrR2: return StaticText3;
-    case Toggle::SetSmysl1: return StaticText18;
-    case Toggle::SetSmysl2: return StaticText19;
+    case Toggle::SetUvnitrR1: return StaticText12_;
+    case Toggle::SetUvnitrR2: return StaticText3_;
+    case Toggle::SetSmysl1: return StaticText18_;
+    case Toggle::SetSmysl2: return StaticText19_;
     }
     return nullptr;
 }
@@ -277,7 +277,7 @@ void TControl_Panel::ShowState()
         edits[i]->setCursorPosition(0);
     }
     for (int t = 0; t < rollograph::kToggleCount; ++t) ShowToggle(static_cast<Toggle>(t));
-    if (!TrackBar1->isSliderDown() && TrackBar1->value() != model_.Slider()) TrackBar1->setValue(model_.Slider());
+    if (!TrackBar1_->isSliderDown() && TrackBar1_->value() != model_.Slider()) TrackBar1_->setValue(model_.Slider());
     UpdateClosingTurns();
 }
 

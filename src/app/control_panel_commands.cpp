@@ -42,20 +42,20 @@ constexpr int kTickMs = 1000 / rollograph::kSliderTicksPerSecond;
 
 void TControl_Panel::ConnectControls()
 {
-    connect(Button2, &QPushButton::clicked, this, &TControl_Panel::CircleDraw);
-    connect(Start_Button, &QPushButton::clicked, this, &TControl_Panel::Roll);
-    connect(Button1, &QPushButton::clicked, this, &TControl_Panel::Exit);
-    connect(StaticText12, &ClickLabel::clicked, this, &TControl_Panel::SetUvnitrR1);
-    connect(StaticText3, &ClickLabel::clicked, this, &TControl_Panel::SetUvnitrR2);
-    connect(StaticText18, &ClickLabel::clicked, this, &TControl_Panel::SetSmysl1);
-    connect(StaticText19, &ClickLabel::clicked, this, &TControl_Panel::SetSmysl2);
-    connect(Timer1, &QTimer::timeout, this, &TControl_Panel::Timer1Timer);
+    connect(Button2_, &QPushButton::clicked, this, &TControl_Panel::CircleDraw);
+    connect(Start_Button_, &QPushButton::clicked, this, &TControl_Panel::Roll);
+    connect(Button1_, &QPushButton::clicked, this, &TControl_Panel::Exit);
+    connect(StaticText12_, &ClickLabel::clicked, this, &TControl_Panel::SetUvnitrR1);
+    connect(StaticText3_, &ClickLabel::clicked, this, &TControl_Panel::SetUvnitrR2);
+    connect(StaticText18_, &ClickLabel::clicked, this, &TControl_Panel::SetSmysl1);
+    connect(StaticText19_, &ClickLabel::clicked, this, &TControl_Panel::SetSmysl2);
+    connect(Timer1_, &QTimer::timeout, this, &TControl_Panel::Timer1Timer);
     for (QLineEdit* e : Edits()) connect(e, &QLineEdit::textChanged, this, &TControl_Panel::UpdateClosingTurns);
     // The focus leaving an x or y field of the world window for another control of this panel,
     // by mouse or keyboard, derives the top. Leaving for another window does not; the focus
     // comes back to the field first, and the move on from it then counts.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if ((old == EditX1 || old == EditX2 || old == EditY1) && now && now->window() == this) {
+        if ((old == EditX1_ || old == EditX2_ || old == EditY1_) && now && now->window() == this) {
             SetY2();
         } else if (qobject_cast<QLineEdit*>(old) && old->window() == this && now && now->window() == this) {
             // A field's new text is one step once the focus leaves it.
@@ -63,11 +63,11 @@ void TControl_Panel::ConnectControls()
         }
     });
     // One step per position the slider is let go at: a drag is one move.
-    connect(TrackBar1, &QSlider::valueChanged, this, [this](int position) {
-        if (!TrackBar1->isSliderDown()) RunHandler(services_, [&] { model_.SetSlider(position); });
+    connect(TrackBar1_, &QSlider::valueChanged, this, [this](int position) {
+        if (!TrackBar1_->isSliderDown()) RunHandler(services_, [&] { model_.SetSlider(position); });
     });
-    connect(TrackBar1, &QSlider::sliderReleased, this,
-            [this] { RunHandler(services_, [this] { model_.SetSlider(TrackBar1->value()); }); });
+    connect(TrackBar1_, &QSlider::sliderReleased, this,
+            [this] { RunHandler(services_, [this] { model_.SetSlider(TrackBar1_->value()); }); });
 }
 
 void TControl_Panel::AddKeys()
@@ -131,7 +131,7 @@ void TControl_Panel::SetY2()
         const int height = plane_ ? plane_->height() : 0;
         const std::string& top = model_.SetY2(std::min(width, rollograph::kMaxClientSide),
                                                std::min(height, rollograph::kMaxClientSide));
-        EditY2->setText(CoreText(top));
+        EditY2_->setText(CoreText(top));
     });
 }
 
@@ -198,8 +198,8 @@ void TControl_Panel::UpdateClosingTurns()
         closing_ = rollograph::FindClosingTurns(Fields(), State);
         const QString tip = CoreText(rollograph::ClosingTooltip(closing_));
         // On the field and on its label "No. of Turn" alike.
-        EditN->setToolTip(tip);
-        StaticText11->setToolTip(tip);
+        EditN_->setToolTip(tip);
+        StaticText11_->setToolTip(tip);
         // A figure that closes always has a field text: its course radius is not zero.
         if (plane_) plane_->SetClosingTurnsAvailable(closing_.kind == rollograph::ClosingTurns::Kind::Closes, tip);
     });
@@ -207,15 +207,15 @@ void TControl_Panel::UpdateClosingTurns()
 
 void TControl_Panel::UseClosingTurns()
 {
-    if (const std::optional<std::string> text = rollograph::TurnsFieldText(closing_)) EditN->setText(CoreText(*text));
+    if (const std::optional<std::string> text = rollograph::TurnsFieldText(closing_)) EditN_->setText(CoreText(*text));
 }
 
 void TControl_Panel::Timer1Timer()
 {
     RunHandler(services_, [this] {
         // Setting the interval restarts the timer, so only a new value is set.
-        const int interval = kTickMs * TrackBar1->value();
-        if (Timer1->interval() != interval) services_.Clock().SetInterval(*Timer1, interval);
+        const int interval = kTickMs * TrackBar1_->value();
+        if (Timer1_->interval() != interval) services_.Clock().SetInterval(*Timer1_, interval);
         model_.Tick();
     });
 }

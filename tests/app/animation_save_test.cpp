@@ -72,9 +72,9 @@ TEST_F(AnimationSaveTest, TheKeysAndTheMenuAskOverTheirWindowAndTheFileCarriesTh
 {
     // The panel's recipe is that of the figure drawn: draw a short one.
     SteppedTimer();
-    panel->EditN->setText(QStringLiteral("0.05"));
-    panel->Button2->click();
-    panel->Start_Button->click();
+    panel->EditN()->setText(QStringLiteral("0.05"));
+    panel->Button2()->click();
+    panel->Start_Button()->click();
     const std::string recipe = panel->RecipeText();
     ASSERT_FALSE(recipe.empty());
 
@@ -256,9 +256,9 @@ TEST_F(AnimationSaveTest, BothSavesProposeTheOpenedFilesNameWhileItsFigureStands
     panel->OpenFigureFile(file);
     ASSERT_TRUE(settled());
     EXPECT_EQ(proposals(), "spiral spiral");
-    panel->Start_Button->click();  // drawing on from the opened figure
+    panel->Start_Button()->click();  // drawing on from the opened figure
     EXPECT_EQ(proposals(), "spiral spiral");
-    panel->Button2->click();  // a new figure
+    panel->Button2()->click();  // a new figure
     EXPECT_EQ(proposals(), "rollograph-3-turns rollograph-3-turns");
     panel->Undo();
     ASSERT_TRUE(settled());

@@ -196,7 +196,7 @@ protected:
     void SteppedTimer()
     {
         clock.Step();
-        panel->Timer1->setInterval(20);
+        panel->Timer1()->setInterval(20);
     }
 
     std::unique_ptr<StepClock> ownClock = std::make_unique<StepClock>();

@@ -136,7 +136,7 @@ TEST_F(PlotTest, SavesEveryVectorFormatAtTheRememberedPage)
     PageSetup withProfile = settings.setup;
     withProfile.gcode.feedMmPerMin = 800;
     withProfile.gcode.penUp = { "M5" };
-    panel->EditN->setText(QStringLiteral("2"));
+    panel->EditN()->setText(QStringLiteral("2"));
     const std::string recipe = panel->RecipeText();
     ASSERT_FALSE(recipe.empty());
 
@@ -457,7 +457,7 @@ TEST_F(PlotTest, CtrlPPrintsFromEitherWindow)
         over.push_back(parent);
         reply(false);
     };
-    panel->Button2->click();
+    panel->Button2()->click();
     for (QWidget* window : { static_cast<QWidget*>(Draw2D), static_cast<QWidget*>(panel) }) {
         Activate(window);
         QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);

@@ -49,11 +49,11 @@ void AnimateAfterStartUp(const char* turns, int afterMs, std::function<void()> d
 {
     QTimer::singleShot(0, [=] {
         TControl_Panel* p = Control_Panel;
-        p->Timer1->setInterval(20);
-        p->EditN->setText(QString::fromLatin1(turns));
-        p->Button2->click();
+        p->Timer1()->setInterval(20);
+        p->EditN()->setText(QString::fromLatin1(turns));
+        p->Button2()->click();
         QTimer::singleShot(afterMs, during);
-        p->Start_Button->click();
+        p->Start_Button()->click();
         const double course = 2 * 3.14159265358979 * p->State.RCourse * p->State.Draw2D.Turns;
         std::printf("animation ended, whole course run: %d\n", int(std::fabs(p->State.Travel) >= course));
         std::fflush(stdout);
@@ -74,7 +74,7 @@ const bool registered = [] {
             Say("pressing Exit");
             // Handled by the next pass of any event loop, the animation's wait included.
             QTimer::singleShot(0, [] { Say("an event handled after Exit"); });
-            Control_Panel->Button1->click();
+            Control_Panel->Button1()->click();
             Say("Exit returned");
         });
         return RunAndSay();
@@ -176,7 +176,7 @@ const bool registered = [] {
             QTimer::singleShot(300, [] {
                 Say("pressing Exit");
                 QTimer::singleShot(0, [] { Say("an event handled after Exit"); });
-                Control_Panel->Button1->click();
+                Control_Panel->Button1()->click();
             });
         });
         return RunAndSay();

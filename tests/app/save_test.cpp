@@ -93,15 +93,15 @@ TEST_F(SaveTest, TheDialogGivesATypedNameTheChosenFormatsSuffix)
 // file it was opened from).
 TEST_F(SaveTest, TheProposalFollowsTheLastFormatAndTheFigure)
 {
-    panel->Button2->click();
+    panel->Button2()->click();
     answer = InFolder(QStringLiteral("first.svg"));
     Draw2D->SavePicture();
     ASSERT_TRUE(SaveEnds());
     ASSERT_TRUE(QFile::exists(answer));
     // Circle 1's centre fixed: the figure closes after 7/2 turns.
-    panel->StaticText12->clicked();
-    for (const auto& [edit, text] : { std::pair { panel->EditR0, "11" }, { panel->EditR1, "11" }, { panel->EditR2, "3.5" },
-                                      { panel->EditP, "1" }, { panel->EditV2, "2" } })
+    panel->StaticText12()->clicked();
+    for (const auto& [edit, text] : { std::pair { panel->EditR0(), "11" }, { panel->EditR1(), "11" }, { panel->EditR2(), "3.5" },
+                                      { panel->EditP(), "1" }, { panel->EditV2(), "2" } })
         edit->setText(QString::fromLatin1(text));
     answer.clear();
     Draw2D->SavePicture();
@@ -125,12 +125,12 @@ TEST_F(SaveTest, DuringAnAnimationThePictureIsTheFrameStandingAtTheConfirmation)
     services.dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString&,
                                     const app::SaveAnswer& reply) { pending = reply; };
     SteppedTimer();
-    panel->EditN->setText(QStringLiteral("0.12"));
-    panel->Button2->click();
+    panel->EditN()->setText(QStringLiteral("0.12"));
+    panel->Button2()->click();
     const QString path = InFolder(QStringLiteral("moment.png"));
     int ticks = 0;
     std::string recipeAtAsk;
-    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+    QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [&] {
         ++ticks;
         if (ticks == 5) {
             Draw2D->SavePicture();
@@ -138,7 +138,7 @@ TEST_F(SaveTest, DuringAnAnimationThePictureIsTheFrameStandingAtTheConfirmation)
         }
         if (ticks == 30 && pending) pending(path);
     });
-    panel->Start_Button->click();
+    panel->Start_Button()->click();
     ASSERT_TRUE(QFile::exists(path));
     const QString recipe = QImage(path).text(QStringLiteral("rollograph-recipe"));
     EXPECT_NE(recipe.toStdString(), recipeAtAsk);
@@ -247,5 +247,5 @@ TEST_F(SaveTest, OpeningAFigureShowsABarOfTheFramesExpected)
     ASSERT_NE(cancel, nullptr);
     cancel->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return panel->OpeningFigure() == nullptr; }, 20000));
-    EXPECT_EQ(panel->EditN->text(), QStringLiteral("1"));
+    EXPECT_EQ(panel->EditN()->text(), QStringLiteral("1"));
 }

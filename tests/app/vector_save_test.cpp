@@ -110,15 +110,15 @@ TEST_F(VectorSaveTest, AnAnimationGoesOnDuringALongSaveAndCancelLeavesTheOldFile
     const auto before = Listing(folder.path());
     // On real time, at full pace: the save's progress shows only after half a second of it,
     // which the animation must outlast.
-    panel->Timer1->setInterval(20);
-    panel->EditN->setText(QStringLiteral("0.2"));  // 80 frames
-    panel->Button2->click();
+    panel->Timer1()->setInterval(20);
+    panel->EditN()->setText(QStringLiteral("0.2"));  // 80 frames
+    panel->Button2()->click();
 
     int ticks = 0, ticksAtSave = -1, ticksAtCancel = -1;
     bool cancelAsked = false;
     int64_t framesAtCancel = 0;
     QWidget* progressOver = nullptr;
-    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+    QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [&] {
         ++ticks;
         // Queued, as the user's command comes: handled in the wait after this tick.
         if (ticks == 3) QMetaObject::invokeMethod(panel, [&] {
@@ -136,7 +136,7 @@ TEST_F(VectorSaveTest, AnAnimationGoesOnDuringALongSaveAndCancelLeavesTheOldFile
             progress->findChild<QPushButton*>()->click();
         }, Qt::QueuedConnection);
     });
-    panel->Start_Button->click();
+    panel->Start_Button()->click();
     ASSERT_TRUE(SaveEnds());
 
     ASSERT_GE(ticksAtSave, 3);
