@@ -75,7 +75,7 @@ QString WritePngSnapshot(const PictureSnapshot& snapshot, const QString& path, R
 
 // Passes the replay's reports on, keeping the last count for the report before the commit.
 struct CountingProgress final : ReplayProgress {
-    explicit CountingProgress(ReplayProgress& next) : next(next) { }
+    explicit CountingProgress(ReplayProgress& to) : next(to) { }
     void Frames(int64_t framesSoFar) override
     {
         frames = framesSoFar;
@@ -382,11 +382,6 @@ const PictureFormat& FormatForPath(const QString& path)
     for (const PictureFormat& format : PictureFormats())
         if (format.HasSuffix(suffix)) return format;
     return PictureFormats().front();
-}
-
-QString WritePicture(const PictureSnapshot& snapshot, const QString& path)
-{
-    return FormatForPath(path).write(snapshot, path, nullptr);
 }
 
 QString NameForFilter(const QString& path, const QString& filter)

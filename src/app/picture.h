@@ -39,8 +39,8 @@ class ReplayTask;
 
 // What is being saved: the plane as it stood when the user confirmed the save, independent of it afterwards.
 struct PictureSnapshot {
-    PictureSnapshot(QImage image = { }, std::string recipe = { }, int64_t frames = -1, PageSettings page = { })
-        : image(std::move(image)), recipe(std::move(recipe)), frames(frames), page(std::move(page))
+    PictureSnapshot(QImage shown = { }, std::string recipeText = { }, int64_t frameCount = -1, PageSettings pageSettings = { })
+        : image(std::move(shown)), recipe(std::move(recipeText)), frames(frameCount), page(std::move(pageSettings))
     {
     }
 
@@ -67,10 +67,10 @@ PictureSnapshot TakeSnapshot(const Bitmap& bitmap, std::string recipe = { });
 // A file format that a snapshot can be saved in.
 struct PictureFormat {
     using Write = QString (*)(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress);
-    PictureFormat(QString filter, QString suffix, bool replays, Write write,
-                  std::optional<VectorFormat> estimatedAs = std::nullopt, QStringList otherSuffixes = { })
-        : filter(std::move(filter)), suffix(std::move(suffix)), replays(replays), write(write),
-          estimatedAs(estimatedAs), otherSuffixes(std::move(otherSuffixes))
+    PictureFormat(QString nameFilter, QString fileSuffix, bool replaysFigure, Write writer,
+                  std::optional<VectorFormat> estimate = std::nullopt, QStringList moreSuffixes = { })
+        : filter(std::move(nameFilter)), suffix(std::move(fileSuffix)), replays(replaysFigure), write(writer),
+          estimatedAs(estimate), otherSuffixes(std::move(moreSuffixes))
     {
     }
 
@@ -140,9 +140,6 @@ QString WritePdfFigure(const PictureSnapshot& snapshot, const QString& path, Rep
 // first, and a profile that cannot be used fails the save naming its file.
 QString WriteHpglFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress = nullptr);
 QString WriteGcodeFigure(const PictureSnapshot& snapshot, const QString& path, ReplayProgress* progress = nullptr);
-
-// Writes the snapshot to `path` in the format for that path, as WritePng does for PNG.
-QString WritePicture(const PictureSnapshot& snapshot, const QString& path);
 
 // The title of the save dialog and of its warnings.
 QString SavePictureTitle();

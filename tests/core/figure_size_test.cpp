@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, FigureSize,
                          testing::Values(SizeCase { "Svg", VectorFormat::Svg }, SizeCase { "Pdf", VectorFormat::Pdf },
                                          SizeCase { "Hpgl", VectorFormat::Hpgl },
                                          SizeCase { "Gcode", VectorFormat::Gcode }),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FigureSize, TheReportedFigurePassesTheLimitAndAnEmptyPlaneDoesNot)
 {
