@@ -157,7 +157,9 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        SteppedTimer();
+        // On real time, at full pace: the user's moments come on real time, at random, and must
+        // fall inside the animations as well as between them.
+        panel->Timer1()->setInterval(20);
         QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [this] {
             if (!running_.empty()) ++running_.back()->ticks;
         });

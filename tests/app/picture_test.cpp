@@ -490,7 +490,9 @@ struct HeadlessHost : rollograph::RollHost {
 TEST_F(PictureTest, SavingDuringAnAnimationSavesThePictureAsItStandsAndLeavesTheAnimationAlone)
 {
     services.dialogs.saveFile = nullptr;
-    SteppedTimer();
+    // On real time, at full pace: the user's answers below come on real time too, and the
+    // animation must still be drawing when they do.
+    panel->Timer1()->setInterval(20);
     int ticks = 0;
     QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [&] {
         // Queued, like a key press: handled in the wait that follows this tick.
