@@ -2,6 +2,7 @@
 
 #include "core/recipe/near_miss.h"
 #include "core/recipe/quote.h"
+#include "tools/help_columns.h"
 
 #include <algorithm>
 #include <array>
@@ -16,26 +17,34 @@ namespace {
 // and standard output for an output that `streams` (one at most); for the others, an error.
 struct FileOption {
     std::string_view name;
-    std::optional<std::string> CommandLine::*target;  // null for an animation
+    std::optional<std::string> CommandLine::*target = nullptr;  // null for a figure or an animation
     bool streams = false;
     bool input = false;
+    std::optional<VectorFormat> figure = std::nullopt;        // one of CommandLine::figures
     std::optional<AnimationFormat> animation = std::nullopt;  // one of CommandLine::animation's files
 };
-constexpr FileOption kFileOptions[] = {
-    { "--png", &CommandLine::png, true },
-    { "--svg", &CommandLine::svg, true },
-    { "--pdf", &CommandLine::pdf, true },
-    { "--hpgl", &CommandLine::hpgl, true },
-    { "--gcode", &CommandLine::gcode, true },
-    { "--gcode-profile", &CommandLine::gcodeProfile, false, true },
-    { "--recipe", &CommandLine::recipe, true },
-    { "--from", &CommandLine::from, true, true },
-    // The animation writers go back in the file they write: a file on disk, never a stream.
-    { "--gif", nullptr, false, false, AnimationFormat::Gif },
-    { "--webm", nullptr, false, false, AnimationFormat::WebM },
-    { "--mp4", nullptr, false, false, AnimationFormat::Mp4 },
-    { "--animated-svg", nullptr, false, false, AnimationFormat::Svg },
-};
+
+// The pictures' and plots' options from their table, then the rest.
+const std::vector<FileOption>& FileOptions()
+{
+    static const std::vector<FileOption> options = [] {
+        std::vector<FileOption> all;
+        for (const PictureFileFormat& format : PictureFileFormats()) {
+            if (format.vector)
+                all.push_back({ .name = format.option, .streams = true, .figure = format.vector });
+            else
+                all.push_back({ .name = format.option, .target = &CommandLine::png, .streams = true });
+        }
+        all.push_back({ .name = "--gcode-profile", .target = &CommandLine::gcodeProfile, .input = true });
+        all.push_back({ .name = "--recipe", .target = &CommandLine::recipe, .streams = true });
+        all.push_back({ .name = "--from", .target = &CommandLine::from, .streams = true, .input = true });
+        // The animation writers go back in the file they write: a file on disk, never a stream.
+        for (const AnimationFileFormat& format : AnimationFileFormats())
+            all.push_back({ .name = format.option, .animation = format.format });
+        return all;
+    }();
+    return options;
+}
 
 // The options that take no value.
 struct FlagOption {
@@ -54,23 +63,34 @@ constexpr FlagOption kFlagOptions[] = {
 struct ServesOnly {
     std::vector<std::string_view> options, outputs;
 };
-const ServesOnly kServesOnly[] = {
-    { { "--fps", "--duration" }, { "--gif", "--webm", "--mp4", "--animated-svg" } },
-    { { "--scale" }, { "--gif", "--webm", "--mp4" } },
-    { { "--page", "--size", "--margin", "--pen", "--landscape" }, { "--svg", "--pdf", "--hpgl", "--gcode", "--stats" } },
-    { { "--layers" }, { "--svg", "--pdf", "--hpgl", "--gcode" } },
-    { { "--tolerance" }, { "--hpgl", "--gcode", "--stats" } },
-    { { "--speed" }, { "--stats" } },
-    { { "--gcode-profile" }, { "--gcode", "--stats" } },
-};
-
-// "--gif, --webm, --mp4 or --animated-svg"
-std::string EitherOf(const std::vector<std::string_view>& names)
+const std::vector<ServesOnly>& ServesOnlyRules()
 {
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        text += std::string(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
-    return text;
+    static const std::vector<ServesOnly> rules = [] {
+        std::vector<std::string_view> animations, scaled, vectors, plotted, profiled;
+        for (const AnimationFileFormat& format : AnimationFileFormats()) {
+            animations.push_back(format.option);
+            if (format.scaled) scaled.push_back(format.option);
+        }
+        for (const PictureFileFormat& format : PictureFileFormats()) {
+            if (format.vector) vectors.push_back(format.option);
+            if (format.plotted) plotted.push_back(format.option);
+            if (format.usesGcodeProfile) profiled.push_back(format.option);
+        }
+        const auto withStats = [](std::vector<std::string_view> outputs) {
+            outputs.push_back("--stats");
+            return outputs;
+        };
+        return std::vector<ServesOnly> {
+            { { "--fps", "--duration" }, animations },
+            { { "--scale" }, scaled },
+            { { "--page", "--size", "--margin", "--pen", "--landscape" }, withStats(vectors) },
+            { { "--layers" }, vectors },
+            { { "--tolerance" }, withStats(plotted) },
+            { { "--speed" }, { "--stats" } },
+            { { "--gcode-profile" }, withStats(profiled) },
+        };
+    }();
+    return rules;
 }
 
 // Refuses an option given (`given`, and the flags set in `cl`) that would do nothing: one that
@@ -86,9 +106,10 @@ bool RefuseWhatDoesNotApply(const CommandLine& cl, const std::vector<std::string
     }
     std::vector<std::string_view> options = given, outputs;
     if (cl.plot.page.landscape) options.push_back("--landscape");
-    for (const FileOption& o : kFileOptions) {
+    for (const FileOption& o : FileOptions()) {
         const bool present = o.animation ? std::any_of(cl.animation.files.begin(), cl.animation.files.end(),
                                                        [&](const auto& f) { return f.first == *o.animation; })
+                             : o.figure  ? cl.figures.contains(*o.figure)
                                          : !o.input && (cl.*(o.target)).has_value();
         if (present) outputs.push_back(o.name);
     }
@@ -96,7 +117,7 @@ bool RefuseWhatDoesNotApply(const CommandLine& cl, const std::vector<std::string
     const auto among = [](const std::vector<std::string_view>& names, std::string_view name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };
-    for (const ServesOnly& rule : kServesOnly) {
+    for (const ServesOnly& rule : ServesOnlyRules()) {
         if (std::any_of(rule.outputs.begin(), rule.outputs.end(), [&](auto o) { return among(outputs, o); })) continue;
         for (const std::string_view option : rule.options) {
             if (!among(options, option)) continue;
@@ -126,7 +147,7 @@ bool IsAnimationValue(std::string_view name)
 std::vector<std::string_view> OptionNames()
 {
     std::vector<std::string_view> names(std::begin(kInformationOptions), std::end(kInformationOptions));
-    for (const FileOption& o : kFileOptions) names.push_back(o.name);
+    for (const FileOption& o : FileOptions()) names.push_back(o.name);
     for (const FlagOption& o : kFlagOptions) names.push_back(o.name);
     names.push_back(kMaxFrames);
     names.insert(names.end(), PlotValueOptions().begin(), PlotValueOptions().end());
@@ -188,7 +209,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
 
         const auto flag = std::find_if(std::begin(kFlagOptions), std::end(kFlagOptions),
                                        [&](const FlagOption& o) { return o.name == name; });
-        const auto file = std::find_if(std::begin(kFileOptions), std::end(kFileOptions),
+        const auto file = std::find_if(FileOptions().begin(), FileOptions().end(),
                                        [&](const FileOption& o) { return o.name == name; });
         const bool information = std::find(std::begin(kInformationOptions), std::end(kInformationOptions), name) !=
                                  std::end(kInformationOptions);
@@ -201,7 +222,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
             continue;
         }
         const bool plot = IsPlotValue(name), animation = IsAnimationValue(name);
-        if (file == std::end(kFileOptions) && name != kMaxFrames && !plot && !animation) {
+        if (file == FileOptions().end() && name != kMaxFrames && !plot && !animation) {
             why = "unknown option '" + Quote(name) + "'" + DidYouMean(name, OptionNames());
             return std::nullopt;
         }
@@ -246,6 +267,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
         }
         if (file->animation)
             cl.animation.files.emplace_back(*file->animation, *value);
+        else if (file->figure)
+            cl.figures[*file->figure] = std::string(*value);
         else
             cl.*(file->target) = std::string(*value);
     }

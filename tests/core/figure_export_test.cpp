@@ -40,6 +40,15 @@ public:
 
 constexpr std::string_view kRecipe = "rollograph-recipe 1\nEditN=0.25\nSetting\nStart\n";
 
+// Every vector format, from the table.
+std::vector<VectorFormat> VectorFormats()
+{
+    std::vector<VectorFormat> formats;
+    for (const PictureFileFormat& row : PictureFileFormats())
+        if (row.vector) formats.push_back(*row.vector);
+    return formats;
+}
+
 std::string Export(std::string_view recipe, VectorFormat format, const PageSetup& setup = { })
 {
     std::ostringstream out;
@@ -75,14 +84,15 @@ TEST(FigureExport, SvgTraceIsThePenPathOfTheReplay)
 
 TEST(FigureExport, SvgAndPdfCarryTheRecipeBackAndThePlotterFormatsNone)
 {
-    for (const VectorFormat format : { VectorFormat::Svg, VectorFormat::Pdf }) {
-        std::string why;
-        const std::optional<std::string> back = FindRecipeText(Export(kRecipe, format), why);
-        ASSERT_TRUE(back) << why;
-        EXPECT_EQ(*back, kRecipe);
-    }
-    for (const VectorFormat format : { VectorFormat::Hpgl, VectorFormat::Gcode }) {
-        EXPECT_EQ(Export(kRecipe, format).find("rollograph-recipe"), std::string::npos);
+    for (const VectorFormat format : VectorFormats()) {
+        if (FileFormatOf(format).carriesRecipe) {
+            std::string why;
+            const std::optional<std::string> back = FindRecipeText(Export(kRecipe, format), why);
+            ASSERT_TRUE(back) << why;
+            EXPECT_EQ(*back, kRecipe);
+        } else {
+            EXPECT_EQ(Export(kRecipe, format).find("rollograph-recipe"), std::string::npos);
+        }
     }
 }
 
@@ -103,7 +113,7 @@ TEST(FigureExport, RecipeThatCannotRunOrAPageThatCannotBeWritesNothing)
     for (const Case& c : cases) {
         PageSetup setup;
         setup.figureWidthMm = c.figureWidthMm;
-        for (const VectorFormat format : { VectorFormat::Svg, VectorFormat::Pdf, VectorFormat::Hpgl, VectorFormat::Gcode }) {
+        for (const VectorFormat format : VectorFormats()) {
             std::ostringstream out;
             const ExportResult result = ExportFigure(c.recipe, format, setup, out);
             EXPECT_FALSE(result) << c.recipe;
@@ -232,7 +242,7 @@ TEST_P(FaultCase, LiveFiguresAndTheReplayedRecipeGiveTheSameBytes)
 {
     const Live live(GetParam().words);
     ASSERT_TRUE(live.recipe) << live.leftOut;
-    for (const VectorFormat format : { VectorFormat::Svg, VectorFormat::Pdf, VectorFormat::Hpgl, VectorFormat::Gcode }) {
+    for (const VectorFormat format : VectorFormats()) {
         PageSetup setup;
         setup.layers = kAllLayers;
         std::ostringstream fromPlane, fromRecipe;
