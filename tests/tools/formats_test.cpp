@@ -98,9 +98,13 @@ TEST(FormatTable, EveryFormatIsAnOptionOfTheTwinWithItsHelpAndItsKindInMessages)
         EXPECT_EQ(targets[0].kind, row.kind);
         EXPECT_EQ(targets[0].vector, row.vector);
     }
+    // The help's words, filled into lines, joined again.
+    std::string words;
+    std::istringstream in(help);
+    for (std::string word; in >> word;) words += (words.empty() ? "" : " ") + word;
     for (const AnimationFileFormat& row : AnimationFileFormats()) {
         EXPECT_NE(help.find(std::string(row.option) + " FILE"), std::string::npos) << row.option;
-        EXPECT_NE(help.find(std::string(row.description)), std::string::npos) << row.option;
+        EXPECT_NE(words.find(std::string(row.description)), std::string::npos) << row.option;
     }
 }
 
