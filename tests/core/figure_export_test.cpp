@@ -4,8 +4,8 @@
 // and a recipe that cannot be carried is said to be left out.
 
 #include "core/figures/figure_export.h"
-#include "core/figures/figure_file.h"
 #include "core/figures/plane_figures.h"
+#include "core/figures/xml_recipe.h"
 #include "core/figures/xml_text.h"
 #include "core/picture_testing.h"
 #include "core/recipe/recipe.h"
@@ -39,6 +39,12 @@ public:
 };
 
 constexpr std::string_view kRecipe = "rollograph-recipe 1\nEditN=0.25\nSetting\nStart\n";
+
+// The recipe an SVG or a PDF carries, as the figure file reader finds it.
+std::optional<std::string> FindRecipeText(const std::string& picture, std::string& why)
+{
+    return picture.starts_with("%PDF-") ? FindPdfRecipe(picture, why) : FindSvgRecipe(picture, why);
+}
 
 // Every vector format, from the table.
 std::vector<VectorFormat> VectorFormats()
@@ -227,7 +233,9 @@ const Fault kFaults[] = {
     { "NoncharacterInAFieldText", { "EditN=0.1\xEF\xBF\xBE", "EditV2=\xEF\xBF\xBF", "Setting", "Start" },
       [](const std::string& svg) {
           std::string why;
-          const std::optional<Recipe> back = ReadFigureRecipe(svg, why);
+          const std::optional<std::string> text = FindSvgRecipe(svg, why);
+          ASSERT_TRUE(text) << why;
+          const std::optional<Recipe> back = ReadRecipe(*text, why);
           ASSERT_TRUE(back) << why;
           EXPECT_EQ(back->commands[0].text, "0.1\xEF\xBF\xBE");
           EXPECT_EQ(back->commands[1].text, "\xEF\xBF\xBF");

@@ -216,7 +216,9 @@ TEST(ThetaRhoEdge, TheBoxsCornersAreDrawnAlongTheEdgeAndAnEmptyPlaneHasOnlyComme
     for (const Polar& q : pattern.points) {
         EXPECT_LE(q.rho, 1);
         // At the centre the arm may still turn towards the corner.
-        if (q.rho > 0) EXPECT_NEAR(q.theta, kPi / 4, 0.01);
+        if (q.rho > 0) {
+            EXPECT_NEAR(q.theta, kPi / 4, 0.01);
+        }
     }
 }
 

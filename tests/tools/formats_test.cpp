@@ -53,8 +53,11 @@ TEST(FormatTable, EveryFormatHasOneRowAndTheDialogsFiltersReadAsTheyAlwaysHave)
             EXPECT_EQ(&FileFormatOf(*row.vector), &row);
             EXPECT_NE(row.write, nullptr) << row.kind;
         }
-        for (const std::string_view extension : row.extensions)
-            if (!extension.empty()) EXPECT_TRUE(extensions.emplace(extension).second) << extension;
+        for (const std::string_view extension : row.extensions) {
+            if (!extension.empty()) {
+                EXPECT_TRUE(extensions.emplace(extension).second) << extension;
+            }
+        }
         EXPECT_TRUE(options.emplace(row.option).second) << row.option;
     }
     EXPECT_EQ(filters, pictures);
@@ -120,8 +123,11 @@ TEST(FormatTable, TheReadmeTheMetadataAndThePackageNameEveryFormat)
         EXPECT_NE(readme.find(kind), std::string::npos) << kind;
         EXPECT_NE(described.find(kind), std::string::npos) << kind;
         EXPECT_NE(package.find(kind), std::string::npos) << kind;
-        for (const std::string_view extension : row.extensions)
-            if (!extension.empty()) EXPECT_NE(readme.find("." + std::string(extension)), std::string::npos) << extension;
+        for (const std::string_view extension : row.extensions) {
+            if (!extension.empty()) {
+                EXPECT_NE(readme.find("." + std::string(extension)), std::string::npos) << extension;
+            }
+        }
     }
     for (const AnimationFileFormat& row : AnimationFileFormats()) {
         const std::string kind(row.kind), option(row.option);

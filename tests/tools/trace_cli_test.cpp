@@ -1,6 +1,6 @@
 // rollograph-trace run as a program: its output, exit status and PNG file.
 
-#include "core/figures/animation_recipe.h"
+#include "core/animation/animation_recipe.h"
 #include "core/figures/figure_export.h"
 #include "support/run_program.h"
 

@@ -8,11 +8,11 @@ namespace rollograph {
 namespace {
 
 const AnimationFileFormat kFormats[] = {
-    { AnimationFormat::Gif, "GIF", "GIF animation", "gif", "--gif", "image/gif", true,
+    { AnimationFormat::Gif, "GIF", "GIF", "animation", "gif", "--gif", "image/gif", true,
       "an animated GIF (lossless, looping)" },
-    { AnimationFormat::WebM, "WebM", "WebM video", "webm", "--webm", "video/webm", true, "a WebM (VP9) video" },
-    { AnimationFormat::Mp4, "MP4", "MP4 video", "mp4", "--mp4", "video/mp4", true, "an MP4 (H.264) video" },
-    { AnimationFormat::Svg, "animated SVG", "SVG animation", "svg", "--animated-svg", "image/svg+xml", false,
+    { AnimationFormat::WebM, "WebM", "WebM", "video", "webm", "--webm", "video/webm", true, "a WebM (VP9) video" },
+    { AnimationFormat::Mp4, "MP4", "MP4", "video", "mp4", "--mp4", "video/mp4", true, "an MP4 (H.264) video" },
+    { AnimationFormat::Svg, "animated SVG", "SVG", "animation", "svg", "--animated-svg", "image/svg+xml", false,
       "an SVG whose trace is drawn on by a stroke animation" },
 };
 
@@ -22,7 +22,7 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 std::string AnimationFileFormat::Filter() const
 {
-    return std::string(filterName) + " (*." + std::string(extension) + ")";
+    return std::string(name) + " " + std::string(noun) + " (*." + std::string(extension) + ")";
 }
 
 std::span<const AnimationFileFormat> AnimationFileFormats() { return kFormats; }

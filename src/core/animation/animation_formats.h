@@ -13,14 +13,15 @@ enum class AnimationFormat { Gif, WebM, Mp4, Svg };
 struct AnimationFileFormat {
     AnimationFormat format;
     std::string_view kind;        // as messages name a file of it: "GIF", "animated SVG"
-    std::string_view filterName;  // the save dialog's "KIND NOUN": "GIF animation"
+    std::string_view name;        // as the dialogs name it: "GIF", "SVG"
+    std::string_view noun;        // the save dialog's filter's noun: "animation", "video"
     std::string_view extension;   // lower case, without the dot: "gif"
     std::string_view option;      // the twin's output option: "--gif"
     std::string_view mediaType;   // "image/gif"
     bool scaled = false;          // a picture of pixels, 500 or 1000 a side (--scale)
     std::string_view description; // the twin's --help: what the file holds, a phrase
 
-    // "GIF animation (*.gif)".
+    // The save dialog's filter, "NAME NOUN (*.EXTENSION)": "GIF animation (*.gif)".
     std::string Filter() const;
 };
 

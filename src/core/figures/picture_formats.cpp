@@ -20,7 +20,8 @@ namespace {
 const PictureFileFormat kFormats[] = {
     { .vector = std::nullopt,
       .kind = "PNG",
-      .filterName = "PNG image",
+      .name = "PNG",
+      .noun = "image",
       .extensions = { "png", "" },
       .option = "--png",
       .mediaType = "image/png",
@@ -31,7 +32,8 @@ const PictureFileFormat kFormats[] = {
               "then go to standard error)" },
     { .vector = VectorFormat::Svg,
       .kind = "SVG",
-      .filterName = "SVG image",
+      .name = "SVG",
+      .noun = "image",
       .extensions = { "svg", "" },
       .option = "--svg",
       .mediaType = "image/svg+xml",
@@ -47,7 +49,8 @@ const PictureFileFormat kFormats[] = {
               "is left out, and standard error says so" },
     { .vector = VectorFormat::Pdf,
       .kind = "PDF",
-      .filterName = "PDF document",
+      .name = "PDF",
+      .noun = "document",
       .extensions = { "pdf", "" },
       .option = "--pdf",
       .mediaType = "application/pdf",
@@ -59,7 +62,8 @@ const PictureFileFormat kFormats[] = {
       .help = "the same as a one-page PDF document, its layers optional content groups" },
     { .vector = VectorFormat::Hpgl,
       .kind = "HPGL",
-      .filterName = "HP-GL plot",
+      .name = "HP-GL",
+      .noun = "plot",
       .extensions = { "hpgl", "plt" },
       .option = "--hpgl",
       .mediaType = "application/vnd.hp-hpgl",
@@ -74,7 +78,8 @@ const PictureFileFormat kFormats[] = {
               "rounding to the units alone strays up to 0.018 mm" },
     { .vector = VectorFormat::Gcode,
       .kind = "G-code",
-      .filterName = "G-code program",
+      .name = "G-code",
+      .noun = "program",
       .extensions = { "gcode", "nc" },
       .option = "--gcode",
       .mediaType = "text/x-gcode",
@@ -89,7 +94,8 @@ const PictureFileFormat kFormats[] = {
               "and back to it, the pen lifted, lowered and fed as the profile says" },
     { .vector = VectorFormat::ThetaRho,
       .kind = "Theta-Rho",
-      .filterName = "Theta-Rho pattern",
+      .name = "Theta-Rho",
+      .noun = "pattern",
       .extensions = { "thr", "" },
       .option = "--thr",
       .mediaType = "text/plain",
@@ -111,7 +117,7 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 std::string PictureFileFormat::Filter() const
 {
-    std::string filter = std::string(filterName) + " (";
+    std::string filter = std::string(name) + " " + std::string(noun) + " (";
     for (const std::string_view extension : extensions) {
         if (extension.empty()) continue;
         if (filter.back() != '(') filter += ' ';

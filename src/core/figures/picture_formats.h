@@ -28,8 +28,9 @@ using FigureWriter = void (*)(std::ostream& out, const PlaneFigures& figures, co
 
 struct PictureFileFormat {
     std::optional<VectorFormat> vector;  // none: the bitmap's pixels (PNG)
-    std::string_view kind;               // as messages name a file of it: "PNG", "G-code"
-    std::string_view filterName;         // the save dialog's "KIND NOUN": "PNG image"
+    std::string_view kind;  // as the twin's messages name a file of it: "PNG", "HPGL"
+    std::string_view name;  // as the dialogs name it: "PNG", "HP-GL"
+    std::string_view noun;  // the save dialog's filter's noun: "image", "plot"
     // Lower case, without the dot; the first is the one proposed, an empty one is unused.
     std::array<std::string_view, 2> extensions;
     std::string_view option;     // the twin's output option: "--png"
@@ -48,7 +49,8 @@ struct PictureFileFormat {
     // The twin's --help for the option: what writing FILE does, one paragraph.
     std::string_view help;
 
-    // "PNG image (*.png)", "HP-GL plot (*.hpgl *.plt)".
+    // The save dialog's filter, "NAME NOUN (*.EXTENSION ...)": "PNG image (*.png)",
+    // "HP-GL plot (*.hpgl *.plt)".
     std::string Filter() const;
     // Whether `extension` (without the dot, any case) is one of the format's.
     bool HasExtension(std::string_view extension) const;
