@@ -5,6 +5,7 @@
 #include "tools/help_columns.h"
 #include "tools/plot_options.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,11 +105,10 @@ constexpr std::string_view kHelpOptions = R"(      --fps N          each frame o
       --recipe FILE    when the words are done, write the recipe of the picture to
                        FILE: the words that made it, from the last set-up that
                        fixed the whole state on
-      --from FILE      start from the recipe in FILE, replayed without output, and
-                       then run the words; FILE is a recipe text, or a PNG, SVG,
-                       PDF, GIF, WebM or MP4 file written by the program or by
-                       rollograph-trace; FILE - is standard input
-      --closing        when the words are done, print after how many turns the
+)";
+
+// After --from.
+constexpr std::string_view kHelpAfterFrom = R"(      --closing        when the words are done, print after how many turns the
                        figure that the fields and toggles describe closes, worked
                        out exactly from the field texts: "closes TURNS turns K
                        frames" (TURNS a whole number or a fraction such as 7/2, K
@@ -192,12 +192,30 @@ std::string OutputsHelp()
     return help;
 }
 
+// --from, with every format that carries the recipe.
+std::string FromHelp()
+{
+    std::vector<std::string> names;
+    const auto add = [&](std::string_view name) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+    };
+    for (const PictureFileFormat& format : PictureFileFormats())
+        if (format.carriesRecipe) add(format.name);
+    // Every animation carries its recipe.
+    for (const AnimationFileFormat& format : AnimationFileFormats()) add(format.name);
+    return OptionHelp("--from FILE", "start from the recipe in FILE, replayed without output, and then run the "
+                                     "words; FILE is a recipe text, or a " + EitherOf(names) +
+                                         " file written by the program or by rollograph-trace; FILE - is "
+                                         "standard input");
+}
+
 } // namespace
 
 std::string_view UsageLine() { return kUsage; }
 std::string_view HelpText()
 {
-    static const std::string help = std::string(kHelp) + OutputsHelp() + std::string(kHelpOptions) + "\n" +
+    static const std::string help = std::string(kHelp) + OutputsHelp() + std::string(kHelpOptions) + FromHelp() +
+                                    std::string(kHelpAfterFrom) + "\n" +
                                     PlotOptionsHelp() + std::string(kHelpTail);
     return help;
 }
