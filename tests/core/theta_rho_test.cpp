@@ -162,7 +162,7 @@ TEST_P(ThetaRho, TheTablesSpiralKeepsWithinTheToleranceOfTheTrace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, ThetaRho, testing::ValuesIn(kTraces),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Trace>& test) { return std::string(test.param.name); });
 
 TEST(ThetaRhoTurns, ThetaRunsOnAcrossTurnsTheWayTheTraceGoes)
 {

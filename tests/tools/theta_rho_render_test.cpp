@@ -153,7 +153,7 @@ TEST_P(ThetaRhoRender, TheTablesPathDrawsTheSvgsTrace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gallery, ThetaRhoRender, testing::ValuesIn(kGallery),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Gallery>& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace rollograph
