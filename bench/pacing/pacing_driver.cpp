@@ -6,6 +6,7 @@
 //   rollograph_pacing [SLIDER]     SLIDER: the slider position, 1 (top, the default) to 10
 
 #include "app/ControlPanel.h"
+#include "app/services.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -41,15 +42,15 @@ int main(int argc, char** argv)
 {
     const int slider = argc > 1 ? std::atoi(argv[1]) : 1;
     QApplication app(argc, argv);
-    new TControl_Panel();
-    TControl_Panel* panel = Control_Panel;
+    rollograph::app::Services services;
+    auto* panel = new TControl_Panel(services);
 
     bool rolling = false;
     std::vector<Clock::time_point> ticks;
     ticks.reserve(4096);
     double cpuAtFirstTick = 0;
     // Connected after the panel's own handler, so it runs once Timer1Timer has run.
-    QObject::connect(panel->Timer1, &QTimer::timeout, [&] {
+    QObject::connect(panel->Timer1(), &QTimer::timeout, [&] {
         if (!rolling) return;
         ticks.push_back(Clock::now());
         if (ticks.size() == 1) cpuAtFirstTick = CpuSeconds();
@@ -58,13 +59,13 @@ int main(int argc, char** argv)
     int exitCode = 0;
     // Well after the first tick, which comes a second after start and sets the slider's period.
     QTimer::singleShot(1500, [&] {
-        panel->TrackBar1->setValue(slider);
-        panel->Button2->click();  // "Setting"
+        panel->TrackBar1()->setValue(slider);
+        panel->Button2()->click();  // "Setting"
         // Let the new period take effect at the next tick, as the slider would.
         QTimer::singleShot(300, [&] {
             const Clock::time_point clicked = Clock::now();
             rolling = true;
-            panel->Start_Button->click();  // "Start": returns when the animation has ended
+            panel->Start_Button()->click();  // "Start": returns when the animation has ended
             const Clock::time_point ended = Clock::now();
             const double cpuAtEnd = CpuSeconds();
             rolling = false;

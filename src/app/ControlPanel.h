@@ -3,8 +3,12 @@
 // and placed as designed; its methods are the event handlers. The logic is the core's Panel:
 // each handler turns its event into a command of the panel and shows the state that comes
 // back. The window also starts the drawing plane, opens figures (from files, the clipboard and
-// the last figure kept), runs undo and redo, and keeps the last figure.
+// the last figure kept), runs undo and redo, and keeps the last figure. Its parts: the design's
+// controls and the state shown on them (ControlPanel.cpp), the commands' wiring
+// (control_panel_commands.cpp), the figures taken over and the undo queue
+// (control_panel_figures.cpp), and the window's place (control_panel_place.cpp).
 
+#include "app/click_label.h"
 #include "app/last_figure.h"
 #include "app/open_figure.h"
 #include "core/mechanism/closing.h"
@@ -19,7 +23,6 @@
 #include <string>
 
 #include <QKeySequence>
-#include <QLabel>
 #include <QList>
 #include <QMargins>
 #include <QPointer>
@@ -32,32 +35,15 @@ class QDragEnterEvent;
 class QDropEvent;
 class QHideEvent;
 class QLineEdit;
-class QMouseEvent;
 class QPushButton;
 class QSlider;
 class QTimer;
 class TDraw2D;
 
+namespace rollograph::app {
+class Services;
+}
 
-// A one-line caption that sizes itself to its text, never takes the focus, and reports a
-// click of the left button (pressed and released over it).
-class ClickLabel : public QLabel {
-    Q_OBJECT
-public:
-    ClickLabel(const QString& caption, QWidget* parent);
-    // Sets the caption and fits the label to it.
-    void SetCaption(const QString& caption);
-
-signals:
-    void clicked();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    bool pressed_ = false;
-};
 
 class TControl_Panel : public QWidget {
     Q_OBJECT
@@ -66,8 +52,8 @@ class TControl_Panel : public QWidget {
 
 public:
     // Builds the panel, runs its creation handler Setting (which creates and shows the
-    // drawing plane) and shows the panel.
-    explicit TControl_Panel(QWidget* parent = nullptr);
+    // drawing plane) and shows the panel. Both windows use `services`, which must outlive them.
+    explicit TControl_Panel(rollograph::app::Services& services, QWidget* parent = nullptr);
     ~TControl_Panel() override;
 
     // The panel's logic and state; it lives as long as the window, that is for the whole run.
@@ -76,47 +62,47 @@ public:
     // Its mechanism and plane.
     rollograph::Mechanism& State;
 
-    // The controls, in the order of the design.
-    QPushButton* Start_Button;
-    QPushButton* Button1;
-    ClickLabel* StaticText5;
-    QLineEdit* EditX1;
-    QLineEdit* EditX2;
-    QLineEdit* EditY1;
-    QLineEdit* EditY2;
-    ClickLabel* StaticText2;
-    ClickLabel* StaticText7;
-    QLineEdit* EditR2;
-    QPushButton* Button2;
-    ClickLabel* StaticText1;
-    ClickLabel* StaticText3;
-    ClickLabel* StaticText4;
-    QLineEdit* EditR0;
-    ClickLabel* StaticText6;
-    ClickLabel* StaticText8;
-    ClickLabel* StaticText9;
-    QLineEdit* EditP;
-    ClickLabel* StaticText10;
-    ClickLabel* StaticText11;
-    QLineEdit* EditN;
-    ClickLabel* StaticText12;
-    ClickLabel* StaticText13;
-    QLineEdit* EditR1;
-    ClickLabel* StaticText14;
-    ClickLabel* StaticText15;
-    QLineEdit* EditV1;
-    QLineEdit* EditV2;
-    ClickLabel* StaticText16;
-    ClickLabel* StaticText17;
-    ClickLabel* StaticText18;
-    ClickLabel* StaticText19;
-    ClickLabel* StaticText20;
-    ClickLabel* StaticText21;
-    QSlider* TrackBar1;
-    ClickLabel* StaticText23;
-    ClickLabel* StaticText24;
-    ClickLabel* StaticText25;
-    QTimer* Timer1;
+    // The controls, in the order of the design, and the pacing timer.
+    QPushButton* Start_Button() const { return Start_Button_; }
+    QPushButton* Button1() const { return Button1_; }
+    ClickLabel* StaticText5() const { return StaticText5_; }
+    QLineEdit* EditX1() const { return EditX1_; }
+    QLineEdit* EditX2() const { return EditX2_; }
+    QLineEdit* EditY1() const { return EditY1_; }
+    QLineEdit* EditY2() const { return EditY2_; }
+    ClickLabel* StaticText2() const { return StaticText2_; }
+    ClickLabel* StaticText7() const { return StaticText7_; }
+    QLineEdit* EditR2() const { return EditR2_; }
+    QPushButton* Button2() const { return Button2_; }
+    ClickLabel* StaticText1() const { return StaticText1_; }
+    ClickLabel* StaticText3() const { return StaticText3_; }
+    ClickLabel* StaticText4() const { return StaticText4_; }
+    QLineEdit* EditR0() const { return EditR0_; }
+    ClickLabel* StaticText6() const { return StaticText6_; }
+    ClickLabel* StaticText8() const { return StaticText8_; }
+    ClickLabel* StaticText9() const { return StaticText9_; }
+    QLineEdit* EditP() const { return EditP_; }
+    ClickLabel* StaticText10() const { return StaticText10_; }
+    ClickLabel* StaticText11() const { return StaticText11_; }
+    QLineEdit* EditN() const { return EditN_; }
+    ClickLabel* StaticText12() const { return StaticText12_; }
+    ClickLabel* StaticText13() const { return StaticText13_; }
+    QLineEdit* EditR1() const { return EditR1_; }
+    ClickLabel* StaticText14() const { return StaticText14_; }
+    ClickLabel* StaticText15() const { return StaticText15_; }
+    QLineEdit* EditV1() const { return EditV1_; }
+    QLineEdit* EditV2() const { return EditV2_; }
+    ClickLabel* StaticText16() const { return StaticText16_; }
+    ClickLabel* StaticText17() const { return StaticText17_; }
+    ClickLabel* StaticText18() const { return StaticText18_; }
+    ClickLabel* StaticText19() const { return StaticText19_; }
+    ClickLabel* StaticText20() const { return StaticText20_; }
+    ClickLabel* StaticText21() const { return StaticText21_; }
+    QSlider* TrackBar1() const { return TrackBar1_; }
+    ClickLabel* StaticText23() const { return StaticText23_; }
+    ClickLabel* StaticText24() const { return StaticText24_; }
+    ClickLabel* StaticText25() const { return StaticText25_; }
+    QTimer* Timer1() const { return Timer1_; }
 
     // The texts of the eleven edit fields as they stand.
     rollograph::FieldTexts Fields() const;
@@ -155,7 +141,10 @@ public slots:
     void SetSmysl2();
     // The four switches by key and in the context menu: checkable entries ("Circle 1 Rolls
     // Inside", Ctrl+1 … "Circle 2 Turns +", Ctrl+4) that run the same commands as the clicks.
-    QAction* ToggleAction(rollograph::Toggle toggle) const { return toggleActions_[static_cast<int>(toggle)]; }
+    QAction* ToggleAction(rollograph::Toggle toggle) const
+    {
+        return toggleActions_[static_cast<std::size_t>(toggle)];
+    }
     // A tick of Timer1: the next period from the slider, then the mechanism's tick.
     void Timer1Timer();
     // Brings the panel back after it was closed (closing only hides it) or minimised, and
@@ -199,6 +188,14 @@ protected:
 
 private:
     class Host;
+    // Creates the design's controls, in the order of its fields, and the pacing timer.
+    void BuildControls();
+    // The controls' signals to their handlers.
+    void ConnectControls();
+    // The window actions whose keys the panel takes too (app/window_actions.h), and the switches.
+    void AddKeys();
+    // The designed outer frame, on the screen.
+    void PlaceAsDesigned();
     std::array<QLineEdit*, rollograph::kFieldCount> Edits() const;
     ClickLabel* Caption(rollograph::Toggle toggle) const;
     void RunToggle(rollograph::Toggle toggle);
@@ -229,6 +226,48 @@ private:
     void FitOuterFrame();
     void HoldPlace();
 
+    // The controls, in the order of the design, and the pacing timer.
+    QPushButton* Start_Button_ = nullptr;
+    QPushButton* Button1_ = nullptr;
+    ClickLabel* StaticText5_ = nullptr;
+    QLineEdit* EditX1_ = nullptr;
+    QLineEdit* EditX2_ = nullptr;
+    QLineEdit* EditY1_ = nullptr;
+    QLineEdit* EditY2_ = nullptr;
+    ClickLabel* StaticText2_ = nullptr;
+    ClickLabel* StaticText7_ = nullptr;
+    QLineEdit* EditR2_ = nullptr;
+    QPushButton* Button2_ = nullptr;
+    ClickLabel* StaticText1_ = nullptr;
+    ClickLabel* StaticText3_ = nullptr;
+    ClickLabel* StaticText4_ = nullptr;
+    QLineEdit* EditR0_ = nullptr;
+    ClickLabel* StaticText6_ = nullptr;
+    ClickLabel* StaticText8_ = nullptr;
+    ClickLabel* StaticText9_ = nullptr;
+    QLineEdit* EditP_ = nullptr;
+    ClickLabel* StaticText10_ = nullptr;
+    ClickLabel* StaticText11_ = nullptr;
+    QLineEdit* EditN_ = nullptr;
+    ClickLabel* StaticText12_ = nullptr;
+    ClickLabel* StaticText13_ = nullptr;
+    QLineEdit* EditR1_ = nullptr;
+    ClickLabel* StaticText14_ = nullptr;
+    ClickLabel* StaticText15_ = nullptr;
+    QLineEdit* EditV1_ = nullptr;
+    QLineEdit* EditV2_ = nullptr;
+    ClickLabel* StaticText16_ = nullptr;
+    ClickLabel* StaticText17_ = nullptr;
+    ClickLabel* StaticText18_ = nullptr;
+    ClickLabel* StaticText19_ = nullptr;
+    ClickLabel* StaticText20_ = nullptr;
+    ClickLabel* StaticText21_ = nullptr;
+    QSlider* TrackBar1_ = nullptr;
+    ClickLabel* StaticText23_ = nullptr;
+    ClickLabel* StaticText24_ = nullptr;
+    ClickLabel* StaticText25_ = nullptr;
+    QTimer* Timer1_ = nullptr;
+    rollograph::app::Services& services_;
     std::unique_ptr<Host> host_;
     std::array<QAction*, rollograph::kToggleCount> toggleActions_ { };
     std::unique_ptr<rollograph::app::LastFigure> lastFigure_;

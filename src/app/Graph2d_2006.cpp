@@ -1,6 +1,7 @@
 #include "app/Graph2d_2006.h"
 
 #include "app/about.h"
+#include "app/design_font.h"
 #include "app/application.h"
 #include "app/error_report.h"
 #include "app/figure_statistics.h"
@@ -9,6 +10,7 @@
 #include "app/picture.h"
 #include "app/print_figure.h"
 #include "app/save_animation.h"
+#include "app/services.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -22,24 +24,12 @@
 
 TDraw2D* Draw2D = nullptr;
 
-namespace {
-
-// The design font; the plane draws no text, but the window carries it like every form.
-QFont DesignFont()
-{
-    QFont font;
-    font.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("Nimbus Sans"),
-                       QStringLiteral("DejaVu Sans") });
-    font.setPixelSize(10);
-    return font;
-}
-
-} // namespace
-
-TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), plane_(plane)
+TDraw2D::TDraw2D(rollograph::Plane& plane, rollograph::app::Services& services, QWidget* parent)
+    : QWidget(parent), plane_(plane), services_(services)
 {
     setWindowTitle(QStringLiteral("2D Graphic Plane"));
-    setFont(DesignFont());
+    // The design font; the plane draws no text, but the window carries it like every form.
+    setFont(rollograph::app::SansFont(10));
     // Every paint covers its region completely: the bitmap, and white beyond it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -52,85 +42,28 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, QWidget* parent) : QWidget(parent), p
         if (!r.Empty()) update(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     });
 
-    // The picture's commands, by key while the window is active and from its context menu.
-    savePicture_ = new QAction(QStringLiteral("Save Picture\u2026"), this);
-    savePicture_->setShortcut(QKeySequence::Save);
-    connect(savePicture_, &QAction::triggered, this, [this] { SavePicture(); });
-    saveAnimation_ = new QAction(QStringLiteral("Save Animation\u2026"), this);
-    saveAnimation_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    connect(saveAnimation_, &QAction::triggered, this, [this] { SaveAnimation(); });
-    copyPicture_ = new QAction(QStringLiteral("Copy Picture"), this);
-    copyPicture_->setShortcut(QKeySequence::Copy);
-    connect(copyPicture_, &QAction::triggered, this, &TDraw2D::CopyPicture);
-    openFigure_ = new QAction(QStringLiteral("Open Figure\u2026"), this);
-    openFigure_->setShortcut(QKeySequence::Open);
-    connect(openFigure_, &QAction::triggered, this, &TDraw2D::openFigureRequested);
-    closingTurns_ = new QAction(QStringLiteral("Turns to Close the Figure"), this);
-    closingTurns_->setEnabled(false);
-    connect(closingTurns_, &QAction::triggered, this, &TDraw2D::closingTurnsRequested);
-    showPanel_ = new QAction(QStringLiteral("Show Control Panel"), this);
-    connect(showPanel_, &QAction::triggered, this, &TDraw2D::ShowControlPanel);
-    undo_ = new QAction(QStringLiteral("Undo"), this);
-    undo_->setShortcuts(QKeySequence::Undo);
-    connect(undo_, &QAction::triggered, this, &TDraw2D::undoRequested);
-    redo_ = new QAction(QStringLiteral("Redo"), this);
-    redo_->setShortcuts({ QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) });
-    connect(redo_, &QAction::triggered, this, &TDraw2D::redoRequested);
-    paste_ = new QAction(QStringLiteral("Paste Figure"), this);
-    paste_->setShortcut(QKeySequence::Paste);
-    connect(paste_, &QAction::triggered, this, &TDraw2D::pasteRequested);
-    reopen_ = new QAction(QStringLiteral("Reopen Last Figure"), this);
-    connect(reopen_, &QAction::triggered, this, &TDraw2D::reopenRequested);
-    print_ = new QAction(QStringLiteral("Print\u2026"), this);
-    print_->setShortcut(QKeySequence::Print);
-    connect(print_, &QAction::triggered, this, [this] { PrintFigure(); });
-    stop_ = new QAction(QStringLiteral("Stop"), this);
-    stop_->setShortcut(Qt::Key_Escape);
-    connect(stop_, &QAction::triggered, this, &TDraw2D::stopRequested);
-    about_ = new QAction(QStringLiteral("About Rollograph"), this);
-    connect(about_, &QAction::triggered, this, [this] { rollograph::app::ShowAbout(this); });
-    exit_ = new QAction(QStringLiteral("Exit"), this);
-    exit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(exit_, &QAction::triggered, this, &TDraw2D::exitRequested);
-    // The keyboard's way to the context menu, which Qt gives only the Menu key on its own.
-    auto* menuKey = new QAction(this);
-    menuKey->setShortcuts({ QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu) });
-    connect(menuKey, &QAction::triggered, this, [this] { PopUpMenu(mapToGlobal(rect().center())); });
-    for (QAction* action : { undo_, redo_, savePicture_, saveAnimation_, copyPicture_, paste_, openFigure_, print_, stop_,
-                             exit_, menuKey }) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-    }
+    // The window's commands, by key while the window is active and from its context menu.
     menu_ = new QMenu(this);
-    menu_->addAction(undo_);
-    menu_->addAction(redo_);
-    menu_->addAction(stop_);
-    menu_->addSeparator();
-    menu_->addAction(savePicture_);
-    menu_->addAction(saveAnimation_);
-    menu_->addAction(copyPicture_);
-    menu_->addAction(paste_);
-    menu_->addAction(openFigure_);
-    menu_->addAction(reopen_);
-    menu_->addSeparator();
-    menu_->addAction(QStringLiteral("Page Setup\u2026"), this, [this] { OpenPageSetup(); });
-    menu_->addAction(QStringLiteral("Print Preview\u2026"), this, [this] { PrintFigure(nullptr, true); });
-    menu_->addAction(print_);
-    menu_->addAction(QStringLiteral("Figure Statistics\u2026"), this, [this] { ShowFigureStatistics(); });
-    menu_->addSeparator();
-    menu_->addAction(closingTurns_);
-    menu_->addSeparator();
-    menu_->addAction(showPanel_);
-    menu_->addSeparator();
-    menu_->addAction(about_);
-    menu_->addAction(exit_);
+    for (const rollograph::app::WindowAction& row : rollograph::app::WindowActions()) {
+        auto* action = new QAction(row.text, this);
+        actions_[static_cast<std::size_t>(row.command)] = action;
+        connect(action, &QAction::triggered, this, [this, run = row.run] { run(*this, this); });
+        if (!row.keys.isEmpty()) {
+            action->setShortcuts(row.keys);
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action);
+        }
+        if (row.text.isEmpty()) continue;
+        if (row.newGroup) menu_->addSeparator();
+        menu_->addAction(action);
+    }
+    Action(rollograph::app::WindowCommand::ClosingTurns)->setEnabled(false);
     // A disabled entry says why in its tooltip.
     menu_->setToolTipsVisible(true);
     // The keys work whatever the menu last showed; a step that is not there does nothing.
     connect(menu_, &QMenu::aboutToHide, this, [this] {
-        undo_->setEnabled(true);
-        redo_->setEnabled(true);
-        stop_->setEnabled(true);
+        for (const rollograph::app::WindowAction& row : rollograph::app::WindowActions())
+            if (row.enabled && !row.keys.isEmpty()) Action(row.command)->setEnabled(true);
     });
     setAcceptDrops(true);
 }
@@ -151,12 +84,12 @@ void TDraw2D::SetPlaneSize(int W, int H)
 void TDraw2D::SavePicture(QWidget* owner)
 {
     namespace app = rollograph::app;
-    app::RunHandler([&] {
+    app::RunHandler(services_, [&] {
         const FigureFacts facts = figureSource_ ? figureSource_() : FigureFacts { };
         // The picture is taken as the dialog is confirmed: what the plane shows then.
         const QPointer<TDraw2D> self(this);
         app::SavePicture(
-            owner ? owner : this,
+            services_, owner ? owner : this,
             [self] {
                 if (!self) return app::PictureSnapshot { };
                 app::PictureSnapshot snapshot = app::TakeSnapshot(self->plane_.Image(), self->Recipe());
@@ -169,35 +102,37 @@ void TDraw2D::SavePicture(QWidget* owner)
 
 void TDraw2D::OpenPageSetup(QWidget* owner)
 {
-    rollograph::app::RunHandler([&] { rollograph::app::ShowPageSetup(owner ? owner : this); });
+    rollograph::app::RunHandler(services_, [&] { rollograph::app::ShowPageSetup(services_, owner ? owner : this); });
 }
 
 void TDraw2D::PrintFigure(QWidget* owner, bool preview)
 {
-    rollograph::app::RunHandler([&] {
-        rollograph::app::PrintFigure(owner ? owner : this, Recipe(), rollograph::app::LoadPageSettings(), preview);
+    rollograph::app::RunHandler(services_, [&] {
+        rollograph::app::PrintFigure(services_, owner ? owner : this, Recipe(), rollograph::app::LoadPageSettings(),
+                                     preview);
     });
 }
 
 void TDraw2D::ShowFigureStatistics(QWidget* owner)
 {
-    rollograph::app::RunHandler([&] {
-        rollograph::app::ShowFigureStatistics(owner ? owner : this, Recipe(), rollograph::app::LoadPageSettings());
+    rollograph::app::RunHandler(services_, [&] {
+        rollograph::app::ShowFigureStatistics(services_, owner ? owner : this, Recipe(),
+                                              rollograph::app::LoadPageSettings());
     });
 }
 
 void TDraw2D::SaveAnimation(QWidget* owner)
 {
-    rollograph::app::RunHandler([&] {
+    rollograph::app::RunHandler(services_, [&] {
         const FigureFacts facts = figureSource_ ? figureSource_() : FigureFacts { };
-        rollograph::app::SaveAnimation(owner ? owner : this, Recipe(), facts.name);
+        rollograph::app::SaveAnimation(services_, owner ? owner : this, Recipe(), facts.name);
     });
 }
 
 void TDraw2D::CopyPicture()
 {
     rollograph::app::RunHandler(
-        [this] { rollograph::app::CopyPicture(rollograph::app::TakeSnapshot(plane_.Image(), Recipe())); });
+        services_, [this] { rollograph::app::CopyPicture(rollograph::app::TakeSnapshot(plane_.Image(), Recipe())); });
 }
 
 std::string TDraw2D::Recipe() const { return recipeSource_ ? recipeSource_() : std::string(); }
@@ -210,9 +145,10 @@ void TDraw2D::SetFigureSource(std::function<FigureFacts()> source) { figureSourc
 
 void TDraw2D::SetClosingTurnsAvailable(bool available, const QString& whyNot)
 {
-    closingTurns_->setEnabled(available);
-    closingTurns_->setToolTip(available || whyNot.isEmpty() ? closingTurns_->text() : whyNot);
-    closingTurns_->setStatusTip(available ? QString() : whyNot);
+    QAction* closingTurns = Action(rollograph::app::WindowCommand::ClosingTurns);
+    closingTurns->setEnabled(available);
+    closingTurns->setToolTip(available || whyNot.isEmpty() ? closingTurns->text() : whyNot);
+    closingTurns->setStatusTip(available ? QString() : whyNot);
 }
 
 void TDraw2D::SetStepSource(std::function<StepNames()> source) { stepSource_ = std::move(source); }
@@ -227,8 +163,9 @@ void TDraw2D::AddCompanionActions(const QList<QAction*>& actions)
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
-    menu_->insertActions(closingTurns_, actions);
-    menu_->insertSeparator(closingTurns_);
+    QAction* closingTurns = Action(rollograph::app::WindowCommand::ClosingTurns);
+    menu_->insertActions(closingTurns, actions);
+    menu_->insertSeparator(closingTurns);
 }
 
 void TDraw2D::dragEnterEvent(QDragEnterEvent* event) { rollograph::app::AcceptFigureDrag(event); }
@@ -241,6 +178,11 @@ void TDraw2D::dropEvent(QDropEvent* event)
 
 void TDraw2D::ShowControlPanel() { emit showControlPanelRequested(); }
 
+void TDraw2D::ShowAbout(QWidget* owner)
+{
+    rollograph::app::RunHandler(services_, [&] { rollograph::app::ShowAbout(services_, owner ? owner : this); });
+}
+
 void TDraw2D::contextMenuEvent(QContextMenuEvent* event)
 {
     PopUpMenu(event->globalPos());
@@ -249,33 +191,32 @@ void TDraw2D::contextMenuEvent(QContextMenuEvent* event)
 
 void TDraw2D::PopUpMenu(const QPoint& at)
 {
+    using rollograph::app::WindowCommand;
     const QWidget* panel = companion_;
-    showPanel_->setEnabled(panel && (!panel->isVisible() || panel->isMinimized()));
     const StepNames steps = stepSource_ ? stepSource_() : StepNames { };
+    rollograph::app::MenuState state;
+    state.undo = steps.undo.has_value();
+    state.redo = steps.redo.has_value();
+    state.animating = animatingSource_ && animatingSource_();
+    state.lastFigureKept = !lastFigure_.isEmpty() && QFileInfo(lastFigure_).isFile();
+    state.panelOffScreen = panel && (!panel->isVisible() || panel->isMinimized());
     // An ampersand in a quoted text must show as itself, not mark a key.
     const auto entry = [](const char* verb, const std::optional<std::string>& step) {
         QString text = QString::fromLatin1(verb);
         if (step) text += QLatin1Char(' ') + QString::fromStdString(*step).replace(QLatin1Char('&'), QStringLiteral("&&"));
         return text;
     };
-    undo_->setText(entry("Undo", steps.undo));
-    undo_->setEnabled(steps.undo.has_value());
-    redo_->setText(entry("Redo", steps.redo));
-    redo_->setEnabled(steps.redo.has_value());
-    reopen_->setEnabled(!lastFigure_.isEmpty() && QFileInfo(lastFigure_).isFile());
-    stop_->setEnabled(animatingSource_ && animatingSource_());
+    Action(WindowCommand::Undo)->setText(entry("Undo", steps.undo));
+    Action(WindowCommand::Redo)->setText(entry("Redo", steps.redo));
     // Why an entry is greyed out, where it is: a tooltip (and status tip) of its own.
-    const auto reason = [](QAction* action, const QString& why) {
-        const QString tip = action->isEnabled() ? QString() : why;
+    for (const rollograph::app::WindowAction& row : rollograph::app::WindowActions()) {
+        if (!row.enabled) continue;
+        QAction* action = Action(row.command);
+        action->setEnabled(row.enabled(state));
+        const QString tip = action->isEnabled() ? QString() : row.whyNot;
         action->setToolTip(tip.isEmpty() ? action->text() : tip);
         action->setStatusTip(tip);
-    };
-    reason(undo_, QStringLiteral("Nothing to undo yet"));
-    reason(redo_, QStringLiteral("Nothing undone to redo"));
-    reason(stop_, QStringLiteral("No animation is running: Start runs one"));
-    reason(reopen_, QStringLiteral("No figure kept from an earlier run"));
-    reason(showPanel_, QStringLiteral("The control panel is on screen"));
-    // Not exec(): the menu runs no loop of its own, so an animation's wait goes on around it.
+    }
     menu_->popup(at);
 }
 

@@ -7,11 +7,13 @@
 // companion window (the control panel) to come back; it knows that window only as a plain
 // QWidget, and asks for what only the panel can do through its signals.
 
+#include "app/window_actions.h"
 #include "core/raster/plane.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,12 +29,16 @@ class QMenu;
 class QPaintEvent;
 class QPoint;
 
+namespace rollograph::app {
+class Services;
+}
+
 class TDraw2D : public QWidget {
     Q_OBJECT
 public:
-    // A window onto `plane`, at its design place and size and not yet shown; the plane must
-    // outlive the window.
-    explicit TDraw2D(rollograph::Plane& plane, QWidget* parent = nullptr);
+    // A window onto `plane`, at its design place and size and not yet shown; the plane and the
+    // shell's services must outlive the window.
+    TDraw2D(rollograph::Plane& plane, rollograph::app::Services& services, QWidget* parent = nullptr);
     ~TDraw2D() override;
 
     // Sizes the plane's bitmap to W x H (new pixels white) and shows the window. The window's
@@ -93,22 +99,24 @@ public slots:
     // "Show Control Panel": asks for the companion back on screen through
     // showControlPanelRequested.
     void ShowControlPanel();
+    // "About Rollograph", over `owner` (by default this window).
+    void ShowAbout(QWidget* owner = nullptr);
 
 signals:
     // The user asked for the closed or minimised control panel back.
     void showControlPanelRequested();
-    // "Open Figure…" (Ctrl+O).
-    void openFigureRequested();
+    // "Open Figure…" (Ctrl+O), its dialog over `over`, the window the request came from.
+    void openFigureRequested(QWidget* over);
     // A single local file was dropped on the window.
     void figureDropped(const QString& path);
     // "Turns to Close the Figure".
     void closingTurnsRequested();
     // "Undo …" (Ctrl+Z), "Redo …" (Ctrl+Shift+Z, Ctrl+Y), "Reopen Last Figure", "Paste
-    // Figure" (Ctrl+V).
-    void undoRequested();
-    void redoRequested();
-    void reopenRequested();
-    void pasteRequested();
+    // Figure" (Ctrl+V), their progress and warnings over `over`.
+    void undoRequested(QWidget* over);
+    void redoRequested(QWidget* over);
+    void reopenRequested(QWidget* over);
+    void pasteRequested(QWidget* over);
     // "Stop" (Escape): the running animation is to end where it stands.
     void stopRequested();
     // "Exit" (Ctrl+Q): the program is to end, as the panel's Exit ends it.
@@ -121,12 +129,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Minimising the plane takes the companion along; restoring it brings the companion back.
     void changeEvent(QEvent* event) override;
-    // Pops up the menu of Undo, Redo, Stop, Save Picture…, Save Animation…, Copy Picture,
-    // Paste Figure, Open Figure…, Reopen Last Figure, Page Setup…, Print Preview…, Print…,
-    // Figure Statistics…, the companion's entries, Turns to Close the Figure, Show Control
-    // Panel, About Rollograph and Exit; Show Control Panel is enabled only while the companion
-    // is off screen, undo and redo only when there is a step to take, Stop while an animation
-    // runs.
+    // Pops up the menu of the window actions (app/window_actions.h), the companion's entries
+    // before Turns to Close the Figure, each enabled as its entry says.
     void contextMenuEvent(QContextMenuEvent* event) override;
     // Takes a drop of exactly one local file.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -136,22 +140,15 @@ private:
     std::string Recipe() const;
 
     rollograph::Plane& plane_;
+    rollograph::app::Services& services_;
     QPointer<QWidget> companion_;
     bool panelMinimisedWithMe_ = false;
-    QAction* savePicture_ = nullptr;
-    QAction* saveAnimation_ = nullptr;
-    QAction* copyPicture_ = nullptr;
-    QAction* showPanel_ = nullptr;
-    QAction* openFigure_ = nullptr;
-    QAction* closingTurns_ = nullptr;
-    QAction* undo_ = nullptr;
-    QAction* redo_ = nullptr;
-    QAction* paste_ = nullptr;
-    QAction* reopen_ = nullptr;
-    QAction* stop_ = nullptr;
-    QAction* about_ = nullptr;
-    QAction* exit_ = nullptr;
-    QAction* print_ = nullptr;
+    QAction* Action(rollograph::app::WindowCommand command) const
+    {
+        return actions_[static_cast<std::size_t>(command)];
+    }
+
+    std::array<QAction*, rollograph::app::kWindowCommands> actions_ { };
     QString lastFigure_;
     std::function<bool()> animatingSource_;
     std::function<StepNames()> stepSource_;

@@ -1,10 +1,9 @@
 #include "app/about.h"
 
 #include "app/application.h"
-#include "app/dialog_parent.h"
+#include "app/services.h"
 
 #include <QMessageBox>
-#include <QPointer>
 
 namespace rollograph::app {
 
@@ -18,20 +17,15 @@ QString AboutText()
         .arg(QStringLiteral(ROLLOGRAPH_VERSION), Description());
 }
 
-void ShowAbout(QWidget* from)
+void ShowAbout(Services& services, QWidget* from)
 {
-    static QPointer<QMessageBox> open;
-    if (open) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    auto* box = new QMessageBox(QMessageBox::Information, AboutTitle(), AboutText(), QMessageBox::Ok,
-                                DialogParent(from));
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    open = box;
-    box->open();
+    services.OpenOnce(DialogKind::About, [&]() -> QDialog* {
+        auto* box = new QMessageBox(QMessageBox::Information, AboutTitle(), AboutText(), QMessageBox::Ok,
+                                    services.DialogParent(from));
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        return box;
+    });
 }
 
 } // namespace rollograph::app

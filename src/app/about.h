@@ -8,12 +8,14 @@ class QWidget;
 
 namespace rollograph::app {
 
+class Services;
+
 // The box's title and its plain text.
 QString AboutTitle();
 QString AboutText();
 
 // Opens the box (not run: the windows and an animation go on) over `from`'s window
-// (app/dialog_parent.h); asking again while it is open brings it up.
-void ShowAbout(QWidget* from);
+// (Services::DialogParent); asking again while it is open brings it up.
+void ShowAbout(Services& services, QWidget* from);
 
 } // namespace rollograph::app

@@ -1,8 +1,6 @@
 #include "app/application.h"
 
 #include "app/ControlPanel.h"
-#include "app/Graph2d_2006.h"
-
 #include "app/error_report.h"
 #include "core/recipe/near_miss.h"
 
@@ -207,18 +205,18 @@ WorkScope::~WorkScope()
     }
 }
 
-int RunProgram(const QString& file)
+int RunProgram(Services& services, const QString& file)
 {
     // The panel's construction runs its creation handler, which creates the plane; the plane
     // is the main window, whose closing ends the loop below.
-    new TControl_Panel();
+    auto* panel = new TControl_Panel(services);
     // Once the event loop runs: the opening's progress and warnings come over a panel on screen.
     if (!file.isEmpty()) {
         const QString path = QFileInfo(file).absoluteFilePath();
-        QTimer::singleShot(0, Control_Panel, [path] { Control_Panel->OpenFigureFile(path); });
+        QTimer::singleShot(0, panel, [panel, path] { panel->OpenFigureFile(path); });
     }
     QApplication::exec();
-    delete Control_Panel;
+    delete panel;
     return 0;
 }
 

@@ -69,10 +69,12 @@ public:
     WorkScope& operator=(const WorkScope&) = delete;
 };
 
-// Creates the control panel (whose construction creates the drawing plane), opens the figure in
-// `file` once the windows are up, as Open Figure opens one (its progress and any warning over
-// the panel), runs the event loop until the program is asked to end, and returns the
-// process's exit code, 0. A QApplication must exist.
-int RunProgram(const QString& file = QString());
+class Services;
+
+// Creates the control panel (whose construction creates the drawing plane) with `services`,
+// opens the figure in `file` once the windows are up, as Open Figure opens one (its progress
+// and any warning over the panel), runs the event loop until the program is asked to end, and
+// returns the process's exit code, 0. A QApplication must exist.
+int RunProgram(Services& services, const QString& file = QString());
 
 } // namespace rollograph::app

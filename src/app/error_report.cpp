@@ -1,18 +1,11 @@
 #include "app/error_report.h"
 
-#include "app/ControlPanel.h"
-#include "app/dialog_parent.h"
 #include "core/recipe/quote.h"
-
-#include <QApplication>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QStringList>
-
-#include <exception>
-#include <utility>
 
 namespace rollograph::app {
 namespace {
@@ -21,24 +14,6 @@ QString& ProgramFile()
 {
     static QString file;
     return file;
-}
-
-ErrorReporter& Reporter()
-{
-    static ErrorReporter reporter;
-    return reporter;
-}
-
-void ShowStandardBox(const QString& title, const QString& text)
-{
-    // Over the window the user was working in, the one whose event ran the handler; else over
-    // whichever of the program's windows is on screen.
-    QWidget* from = QApplication::activeWindow();
-    if (!from && Control_Panel) from = Control_Panel;
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, DialogParent(from));
-    // An exception's text may quote a file; it is never taken for markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
 }
 
 } // namespace
@@ -80,31 +55,12 @@ QString QuotedPath(const QString& path)
     return QString::fromStdString(QuotePath(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
 }
 
-void SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }
-
-void ReportError(const QString& message)
+void ShowErrorBox(QWidget* parent, const QString& title, const QString& text)
 {
-    const QString title = CurrentApplicationTitle();
-    const QString text = WithFullStop(message);
-    if (Reporter())
-        Reporter()(title, text);
-    else
-        ShowStandardBox(title, text);
-}
-
-void ReportCurrentException() noexcept
-{
-    try {
-        try {
-            throw;
-        } catch (const std::exception& e) {
-            ReportError(QString::fromUtf8(e.what()));
-        } catch (...) {
-            ReportError(QStringLiteral("Unknown error"));
-        }
-    } catch (...) {
-        // Reporting itself failed (no memory for the box): nothing more can be said.
-    }
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    // An exception's text may quote a file; it is never taken for markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }
 
 } // namespace rollograph::app

@@ -1,12 +1,12 @@
 #pragma once
-// The error box. Every handler that runs from an event reports what escaped it here; the box
-// shows the message as plain text, ended with a full stop, under the application's title, with
-// a stop icon and an OK button, over the window the user was working in. The reporter is replaceable, so that tests can collect the reports instead
-// of blocking on a modal box.
+// The error box and the texts of messages. Every handler that runs from an event reports what
+// escaped it through the shell's services (app/services.h); the standard report is this box:
+// the message as plain text, ended with a full stop, under the application's title, with a stop
+// icon and an OK button, over the window the user was working in.
 
 #include <QString>
 
-#include <functional>
+class QWidget;
 
 namespace rollograph::app {
 
@@ -29,26 +29,8 @@ QString WithFullStop(const QString& message);
 QString Quoted(const QString& text);
 QString QuotedPath(const QString& path);
 
-// Shows (title, text) to the user. An empty function restores the standard box.
-using ErrorReporter = std::function<void(const QString& title, const QString& text)>;
-void SetErrorReporter(ErrorReporter reporter);
-
-// Reports an error message (as an exception's what() gives it) through the current reporter.
-void ReportError(const QString& message);
-
-// Reports the exception being handled; call only inside a catch block.
-void ReportCurrentException() noexcept;
-
-// Runs one event handler: an exception that escapes it ends it and is reported, and goes no
-// further, so none ever unwinds through the event loop.
-template <class Handler>
-void RunHandler(Handler&& handler) noexcept
-{
-    try {
-        handler();
-    } catch (...) {
-        ReportCurrentException();
-    }
-}
+// The standard error box over `parent`, run modal: a report must be seen before the handler's
+// event is left behind.
+void ShowErrorBox(QWidget* parent, const QString& title, const QString& text);
 
 } // namespace rollograph::app

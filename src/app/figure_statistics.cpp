@@ -1,6 +1,6 @@
 #include "app/figure_statistics.h"
 
-#include "app/dialog_parent.h"
+#include "app/services.h"
 #include "app/error_report.h"
 #include "app/picture.h"
 #include "app/replay_task.h"
@@ -16,10 +16,10 @@ namespace rollograph::app {
 
 QString FigureStatisticsTitle() { return QStringLiteral("Figure Statistics"); }
 
-void ShowFigureStatistics(QWidget* parent, std::string recipe, const PageSettings& settings)
+void ShowFigureStatistics(Services& services, QWidget* parent, std::string recipe, const PageSettings& settings)
 {
     if (recipe.empty()) {
-        Warn(parent, FigureStatisticsTitle(), QStringLiteral("The picture has no recipe to measure it from."));
+        services.Warn(parent, FigureStatisticsTitle(), QStringLiteral("The picture has no recipe to measure it from."));
         return;
     }
     struct Outcome {
@@ -32,12 +32,12 @@ void ShowFigureStatistics(QWidget* parent, std::string recipe, const PageSetting
         outcome->stats = MeasureFigure(recipe, setup, outcome->why, &progress);
     };
     const QPointer<QWidget> owner(parent);
-    const auto ended = [outcome, setup, owner](bool cancelled, const QString& fault) {
-        RunHandler([&] {
+    const auto ended = [&services, outcome, setup, owner](bool cancelled, const QString& fault) {
+        RunHandler(services, [&] {
             if (cancelled) return;
             if (!fault.isEmpty() || !outcome->stats) {
                 const QString reason = fault.isEmpty() ? QString::fromStdString(outcome->why) : fault;
-                Warn(owner, FigureStatisticsTitle(),
+                services.Warn(owner, FigureStatisticsTitle(),
                      WithFullStop(QStringLiteral("Could not measure the figure: %1").arg(reason)));
                 return;
             }
@@ -46,7 +46,8 @@ void ShowFigureStatistics(QWidget* parent, std::string recipe, const PageSetting
             const std::string text = (layout ? "The trace on " + DescribePage(setup, *layout) + ":\n\n" : std::string())
                                      + StatisticsText(*outcome->stats);
             auto* box = new QMessageBox(QMessageBox::Information, FigureStatisticsTitle(),
-                                        QString::fromStdString(text).trimmed(), QMessageBox::Ok, DialogParent(owner));
+                                        QString::fromStdString(text).trimmed(), QMessageBox::Ok,
+                                        services.DialogParent(owner));
             box->setObjectName(FigureStatisticsTitle());
             box->setTextFormat(Qt::PlainText);
             box->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -54,7 +55,8 @@ void ShowFigureStatistics(QWidget* parent, std::string recipe, const PageSetting
             box->open();
         });
     };
-    new ReplayTask(job, FigureStatisticsTitle(), QStringLiteral("Measuring the figure\u2026"), DialogParent(parent), ended);
+    new ReplayTask(job, FigureStatisticsTitle(), QStringLiteral("Measuring the figure\u2026"),
+                   services.DialogParent(parent), ended);
 }
 
 } // namespace rollograph::app

@@ -14,9 +14,11 @@ class QWidget;
 
 namespace rollograph::app {
 
+class Services;
+
 // The box's title, and its object name, by which a test finds it.
 QString FigureStatisticsTitle();
 
-void ShowFigureStatistics(QWidget* parent, std::string recipe, const PageSettings& settings);
+void ShowFigureStatistics(Services& services, QWidget* parent, std::string recipe, const PageSettings& settings);
 
 } // namespace rollograph::app

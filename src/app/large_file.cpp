@@ -1,7 +1,7 @@
 #include "app/large_file.h"
 
-#include "app/dialog_parent.h"
 #include "app/error_report.h"
+#include "app/services.h"
 #include "core/figures/figure_size.h"
 
 #include <QFileInfo>
@@ -11,12 +11,6 @@
 
 namespace rollograph::app {
 namespace {
-
-LargeFileAsker& Asker()
-{
-    static LargeFileAsker asker;
-    return asker;
-}
 
 // The standard question: opened, not run, so the windows and an animation go on meanwhile.
 void AskWithBox(QWidget* parent, const QString& title, const QString& text, std::function<void(bool)> answer)
@@ -32,8 +26,6 @@ void AskWithBox(QWidget* parent, const QString& title, const QString& text, std:
 
 } // namespace
 
-void SetLargeFileAsker(LargeFileAsker asker) { Asker() = std::move(asker); }
-
 QString SizeText(uint64_t bytes)
 {
     const double mb = static_cast<double>(bytes) / 1e6;
@@ -42,8 +34,8 @@ QString SizeText(uint64_t bytes)
     return QStringLiteral("%1 MB").arg(mb, 0, 'f', 1);
 }
 
-void ConfirmLargeFile(QWidget* parent, const QString& title, const QString& file, uint64_t estimatedBytes,
-                      std::function<void()> goOn)
+void ConfirmLargeFile(Services& services, QWidget* parent, const QString& title, const QString& file,
+                      uint64_t estimatedBytes, std::function<void()> goOn)
 {
     if (estimatedBytes <= kLargeFigureBytes) {
         goOn();
@@ -52,8 +44,8 @@ void ConfirmLargeFile(QWidget* parent, const QString& title, const QString& file
     const QString text = QStringLiteral("\"%1\" will be about %2, a large file that takes a while to write and "
                                         "that some programs open slowly.\nSave it anyway?")
                              .arg(QuotedPath(QFileInfo(file).fileName()), SizeText(estimatedBytes));
-    const LargeFileAsker ask = Asker() ? Asker() : LargeFileAsker(AskWithBox);
-    ask(DialogParent(parent), title, text, [goOn = std::move(goOn)](bool yes) {
+    const LargeFileAsker ask = services.dialogs.largeFile ? services.dialogs.largeFile : LargeFileAsker(AskWithBox);
+    ask(services.DialogParent(parent), title, text, [goOn = std::move(goOn)](bool yes) {
         if (yes) goOn();
     });
 }

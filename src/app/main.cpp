@@ -1,6 +1,7 @@
 // rollograph: animates a two-stage rolling-circle mechanism and draws the trace of its pen.
 #include "app/application.h"
 #include "app/error_report.h"
+#include "app/services.h"
 #include "io/atomic_file.h"
 
 #include <QApplication>
@@ -24,5 +25,6 @@ int main(int argc, char** argv)
     // The data folder, where the last figure is kept, is named after the program.
     QApplication::setApplicationName(QStringLiteral("rollograph"));
     rollograph::app::UseProgramIcon();
-    return rollograph::app::RunProgram(arguments.file);
+    rollograph::app::Services services;
+    return rollograph::app::RunProgram(services, arguments.file);
 }

@@ -1,6 +1,5 @@
 #include "app/open_figure.h"
 
-#include "app/dialog_parent.h"
 #include "app/error_report.h"
 #include "app/file_icons.h"
 #include "io/picture_files.h"
@@ -25,38 +24,21 @@ namespace {
 // How often the replay reports its frames, and so how soon Cancel takes effect.
 constexpr int64_t kReportEveryFrames = 256;
 
-OpenFileAsker& Asker()
-{
-    static OpenFileAsker asker;
-    return asker;
-}
-
-// The figure being opened.
-QPointer<ReplayTask>& Opening()
-{
-    static QPointer<ReplayTask> task;
-    return task;
-}
-
 // The standard asker: one open dialog at a time; asking again while it is open brings it up.
-void AskWithDialog(QWidget* parent, const QString& caption, const QString& filter, SaveAnswer answer)
+void AskWithDialog(Services& services, QWidget* parent, const QString& caption, const QString& filter,
+                   const SaveAnswer& answer)
 {
-    static QPointer<QFileDialog> open;
-    if (open) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    auto* dialog = new QFileDialog(parent, caption, PictureFolder(), filter);
-    dialog->setIconProvider(FileIcons());
-    open = dialog;
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    SizeFileDialog(dialog);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer](const QString& path) { answer(path); });
-    QObject::connect(dialog, &QDialog::rejected, dialog, [answer] { answer(QString()); });
-    dialog->open();
+    services.OpenOnce(DialogKind::OpenFigure, [&]() -> QDialog* {
+        auto* dialog = new QFileDialog(parent, caption, PictureFolder(), filter);
+        dialog->setIconProvider(FileIcons());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        SizeFileDialog(dialog);
+        QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer](const QString& path) { answer(path); });
+        QObject::connect(dialog, &QDialog::rejected, dialog, [answer] { answer(QString()); });
+        return dialog;
+    });
 }
 
 } // namespace
@@ -65,12 +47,13 @@ QString OpenFigureTitle() { return QStringLiteral("Open Figure"); }
 
 QString FigureFilter() { return QStringLiteral("Figures (*.png *.svg *.pdf *.gif *.webm *.mp4 *.txt *.rollograph);;All files (*)"); }
 
-void SetOpenFileAsker(OpenFileAsker asker) { Asker() = std::move(asker); }
-
-void AskForFigure(QWidget* parent, SaveAnswer answer)
+void AskForFigure(Services& services, QWidget* parent, SaveAnswer answer)
 {
-    const OpenFileAsker ask = Asker() ? Asker() : OpenFileAsker(AskWithDialog);
-    ask(DialogParent(parent), OpenFigureTitle(), FigureFilter(), std::move(answer));
+    QWidget* over = services.DialogParent(parent);
+    if (services.dialogs.openFile)
+        services.dialogs.openFile(over, OpenFigureTitle(), FigureFilter(), std::move(answer));
+    else
+        AskWithDialog(services, over, OpenFigureTitle(), FigureFilter(), answer);
 }
 
 QString DroppedFigurePath(const QMimeData* data)
@@ -152,23 +135,16 @@ ReplayTask* ReplayRecipe(RecipeRead read, const QString& title, const QString& d
     return new ReplayTask(job, title, doing, parent, ended);
 }
 
-ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, FigureFailed failed)
+ReplayTask* ReplayFigure(Services& services, const QString& path, QWidget* parent, FigureDone done,
+                         FigureFailed failed)
 {
     const std::string file = QFile::encodeName(path).toStdString();
     const QString doing = QStringLiteral("Opening \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
-    Opening() = ReplayRecipe([file](std::string& why) { return io::ReadFigureFile(file, why); },
-                             OpenFigureTitle(), doing, parent, std::move(done), std::move(failed));
-    Opening()->SetFile(path);
-    return Opening();
-}
-
-bool RefusedWhileOpening(QWidget* parent)
-{
-    if (!Opening() || !Opening()->Running()) return false;
-    Warn(parent, OpenFigureTitle(),
-         QStringLiteral("\"%1\" is still being opened. Open again once it is done.")
-             .arg(QuotedPath(QFileInfo(Opening()->File()).fileName())));
-    return true;
+    ReplayTask* task = ReplayRecipe([file](std::string& why) { return io::ReadFigureFile(file, why); },
+                                    OpenFigureTitle(), doing, parent, std::move(done), std::move(failed));
+    task->SetFile(path);
+    services.Started(WorkKind::OpenFigure, task);
+    return task;
 }
 
 } // namespace rollograph::app

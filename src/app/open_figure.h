@@ -4,10 +4,11 @@
 // and Cancel; the file is read and checked on that thread too (app/io/picture_files.h), so
 // that a slow or hostile file never holds the windows. The live panel is untouched until the
 // replay has finished; then the caller takes the session's state over. The file dialog and the
-// warnings go through replaceable functions, as saving's do.
+// warnings go through the shell's services (app/services.h), as saving's do.
 
 #include "app/picture.h"
 #include "app/replay_task.h"
+#include "app/services.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 
@@ -29,15 +30,10 @@ QString OpenFigureTitle();
 // The open dialog's name filters, separated by ";;".
 QString FigureFilter();
 
-// Asks for a file to open, with `filter` the name filters separated by ";;", and calls `answer`
-// exactly once, now or later, unless `parent` is destroyed first; an empty path means the user
-// cancelled. The standard one opens a QFileDialog over `parent` and returns at once.
-using OpenFileAsker = std::function<void(QWidget* parent, const QString& caption, const QString& filter,
-                                         SaveAnswer answer)>;
-// An empty function restores the standard one.
-void SetOpenFileAsker(OpenFileAsker asker);
-// Asks through the current asker.
-void AskForFigure(QWidget* parent, SaveAnswer answer);
+// Asks for a file to open over `parent` (services.dialogs.openFile; the standard one is a
+// QFileDialog in the picture folder, one at a time, opened) and calls `answer` exactly once, now
+// or later, unless `parent` is destroyed first; an empty path means the user cancelled.
+void AskForFigure(Services& services, QWidget* parent, SaveAnswer answer);
 
 // The local file of a drop that carries exactly one local file URL; empty for any other drop.
 QString DroppedFigurePath(const QMimeData* data);
@@ -55,10 +51,12 @@ QString OpenFailure(const QString& path, const QString& why);
 // in app/replay_task.h) and ends at the figure's frames. Once the replay has ended without
 // fault, `done` runs on the task's thread with the session and the recipe; a fault (a file that
 // cannot be read or holds no valid recipe, a word whose frame never comes) goes to `failed`
-// with its reason ("line N: ..."); a cancelled replay calls neither.
+// with its reason ("line N: ..."); a cancelled replay calls neither. The task is the one
+// opening under way (WorkKind::OpenFigure) while it runs.
 using FigureDone = std::function<void(Session& session, const Recipe& recipe)>;
 using FigureFailed = std::function<void(const QString& why)>;
-ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, FigureFailed failed);
+ReplayTask* ReplayFigure(Services& services, const QString& path, QWidget* parent, FigureDone done,
+                         FigureFailed failed);
 
 // The task behind ReplayFigure and Paste Figure: `read` gets the recipe on the worker (nothing,
 // with its reason, when there is none), the replay follows, its progress as ReplayFigure's;
@@ -66,9 +64,5 @@ ReplayTask* ReplayFigure(const QString& path, QWidget* parent, FigureDone done, 
 using RecipeRead = std::function<std::optional<Recipe>(std::string& why)>;
 ReplayTask* ReplayRecipe(RecipeRead read, const QString& title, const QString& doing, QWidget* parent, FigureDone done,
                          FigureFailed failed);
-
-// While a figure is being opened, another opening is refused with a warning over `parent`
-// saying which file is still being opened; whether it was.
-bool RefusedWhileOpening(QWidget* parent);
 
 } // namespace rollograph::app

@@ -1,8 +1,8 @@
 #include "app/page_setup_dialog.h"
 
-#include "app/dialog_parent.h"
 #include "app/error_report.h"
 #include "app/picture.h"
+#include "app/services.h"
 #include "core/recipe/session.h"
 
 #include <QCheckBox>
@@ -65,7 +65,7 @@ QString Sentence(const std::string& reason)
 
 } // namespace
 
-PageSetupDialog::PageSetupDialog(QWidget* parent) : QDialog(parent)
+PageSetupDialog::PageSetupDialog(Services& services, QWidget* parent) : QDialog(parent), services_(services)
 {
     setWindowTitle(PageSetupTitle());
     // What the settings file held that could not be used, above the fields it concerns.
@@ -264,9 +264,9 @@ void PageSetupDialog::Remember(const PageSettings& settings)
     QWidget* over = parentWidget();
     QDialog::accept();
     if (!why.isEmpty())
-        Warn(over, PageSetupTitle(),
-             WithFullStop(QStringLiteral("The page setup is used until the program ends, but it could not be "
-                                         "remembered: %1").arg(why)));
+        services_.Warn(over, PageSetupTitle(),
+                       WithFullStop(QStringLiteral("The page setup is used until the program ends, but it could "
+                                                   "not be remembered: %1").arg(why)));
 }
 
 void PageSetupDialog::accept()
@@ -298,19 +298,14 @@ void PageSetupDialog::accept()
 
 QString PageSetupTitle() { return QStringLiteral("Page Setup"); }
 
-void ShowPageSetup(QWidget* parent, std::function<void()> accepted)
+void ShowPageSetup(Services& services, QWidget* parent, std::function<void()> accepted)
 {
-    static QPointer<PageSetupDialog> open;
-    if (open) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    auto* dialog = new PageSetupDialog(DialogParent(parent));
-    open = dialog;
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    if (accepted) QObject::connect(dialog, &QDialog::accepted, dialog, [accepted] { accepted(); });
-    dialog->open();
+    services.OpenOnce(DialogKind::PageSetup, [&]() -> QDialog* {
+        auto* dialog = new PageSetupDialog(services, services.DialogParent(parent));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        if (accepted) QObject::connect(dialog, &QDialog::accepted, dialog, [accepted] { accepted(); });
+        return dialog;
+    });
 }
 
 } // namespace rollograph::app

@@ -25,10 +25,13 @@ class QLineEdit;
 
 namespace rollograph::app {
 
+class Services;
+
 class PageSetupDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit PageSetupDialog(QWidget* parent = nullptr);
+    // Its warnings go through `services`, which must outlive it.
+    explicit PageSetupDialog(Services& services, QWidget* parent = nullptr);
 
     // What the fields say, and setting them all.
     PageSettings Settings() const;
@@ -45,6 +48,7 @@ private:
     // Remembers `settings` and closes; a settings file that cannot be written is said then.
     void Remember(const PageSettings& settings);
 
+    Services& services_;
     QComboBox* paper_ = nullptr;
     QDoubleSpinBox* paperWidth_ = nullptr;
     QDoubleSpinBox* paperHeight_ = nullptr;
@@ -68,6 +72,6 @@ QString PageSetupTitle();
 
 // Opens the dialog over `parent` (one at a time: asking again raises it), with the remembered
 // settings; `accepted` is called after OK has remembered the new ones.
-void ShowPageSetup(QWidget* parent, std::function<void()> accepted = { });
+void ShowPageSetup(Services& services, QWidget* parent, std::function<void()> accepted = { });
 
 } // namespace rollograph::app

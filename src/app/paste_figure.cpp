@@ -85,10 +85,12 @@ std::optional<std::string> FigureBytes(const QMimeData* data, QString& why)
     return Limited(bytes, why);
 }
 
-ReplayTask* PasteFigure(QWidget* parent, FigureDone done)
+ReplayTask* PasteFigure(Services& services, QWidget* parent, FigureDone done)
 {
     const QPointer<QWidget> over(parent);
-    const auto failed = [over](const QString& reason) { Warn(over, PasteFigureTitle(), Failure(reason)); };
+    const auto failed = [&services, over](const QString& reason) {
+        services.Warn(over, PasteFigureTitle(), Failure(reason));
+    };
     const QString doing = QStringLiteral("Pasting the figure\u2026");
     QClipboard* clipboard = QGuiApplication::clipboard();
     // The offscreen platform answers for X11 too, with no display: only xcb's clipboard is X's.
@@ -111,7 +113,7 @@ ReplayTask* PasteFigure(QWidget* parent, FigureDone done)
     QString why;
     std::optional<std::string> bytes = FigureBytes(clipboard->mimeData(), why);
     if (!bytes) {
-        Warn(parent, PasteFigureTitle(), Failure(why));
+        services.Warn(parent, PasteFigureTitle(), Failure(why));
         return nullptr;
     }
     // The worker reads the recipe out of the bytes, then replays it; the bytes are shared, not

@@ -34,6 +34,6 @@ std::optional<std::string> FigureBytes(const QMimeData* data, QString& why);
 // gets the session once the replay has ended without fault. A fault is warned of over
 // `parent`; a fault found before the task starts (the program's own clipboard, or one off X)
 // returns null, as when there is nothing to paste.
-ReplayTask* PasteFigure(QWidget* parent, FigureDone done);
+ReplayTask* PasteFigure(Services& services, QWidget* parent, FigureDone done);
 
 } // namespace rollograph::app

@@ -1,7 +1,6 @@
 #include "app/picture.h"
 
 #include "app/application.h"
-#include "app/dialog_parent.h"
 #include "app/error_report.h"
 #include "app/file_icons.h"
 #include "app/large_file.h"
@@ -42,18 +41,6 @@
 namespace rollograph::app {
 namespace {
 
-SaveFileAsker& Asker()
-{
-    static SaveFileAsker asker;
-    return asker;
-}
-
-PictureWarner& Warner()
-{
-    static PictureWarner warner;
-    return warner;
-}
-
 const QString kFolderKey = QStringLiteral("Saving/folder");
 const QString kFormatKey = QStringLiteral("Saving/pictureFormat");
 
@@ -73,19 +60,13 @@ QString& LastSuffix()
 
 // One Save Picture: where it was asked from, how to take the picture, the name it proposes.
 struct SaveRequest {
+    Services* services;
     QPointer<QWidget> owner;
     SnapshotSource take;
     QString stem;
 };
 
 void Ask(const SaveRequest& request, const QString& proposed);
-
-// The vector save under way.
-QPointer<ReplayTask>& Exporting()
-{
-    static QPointer<ReplayTask> task;
-    return task;
-}
 
 QString WritePngSnapshot(const PictureSnapshot& snapshot, const QString& path, ReplayProgress*)
 {
@@ -213,7 +194,7 @@ private:
 };
 
 // Below the file list: the page the vector formats are drawn on, and "Page Setup…" to change it.
-void AddPageSetupRow(QFileDialog* dialog)
+void AddPageSetupRow(Services& services, QFileDialog* dialog)
 {
     auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
     if (!grid) return;  // a dialog of the desktop's own, without Qt's layout
@@ -229,35 +210,32 @@ void AddPageSetupRow(QFileDialog* dialog)
     };
     describe();
     auto* button = new QPushButton(QStringLiteral("Page Set&up\u2026"), dialog);
-    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, describe] { ShowPageSetup(dialog, describe); });
+    QObject::connect(button, &QPushButton::clicked, dialog, [&services, dialog, describe] {
+        ShowPageSetup(services, dialog, describe);
+    });
     const int row = grid->rowCount();
     grid->addWidget(note, row, 0, 1, grid->columnCount() - 1);
     grid->addWidget(button, row, grid->columnCount() - 1);
 }
 
 // The standard asker: one save dialog at a time; asking again while it is open brings it up.
-void AskWithDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
-                   SaveAnswer answer)
+void AskWithDialog(Services& services, QWidget* parent, const QString& caption, const QString& proposed,
+                   const QString& filter, const SaveAnswer& answer)
 {
-    static QPointer<QFileDialog> open;
-    if (open) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    QFileDialog* dialog = NewSaveDialog(parent, caption, proposed, filter, NameForFilter);
-    open = dialog;
-    AddPageSetupRow(dialog);
-    // The proposed name's format is the one chosen; a name typed without a suffix takes that
-    // of the format chosen in the filter list.
-    dialog->selectNameFilter(FormatForPath(proposed).filter);
-    dialog->setDefaultSuffix(FormatForPath(proposed).suffix);
-    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& chosen) {
-        if (const PictureFormat* format = FormatForFilter(chosen)) dialog->setDefaultSuffix(format->suffix);
+    services.OpenOnce(DialogKind::SavePicture, [&]() -> QDialog* {
+        QFileDialog* dialog = NewSaveDialog(parent, caption, proposed, filter, NameForFilter);
+        AddPageSetupRow(services, dialog);
+        // The proposed name's format is the one chosen; a name typed without a suffix takes that
+        // of the format chosen in the filter list.
+        dialog->selectNameFilter(FormatForPath(proposed).filter);
+        dialog->setDefaultSuffix(FormatForPath(proposed).suffix);
+        QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& chosen) {
+            if (const PictureFormat* format = FormatForFilter(chosen)) dialog->setDefaultSuffix(format->suffix);
+        });
+        QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer](const QString& path) { answer(path); });
+        QObject::connect(dialog, &QDialog::rejected, dialog, [answer] { answer(QString()); });
+        return dialog;
     });
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer](const QString& path) { answer(path); });
-    QObject::connect(dialog, &QDialog::rejected, dialog, [answer] { answer(QString()); });
-    dialog->open();
 }
 
 // Remembers the folder and format of a save that succeeded; warns of one that failed, naming
@@ -267,24 +245,15 @@ void Saved(const QString& path, const QString& reason, const SaveRequest& reques
     if (reason.isEmpty()) {
         const QString folderForgotten = RememberPictureFolder(path);
         const QString forgotten = RememberPictureFormat(path);
-        WarnForgotten(request.owner, SavePictureTitle(), forgotten.isEmpty() ? folderForgotten : forgotten);
+        request.services->WarnForgotten(request.owner, SavePictureTitle(),
+                                        forgotten.isEmpty() ? folderForgotten : forgotten);
         return;
     }
     const QString text = WithFullStop(QStringLiteral("Could not save the picture to \"%1\": %2")
                                           .arg(QuotedPath(path), reason));
-    Warn(request.owner, SavePictureTitle(), text, [request, path] {
+    request.services->Warn(request.owner, SavePictureTitle(), text, [request, path] {
         if (request.owner) Ask(request, path);
     });
-}
-
-// While a vector save runs, another save is refused with a warning; whether it was.
-bool RefusedWhileExporting(QWidget* parent)
-{
-    if (!PictureBeingSaved()) return false;
-    Warn(parent, SavePictureTitle(),
-         QStringLiteral("\"%1\" is still being saved. Save again once it is done.")
-             .arg(QuotedPath(QFileInfo(PictureBeingSaved()->File()).fileName())));
-    return true;
 }
 
 // Replays and writes on a worker thread; the outcome is seen to once the thread has ended.
@@ -292,7 +261,8 @@ void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snap
                         const SaveRequest& request)
 {
     QWidget* parent = request.owner;
-    if (RefusedWhileExporting(parent)) return;
+    Services& services = *request.services;
+    if (services.RefusedWhileRunning(WorkKind::SavePicture, parent)) return;
     struct Outcome {
         QString reason;
         bool written = false;
@@ -307,16 +277,17 @@ void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snap
     // Closing the plane meanwhile ends the program only once the file is written.
     auto working = std::make_shared<WorkScope>();
     const auto ended = [outcome, path, request, working](bool cancelled, const QString& fault) {
-        RunHandler([&] {
+        RunHandler(*request.services, [&] {
             // A Cancel too late to stop the file taking its name still leaves a saved picture.
             if (cancelled && !outcome->written) return;
             Saved(path, fault.isEmpty() ? outcome->reason : fault, request);
         });
     };
     const QString doing = QStringLiteral("Saving \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
-    Exporting() = new ReplayTask(job, SavePictureTitle(), doing, DialogParent(parent), ended);
-    Exporting()->SetFile(path);
-    Exporting()->SetTotal(snapshot.frames);
+    auto* task = new ReplayTask(job, SavePictureTitle(), doing, services.DialogParent(parent), ended);
+    task->SetFile(path);
+    task->SetTotal(snapshot.frames);
+    services.Started(WorkKind::SavePicture, task);
 }
 
 // The dialog answered: the picture as it stands now, written to `path`.
@@ -332,9 +303,10 @@ void SaveSnapshot(const QString& path, const SaveRequest& request)
         return;
     }
     const uint64_t estimate = format.estimatedAs ? EstimatedFigureBytes(*format.estimatedAs, snapshot.frames) : 0;
-    ConfirmLargeFile(request.owner, SavePictureTitle(), path, estimate, [format, snapshot, path, request] {
-        RunHandler([&] { ExportInBackground(format, snapshot, path, request); });
-    });
+    const auto goOn = [format, snapshot, path, request] {
+        RunHandler(*request.services, [&] { ExportInBackground(format, snapshot, path, request); });
+    };
+    ConfirmLargeFile(*request.services, request.owner, SavePictureTitle(), path, estimate, goOn);
 }
 
 QString Filters()
@@ -346,10 +318,15 @@ QString Filters()
 
 void Ask(const SaveRequest& request, const QString& proposed)
 {
-    const SaveFileAsker ask = Asker() ? Asker() : SaveFileAsker(AskWithDialog);
-    ask(DialogParent(request.owner), SavePictureTitle(), proposed, Filters(), [request](const QString& path) {
-        RunHandler([&] { SaveSnapshot(path, request); });
-    });
+    Services& services = *request.services;
+    const SaveAnswer answer = [request](const QString& path) {
+        RunHandler(*request.services, [&] { SaveSnapshot(path, request); });
+    };
+    QWidget* over = services.DialogParent(request.owner);
+    if (services.dialogs.saveFile)
+        services.dialogs.saveFile(over, SavePictureTitle(), proposed, Filters(), answer);
+    else
+        AskWithDialog(services, over, SavePictureTitle(), proposed, Filters(), answer);
 }
 
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
@@ -412,14 +389,6 @@ QString WritePicture(const PictureSnapshot& snapshot, const QString& path)
     return FormatForPath(path).write(snapshot, path, nullptr);
 }
 
-QString FreePictureName(const QString& folder, const QString& stem, const QString& suffix)
-{
-    const QDir dir(folder);
-    QString path = dir.filePath(stem + QLatin1Char('.') + suffix);
-    for (int n = 2; QFileInfo::exists(path); ++n) path = dir.filePath(QStringLiteral("%1-%2.%3").arg(stem).arg(n).arg(suffix));
-    return path;
-}
-
 QString NameForFilter(const QString& path, const QString& filter)
 {
     const QString suffix = QFileInfo(path).suffix();
@@ -454,15 +423,6 @@ QString StoredSetting(const QString& key)
 QString RememberSetting(const QString& key, const QString& value)
 {
     return WriteSettings([&](QSettings& stored) { stored.setValue(key, value); });
-}
-
-void WarnForgotten(QWidget* parent, const QString& title, const QString& why)
-{
-    static bool told = false;
-    if (why.isEmpty() || told) return;
-    told = true;
-    Warn(parent, title, WithFullStop(QStringLiteral("The file was saved, but its folder and format will be "
-                                                    "forgotten when the program ends: %1").arg(why)));
 }
 
 QString RememberPictureFolder(const QString& path)
@@ -506,36 +466,18 @@ QString WriteGcodeFigure(const PictureSnapshot& snapshot, const QString& path, R
     return WriteVector(snapshot, path, VectorFormat::Gcode, progress);
 }
 
-void SetSaveFileAsker(SaveFileAsker asker) { Asker() = std::move(asker); }
-void SetPictureWarner(PictureWarner warner) { Warner() = std::move(warner); }
-
 QString SavePictureTitle() { return QStringLiteral("Save Picture"); }
 
-void Warn(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed)
+void SavePicture(Services& services, QWidget* parent, SnapshotSource take, const QString& stem)
 {
-    QWidget* over = DialogParent(parent);
-    if (Warner()) {
-        Warner()(over, title, text);
-        return;
-    }
-    auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, over);
-    // Warnings quote file names and contents: never taken for markup or links.
-    box->setTextFormat(Qt::PlainText);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    if (closed) QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)] { RunHandler(closed); });
-    box->open();
+    if (services.RefusedWhileRunning(WorkKind::SavePicture, parent)) return;
+    const SaveRequest request { &services, parent, std::move(take), stem };
+    Ask(request, FreeName(PictureFolder(), stem, LastFormat().suffix));
 }
 
-void SavePicture(QWidget* parent, SnapshotSource take, const QString& stem)
+void SavePicture(Services& services, QWidget* parent, PictureSnapshot snapshot)
 {
-    if (RefusedWhileExporting(parent)) return;
-    const SaveRequest request { parent, std::move(take), stem };
-    Ask(request, FreePictureName(PictureFolder(), stem, LastFormat().suffix));
-}
-
-void SavePicture(QWidget* parent, PictureSnapshot snapshot)
-{
-    SavePicture(parent, [snapshot = std::move(snapshot)] { return snapshot; });
+    SavePicture(services, parent, [snapshot = std::move(snapshot)] { return snapshot; });
 }
 
 QFileDialog* NewSaveDialog(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter,
@@ -568,8 +510,6 @@ void SizeFileDialog(QFileDialog* dialog)
     header->resizeSection(2, metrics.horizontalAdvance(QStringLiteral("plain text document")) + pad);
     header->resizeSection(3, metrics.horizontalAdvance(QStringLiteral("12/31/2026 12:59 PM")) + pad);
 }
-
-ReplayTask* PictureBeingSaved() { return Exporting() && Exporting()->Running() ? Exporting().data() : nullptr; }
 
 void CopyPicture(const PictureSnapshot& snapshot)
 {

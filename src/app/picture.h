@@ -8,11 +8,12 @@
 // Saving never waits in a loop of its own: the file dialog and a failure's warning are opened
 // and answer later, and SVG and PDF, whose replay can take long, are drawn on a worker thread
 // with progress and Cancel, so the windows and an animation go on meanwhile. The dialog and
-// the warning go through replaceable functions, so that tests can answer them instead of
-// showing a window. Dialogs, progress and warnings come over the window the save started from
-// (app/dialog_parent.h).
+// the warning go through the shell's services (app/services.h), where tests answer them
+// instead of showing a window; dialogs, progress and warnings come over the window the save
+// started from.
 
 #include "app/page_settings.h"
+#include "app/services.h"
 #include "core/figures/figure_export.h"
 #include "core/mechanism/figure_format.h"
 #include "core/raster/bitmap.h"
@@ -99,11 +100,6 @@ const std::vector<PictureFormat>& PictureFormats();
 // in any case; else the default.
 const PictureFormat& FormatForPath(const QString& path);
 
-// "STEM.SUFFIX" in `folder`, or "STEM-N.SUFFIX" with the smallest N from 2 on whose file does
-// not exist yet; the whole path.
-QString FreePictureName(const QString& folder, const QString& stem = QStringLiteral("rollograph"),
-                        const QString& suffix = QStringLiteral("png"));
-
 // A name typed in the save dialog with `filter` chosen: as typed when its suffix is one that
 // saving writes, else with the filter's suffix added ("fig.jpg" becomes "fig.jpg.png").
 QString NameForFilter(const QString& path, const QString& filter);
@@ -126,9 +122,6 @@ QString RememberPictureFormat(const QString& path);
 QString StoredSetting(const QString& key);
 // Writes one setting; an empty string or why the settings file was not written.
 QString RememberSetting(const QString& key, const QString& value);
-// Tells the user, once a run, that a file saved has its folder and format forgotten at the end,
-// `why` being the reason; nothing when `why` is empty.
-void WarnForgotten(QWidget* parent, const QString& title, const QString& why);
 
 // Writes `image` to `path` as PNG, with `recipe` in a text chunk unless it is empty. The file
 // at `path` is replaced only once the new one is complete: a failure anywhere leaves whatever
@@ -151,41 +144,24 @@ QString WriteGcodeFigure(const PictureSnapshot& snapshot, const QString& path, R
 // Writes the snapshot to `path` in the format for that path, as WritePng does for PNG.
 QString WritePicture(const PictureSnapshot& snapshot, const QString& path);
 
-// Receives the file chosen to save to; an empty string means the user cancelled.
-using SaveAnswer = std::function<void(const QString& path)>;
-// Asks for the file to save to, starting at `proposed`, with `filter` the name filters
-// separated by ";;", and calls `answer` exactly once, now or later, unless `parent` is
-// destroyed first. The standard one opens a QFileDialog over `parent` and returns at once.
-using SaveFileAsker = std::function<void(QWidget* parent, const QString& caption, const QString& proposed,
-                                         const QString& filter, SaveAnswer answer)>;
-// Tells the user that a save (or an opening) failed. The standard one opens a QMessageBox
-// warning over `parent` and returns at once.
-using PictureWarner = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
-// An empty function restores the standard one.
-void SetSaveFileAsker(SaveFileAsker asker);
-void SetPictureWarner(PictureWarner warner);
-
 // The title of the save dialog and of its warnings.
 QString SavePictureTitle();
-
-// The standard warning: a QMessageBox warning over `parent`, opened, not run; `closed` runs once
-// the user has closed it. A replaced warner (tests) is told and ends it there: `closed` never runs.
-void Warn(QWidget* parent, const QString& title, const QString& text, std::function<void()> closed = { });
 
 // "Save Picture": asks for a file over `parent` (the dialog offers Page Setup… too),
 // proposing `stem` (a name from the figure) with the suffix of the last format saved in a free
 // name of the picture folder; once the file is chosen takes the snapshot from `take` and the
 // page setup remembered then, and writes there in the format of the file name's suffix. A
-// failure is reported through the warner over `parent`, naming the file and the reason; once
-// the standard warning is closed the dialog asks again, the name kept. PNG is written at once;
+// failure is warned of over `parent`, naming the file and the reason; once the standard
+// warning is closed the dialog asks again, the name kept. PNG is written at once;
 // the vector formats are replayed on a worker thread with progress (a bar when the snapshot's
 // frames are known) and Cancel over `parent`, the file replaced only once complete, and a
 // cancelled save leaves it as it was; one estimated past 20 MB is confirmed first
-// (app/large_file.h). While one of those runs, another save is refused with a warning saying
-// which file is still being saved. Returns at once when the asker does.
-void SavePicture(QWidget* parent, SnapshotSource take, const QString& stem = QStringLiteral("rollograph"));
+// (app/large_file.h). One of those runs at a time (WorkKind::SavePicture): while it does,
+// another save is refused. Returns at once when the asker does.
+void SavePicture(Services& services, QWidget* parent, SnapshotSource take,
+                 const QString& stem = QStringLiteral("rollograph"));
 // The same for a snapshot taken already.
-void SavePicture(QWidget* parent, PictureSnapshot snapshot);
+void SavePicture(Services& services, QWidget* parent, PictureSnapshot snapshot);
 
 // The name a save dialog writes to, from the name typed and the filter chosen (NameForFilter).
 using NameFixer = std::function<QString(const QString& typed, const QString& filter)>;
@@ -199,9 +175,6 @@ QFileDialog* NewSaveDialog(QWidget* parent, const QString& caption, const QStrin
 
 // Sizes Qt's own file dialog so that its list's name, size, type and date columns show whole.
 void SizeFileDialog(QFileDialog* dialog);
-
-// The vector save under way, or null.
-ReplayTask* PictureBeingSaved();
 
 // "Copy Picture": puts the snapshot on the clipboard: the image, and its recipe as plain text
 // beside it when it has one.

@@ -1,6 +1,6 @@
 #include "app/print_figure.h"
 
-#include "app/dialog_parent.h"
+#include "app/services.h"
 #include "app/error_report.h"
 #include "app/picture.h"
 #include "app/replay_task.h"
@@ -33,17 +33,11 @@ constexpr double kCurveTolerance = 0.01;
 // point or so.
 constexpr double kSamePaperMm = 1.0;
 
-PrintAsker& Asker()
-{
-    static PrintAsker asker;
-    return asker;
-}
-
 QString PrintTitle() { return QStringLiteral("Print"); }
 
-void WarnNotPrinted(QWidget* parent, const QString& reason)
+void WarnNotPrinted(Services& services, QWidget* parent, const QString& reason)
 {
-    Warn(parent, PrintTitle(), WithFullStop(QStringLiteral("Could not print the figure: %1").arg(reason)));
+    services.Warn(parent, PrintTitle(), WithFullStop(QStringLiteral("Could not print the figure: %1").arg(reason)));
 }
 
 // A layer's strokes as one painter path, in plane pixels.
@@ -70,12 +64,14 @@ public:
     QPainterPath path;
 };
 
-void AskWithDialog(QWidget* parent, QPrinter& printer, std::function<void(bool)> answer)
+void AskWithDialog(Services& services, QWidget* parent, QPrinter& printer, std::function<void(bool)> answer)
 {
     auto* dialog = new QPrintDialog(&printer, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(dialog, &QDialog::finished, dialog,
-                     [answer](int result) { RunHandler([&] { answer(result == QDialog::Accepted); }); });
+                     [&services, answer](int result) {
+                         RunHandler(services, [&] { answer(result == QDialog::Accepted); });
+                     });
     dialog->open();
 }
 
@@ -91,13 +87,13 @@ struct PrintJob {
 // Makes the page that `printer` prints on the program's page setup, as the print dialog or the
 // preview chose it, so that both stay one. False, warned of over `parent`, when the figure does
 // not fit on it; the page setup is then unchanged.
-bool AdoptPrinterPage(QWidget* parent, PrintJob& job, const QPrinter& printer)
+bool AdoptPrinterPage(Services& services, QWidget* parent, PrintJob& job, const QPrinter& printer)
 {
     const PageSetup chosen = PrinterPageSetup(printer, job.settings.setup);
     if (chosen == job.settings.setup) return true;
     std::string why;
     if (!LayOutPage(chosen, Session::kPlaneSize, Session::kPlaneSize, why)) {
-        WarnNotPrinted(parent, QString::fromStdString(why));
+        WarnNotPrinted(services, parent, QString::fromStdString(why));
         return false;
     }
     job.settings.setup = chosen;
@@ -107,7 +103,8 @@ bool AdoptPrinterPage(QWidget* parent, PrintJob& job, const QPrinter& printer)
 
 // Replays the recipe on a worker, then calls `done` with the figures in `job`, or warns why not.
 // When `paint`, the worker paints them on the printer too.
-void Replay(QWidget* parent, const std::shared_ptr<PrintJob>& job, bool paint, std::function<void()> done)
+void Replay(Services& services, QWidget* parent, const std::shared_ptr<PrintJob>& job, bool paint,
+            std::function<void()> done)
 {
     const auto work = [job, paint](ReplayProgress& progress) {
         job->replay = ReplayFigure(job->recipe, job->why, &progress);
@@ -120,22 +117,23 @@ void Replay(QWidget* parent, const std::shared_ptr<PrintJob>& job, bool paint, s
         }
     };
     const QPointer<QWidget> owner(parent);
-    const auto ended = [job, owner, done = std::move(done)](bool cancelled, const QString& fault) {
-        RunHandler([&] {
+    const auto ended = [&services, job, owner, done = std::move(done)](bool cancelled, const QString& fault) {
+        RunHandler(services, [&] {
             if (cancelled) return;
             if (!fault.isEmpty() || !job->replay) {
-                WarnNotPrinted(owner, fault.isEmpty() ? QString::fromStdString(job->why) : fault);
+                WarnNotPrinted(services, owner, fault.isEmpty() ? QString::fromStdString(job->why) : fault);
                 return;
             }
             if (done) done();
         });
     };
-    new ReplayTask(work, PrintTitle(), QStringLiteral("Drawing the figure\u2026"), DialogParent(parent), ended);
+    new ReplayTask(work, PrintTitle(), QStringLiteral("Drawing the figure\u2026"), services.DialogParent(parent),
+                   ended);
 }
 
-void Preview(QWidget* parent, const std::shared_ptr<PrintJob>& job)
+void Preview(Services& services, QWidget* parent, const std::shared_ptr<PrintJob>& job)
 {
-    auto* dialog = new QPrintPreviewDialog(&job->printer, DialogParent(parent));
+    auto* dialog = new QPrintPreviewDialog(&job->printer, services.DialogParent(parent));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("Print Preview"));
     // Tall enough to show a portrait page at a readable size.
@@ -157,11 +155,11 @@ void Preview(QWidget* parent, const std::shared_ptr<PrintJob>& job)
     // The job lives as long as the dialog that paints from it. The page is the one the preview
     // shows or prints on now: its orientation buttons and print dialog may have turned it.
     const QPointer<QPrintPreviewDialog> over(dialog);
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [job, over](QPrinter* printer) {
-        RunHandler([&] {
-            if (!AdoptPrinterPage(over, *job, *printer)) return;
+    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [&services, job, over](QPrinter* printer) {
+        RunHandler(services, [&] {
+            if (!AdoptPrinterPage(services, over, *job, *printer)) return;
             const QString fault = PaintFigure(*printer, job->replay->figures, job->settings.setup);
-            if (!fault.isEmpty()) WarnNotPrinted(over, fault);
+            if (!fault.isEmpty()) WarnNotPrinted(services, over, fault);
         });
     });
     dialog->open();
@@ -256,12 +254,11 @@ QString PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSe
     return painter.end() ? QString() : QStringLiteral("the printer could not finish the page");
 }
 
-void SetPrintAsker(PrintAsker asker) { Asker() = std::move(asker); }
-
-void PrintFigure(QWidget* parent, std::string recipe, const PageSettings& settings, bool preview)
+void PrintFigure(Services& services, QWidget* parent, std::string recipe, const PageSettings& settings,
+                 bool preview)
 {
     if (recipe.empty()) {
-        Warn(parent, PrintTitle(), QStringLiteral("The picture has no recipe to draw it from."));
+        services.Warn(parent, PrintTitle(), QStringLiteral("The picture has no recipe to draw it from."));
         return;
     }
     auto job = std::make_shared<PrintJob>();
@@ -270,19 +267,23 @@ void PrintFigure(QWidget* parent, std::string recipe, const PageSettings& settin
     // The plane's size is the recipe's; a page that cannot hold it is refused before any replay.
     const QString fault = SetUpPrinter(job->printer, job->settings.setup, Session::kPlaneSize, Session::kPlaneSize);
     if (!fault.isEmpty()) {
-        WarnNotPrinted(parent, fault);
+        WarnNotPrinted(services, parent, fault);
         return;
     }
     const QPointer<QWidget> owner(parent);
     if (preview) {
-        Replay(parent, job, false, [owner, job] { Preview(owner, job); });
+        Replay(services, parent, job, false, [&services, owner, job] { Preview(services, owner, job); });
         return;
     }
     // Where to print is asked first; the long work comes after, on the worker.
-    const PrintAsker ask = Asker() ? Asker() : PrintAsker(AskWithDialog);
-    ask(DialogParent(parent), job->printer, [owner, job](bool accepted) {
-        if (accepted && AdoptPrinterPage(owner, *job, job->printer)) Replay(owner, job, true, { });
-    });
+    const auto answer = [&services, owner, job](bool accepted) {
+        if (accepted && AdoptPrinterPage(services, owner, *job, job->printer)) Replay(services, owner, job, true, { });
+    };
+    QWidget* over = services.DialogParent(parent);
+    if (services.dialogs.print)
+        services.dialogs.print(over, job->printer, answer);
+    else
+        AskWithDialog(services, over, job->printer, answer);
 }
 
 } // namespace rollograph::app

@@ -20,6 +20,8 @@ class QWidget;
 
 namespace rollograph::app {
 
+class Services;
+
 // Sets `printer` to the page of `setup` for a W x H plane: its paper size, orientation and no
 // margins, so that the page's millimetres are the printer's. On failure returns why.
 QString SetUpPrinter(QPrinter& printer, const PageSetup& setup, int planeWidth, int planeHeight);
@@ -36,15 +38,10 @@ PageSetup PrinterPageSetup(const QPrinter& printer, const PageSetup& setup);
 // finish the page.
 QString PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSetup& setup);
 
-// Asks whether and where to print: calls `answer(true)` once `printer` is set to print, or
-// `answer(false)`. The standard one opens a QPrintDialog over `parent`; tests set their own (an
-// empty function restores it).
-using PrintAsker = std::function<void(QWidget* parent, QPrinter& printer, std::function<void(bool)> answer)>;
-void SetPrintAsker(PrintAsker asker);
-
-// Prints `recipe`'s figure, or previews it when `preview`, at the size of `settings`. A recipe
-// that is empty or fails, or a page that cannot be laid out, is warned of over `parent`
-// (app/picture.h's warner).
-void PrintFigure(QWidget* parent, std::string recipe, const PageSettings& settings, bool preview);
+// Prints `recipe`'s figure, or previews it when `preview`, at the size of `settings`. Where to
+// print is asked first (services.dialogs.print; the standard one is a QPrintDialog, opened). A
+// recipe that is empty or fails, or a page that cannot be laid out, is warned of over `parent`.
+void PrintFigure(Services& services, QWidget* parent, std::string recipe, const PageSettings& settings,
+                 bool preview);
 
 } // namespace rollograph::app

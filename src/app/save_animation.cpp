@@ -1,7 +1,6 @@
 #include "app/save_animation.h"
 
 #include "app/application.h"
-#include "app/dialog_parent.h"
 #include "app/error_report.h"
 #include "io/animation_file.h"
 #include "app/picture.h"
@@ -22,18 +21,6 @@
 
 namespace rollograph::app {
 namespace {
-
-AnimationAsker& Asker()
-{
-    static AnimationAsker asker;
-    return asker;
-}
-
-QPointer<ReplayTask>& Saving()
-{
-    static QPointer<ReplayTask> task;
-    return task;
-}
 
 QString Suffix(AnimationFormat format) { return QString::fromLatin1(AnimationExtension(format).substr(1)); }
 
@@ -69,69 +56,65 @@ QString& LastSuffix()
 
 // The standard asker: the save dialog with the Duration and Scale choices below the file's
 // name; one at a time, asking again brings it up.
-void AskWithDialog(QWidget* parent, const QString& proposed, AnimationAnswer answer)
+void AskWithDialog(Services& services, QWidget* parent, const QString& proposed, const AnimationAnswer& answer)
 {
-    static QPointer<QFileDialog> open;
-    if (open) {
-        open->raise();
-        open->activateWindow();
-        return;
-    }
-    QStringList filters;
-    for (const AnimationFilter& f : AnimationFilters()) filters << f.filter;
-    QFileDialog* dialog = NewSaveDialog(parent, SaveAnimationTitle(), proposed, filters.join(QStringLiteral(";;")),
-                                        AnimationNameForFilter);
-    open = dialog;
-    auto* duration = new QComboBox(dialog);
-    for (const DurationChoice& c : DurationChoices()) duration->addItem(c.label, c.seconds);
-    duration->setAccessibleName(QStringLiteral("Duration"));
-    auto* scale = new QComboBox(dialog);
-    scale->addItem(QStringLiteral("1x (500 x 500 pixels)"), 1);
-    scale->addItem(QStringLiteral("2x (1000 x 1000 pixels)"), 2);
-    scale->setAccessibleName(QStringLiteral("Scale"));
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
-        const int row = grid->rowCount();
-        auto* durationLabel = new QLabel(QStringLiteral("&Duration:"), dialog);
-        durationLabel->setBuddy(duration);
-        auto* scaleLabel = new QLabel(QStringLiteral("S&cale:"), dialog);
-        scaleLabel->setBuddy(scale);
-        grid->addWidget(durationLabel, row, 0);
-        grid->addWidget(duration, row, 1);
-        grid->addWidget(scaleLabel, row + 1, 0);
-        grid->addWidget(scale, row + 1, 1);
-    }
-    // The file name's extension chooses the format; a name typed without one takes the filter's.
-    const auto formatOf = [dialog](const QString& path) {
-        const std::optional<AnimationFormat> named = AnimationFormatForName(QFileInfo(path).fileName().toStdString());
-        return named ? *named : FormatOfFilter(dialog->selectedNameFilter());
-    };
-    const auto follow = [dialog, scale](const QString& filter) {
-        const AnimationFormat format = FormatOfFilter(filter);
-        dialog->setDefaultSuffix(Suffix(format));
-        // A name with another format's extension takes the chosen one's.
-        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-            const QString typed = name->text();
-            if (AnimationFormatForName(QFileInfo(typed).fileName().toStdString()).value_or(format) != format)
-                name->setText(typed.left(typed.lastIndexOf(QLatin1Char('.')) + 1) + Suffix(format));
+    services.OpenOnce(DialogKind::SaveAnimation, [&]() -> QDialog* {
+        QStringList filters;
+        for (const AnimationFilter& f : AnimationFilters()) filters << f.filter;
+        QFileDialog* dialog = NewSaveDialog(parent, SaveAnimationTitle(), proposed, filters.join(QStringLiteral(";;")),
+                                            AnimationNameForFilter);
+        auto* duration = new QComboBox(dialog);
+        for (const DurationChoice& c : DurationChoices()) duration->addItem(c.label, c.seconds);
+        duration->setAccessibleName(QStringLiteral("Duration"));
+        auto* scale = new QComboBox(dialog);
+        scale->addItem(QStringLiteral("1x (500 x 500 pixels)"), 1);
+        scale->addItem(QStringLiteral("2x (1000 x 1000 pixels)"), 2);
+        scale->setAccessibleName(QStringLiteral("Scale"));
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+            const int row = grid->rowCount();
+            auto* durationLabel = new QLabel(QStringLiteral("&Duration:"), dialog);
+            durationLabel->setBuddy(duration);
+            auto* scaleLabel = new QLabel(QStringLiteral("S&cale:"), dialog);
+            scaleLabel->setBuddy(scale);
+            grid->addWidget(durationLabel, row, 0);
+            grid->addWidget(duration, row, 1);
+            grid->addWidget(scaleLabel, row + 1, 0);
+            grid->addWidget(scale, row + 1, 1);
         }
-        // An animated SVG is drawn, not made of pixels: it has no scale.
-        scale->setEnabled(format != AnimationFormat::Svg);
-    };
-    // The proposed name's format is the one chosen.
-    const std::optional<AnimationFormat> proposedFormat =
-        AnimationFormatForName(QFileInfo(proposed).fileName().toStdString());
-    for (const AnimationFilter& f : AnimationFilters())
-        if (proposedFormat == f.format) dialog->selectNameFilter(f.filter);
-    follow(dialog->selectedNameFilter());
-    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, follow);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [=](const QString& path) {
-        AnimationRequest request { path, formatOf(path), { } };
-        request.options.timing.seconds = duration->currentData().toDouble();
-        request.options.scale = scale->currentData().toInt();
-        answer(request);
+        // The file name's extension chooses the format; a name typed without one takes the filter's.
+        const auto formatOf = [dialog](const QString& path) {
+            const std::optional<AnimationFormat> named =
+                AnimationFormatForName(QFileInfo(path).fileName().toStdString());
+            return named ? *named : FormatOfFilter(dialog->selectedNameFilter());
+        };
+        const auto follow = [dialog, scale](const QString& filter) {
+            const AnimationFormat format = FormatOfFilter(filter);
+            dialog->setDefaultSuffix(Suffix(format));
+            // A name with another format's extension takes the chosen one's.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                const QString typed = name->text();
+                if (AnimationFormatForName(QFileInfo(typed).fileName().toStdString()).value_or(format) != format)
+                    name->setText(typed.left(typed.lastIndexOf(QLatin1Char('.')) + 1) + Suffix(format));
+            }
+            // An animated SVG is drawn, not made of pixels: it has no scale.
+            scale->setEnabled(format != AnimationFormat::Svg);
+        };
+        // The proposed name's format is the one chosen.
+        const std::optional<AnimationFormat> proposedFormat =
+            AnimationFormatForName(QFileInfo(proposed).fileName().toStdString());
+        for (const AnimationFilter& f : AnimationFilters())
+            if (proposedFormat == f.format) dialog->selectNameFilter(f.filter);
+        follow(dialog->selectedNameFilter());
+        QObject::connect(dialog, &QFileDialog::filterSelected, dialog, follow);
+        QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [=](const QString& path) {
+            AnimationRequest request { path, formatOf(path), { } };
+            request.options.timing.seconds = duration->currentData().toDouble();
+            request.options.scale = scale->currentData().toInt();
+            answer(request);
+        });
+        QObject::connect(dialog, &QDialog::rejected, dialog, [answer] { answer(std::nullopt); });
+        return dialog;
     });
-    QObject::connect(dialog, &QDialog::rejected, dialog, [answer] { answer(std::nullopt); });
-    dialog->open();
 }
 
 // The counting replay's frames go to the task's counting pass and its count to the bar's
@@ -162,9 +145,12 @@ struct BothReplays final : AnimationProgress {
 constexpr double kCountingShare = 0.1;
 
 // Warns over `parent`; the text ends in a full stop.
-void WarnAnimation(QWidget* parent, const QString& text) { Warn(parent, SaveAnimationTitle(), WithFullStop(text)); }
+void WarnAnimation(Services& services, QWidget* parent, const QString& text)
+{
+    services.Warn(parent, SaveAnimationTitle(), WithFullStop(text));
+}
 
-void SaveInBackground(const AnimationRequest& request, std::string recipe, QWidget* parent)
+void SaveInBackground(Services& services, const AnimationRequest& request, std::string recipe, QWidget* parent)
 {
     struct Outcome {
         QString reason;
@@ -182,32 +168,24 @@ void SaveInBackground(const AnimationRequest& request, std::string recipe, QWidg
     // Closing the plane meanwhile ends the program only once the file is written.
     auto working = std::make_shared<WorkScope>();
     const QString path = request.path;
-    const auto ended = [outcome, path, owner, working](bool cancelled, const QString& fault) {
-        RunHandler([&] {
+    const auto ended = [&services, outcome, path, owner, working](bool cancelled, const QString& fault) {
+        RunHandler(services, [&] {
             if (outcome->written) {
                 const QString folderForgotten = RememberPictureFolder(path);
                 const QString forgotten = RememberAnimationFormat(path);
-                WarnForgotten(owner, SaveAnimationTitle(), forgotten.isEmpty() ? folderForgotten : forgotten);
+                services.WarnForgotten(owner, SaveAnimationTitle(), forgotten.isEmpty() ? folderForgotten : forgotten);
                 return;
             }
             if (cancelled) return;
-            WarnAnimation(owner, QStringLiteral("Could not save the animation to \"%1\": %2")
+            WarnAnimation(services, owner, QStringLiteral("Could not save the animation to \"%1\": %2")
                                      .arg(QuotedPath(path), fault.isEmpty() ? outcome->reason : fault));
         });
     };
     const QString doing = QStringLiteral("Saving \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
-    Saving() = new ReplayTask(job, SaveAnimationTitle(), doing, DialogParent(parent), ended);
-    Saving()->SetCountingShare(kCountingShare);
-    Saving()->SetFile(path);
-}
-
-// While an animation is being saved, another is refused with a warning; whether it was.
-bool RefusedWhileSaving(QWidget* parent)
-{
-    if (!AnimationBeingSaved()) return false;
-    WarnAnimation(parent, QStringLiteral("\"%1\" is still being saved. Save again once it is done.")
-                              .arg(QuotedPath(QFileInfo(AnimationBeingSaved()->File()).fileName())));
-    return true;
+    auto* task = new ReplayTask(job, SaveAnimationTitle(), doing, services.DialogParent(parent), ended);
+    task->SetCountingShare(kCountingShare);
+    task->SetFile(path);
+    services.Started(WorkKind::SaveAnimation, task);
 }
 
 } // namespace
@@ -241,28 +219,31 @@ QString RememberAnimationFormat(const QString& path)
     return RememberSetting(kFormatKey, LastSuffix());
 }
 
-void SetAnimationAsker(AnimationAsker asker) { Asker() = std::move(asker); }
-
 QString SaveAnimationTitle() { return QStringLiteral("Save Animation"); }
 
-void SaveAnimation(QWidget* parent, std::string recipe, const QString& stem)
+void SaveAnimation(Services& services, QWidget* parent, std::string recipe, const QString& stem)
 {
-    if (RefusedWhileSaving(parent)) return;
+    if (services.RefusedWhileRunning(WorkKind::SaveAnimation, parent)) return;
     if (recipe.empty()) {
-        WarnAnimation(parent, QStringLiteral("The figure has no recipe to draw its animation from: draw one first"));
+        WarnAnimation(services, parent,
+                      QStringLiteral("The figure has no recipe to draw its animation from: draw one first"));
         return;
     }
-    const AnimationAsker ask = Asker() ? Asker() : AnimationAsker(AskWithDialog);
     const QPointer<QWidget> owner(parent);
-    ask(DialogParent(parent), FreePictureName(PictureFolder(), stem, LastSuffix()),
-        [recipe = std::move(recipe), owner](const std::optional<AnimationRequest>& request) {
-            RunHandler([&] {
-                if (!request || request->path.isEmpty() || RefusedWhileSaving(owner)) return;
-                SaveInBackground(*request, recipe, owner);
-            });
+    AnimationAnswer answer = [&services, recipe = std::move(recipe),
+                              owner](const std::optional<AnimationRequest>& request) {
+        RunHandler(services, [&] {
+            if (!request || request->path.isEmpty() || services.RefusedWhileRunning(WorkKind::SaveAnimation, owner))
+                return;
+            SaveInBackground(services, *request, recipe, owner);
         });
+    };
+    QWidget* over = services.DialogParent(parent);
+    const QString proposed = FreeName(PictureFolder(), stem, LastSuffix());
+    if (services.dialogs.animation)
+        services.dialogs.animation(over, proposed, std::move(answer));
+    else
+        AskWithDialog(services, over, proposed, answer);
 }
-
-ReplayTask* AnimationBeingSaved() { return Saving() && Saving()->Running() ? Saving().data() : nullptr; }
 
 } // namespace rollograph::app

@@ -6,8 +6,10 @@
 // worker thread with progress and Cancel (app/replay_task.h), the file written atomically and
 // streamed to the disk (app/io/animation_file.h); a failure warns naming the file and the
 // reason, and leaves what was there before. The dialog is opened, never run in a loop of its
-// own, so that an animation's wait goes on around it; tests answer it through the asker.
+// own, so that an animation's wait goes on around it; tests answer it through the shell's
+// services (app/services.h).
 
+#include "app/services.h"
 #include "core/animation/animation_export.h"
 
 #include <QString>
@@ -21,7 +23,6 @@ class QWidget;
 
 namespace rollograph::app {
 
-class ReplayTask;
 
 // What the dialog asks: the file, its format and how the animation is paced and sized.
 struct AnimationRequest {
@@ -44,14 +45,6 @@ struct DurationChoice {
 };
 const std::vector<DurationChoice>& DurationChoices();
 
-// Receives the answer: nothing when the user cancelled.
-using AnimationAnswer = std::function<void(const std::optional<AnimationRequest>& request)>;
-// Asks over `parent`, starting at the file `proposed`, and calls `answer` once, now or later,
-// unless `parent` goes first. The standard one opens the save dialog and returns at once.
-using AnimationAsker = std::function<void(QWidget* parent, const QString& proposed, AnimationAnswer answer)>;
-// An empty function restores the standard one.
-void SetAnimationAsker(AnimationAsker asker);
-
 // Remembers the format of `path`, an animation just saved, in this run and in the settings file:
 // the next save proposes it. An empty string, or why the settings file was not written.
 QString RememberAnimationFormat(const QString& path);
@@ -59,14 +52,13 @@ QString RememberAnimationFormat(const QString& path);
 // The title of the dialog, the progress and the warnings: "Save Animation".
 QString SaveAnimationTitle();
 
-// Asks for a file over `parent`, proposing `stem` (a name from the figure) with the extension of
-// the format last saved (in this run or the last) in a free name of the picture folder, and
-// saves the animation of `recipe` (the figure's recipe as it stood when the user asked) there on
+// Asks for a file over `parent` (services.dialogs.animation; the standard one is the save dialog
+// with the Duration and Scale choices, one at a time, opened), proposing `stem` (a name from the
+// figure) with the extension of the format last saved (in this run or the last) in a free name
+// of the picture folder, and saves the animation of `recipe` (the figure's recipe as it stood when the user asked) there on
 // a worker thread. Refused with a warning, before asking, when there is no recipe or another
-// animation is still being saved.
-void SaveAnimation(QWidget* parent, std::string recipe, const QString& stem = QStringLiteral("rollograph"));
-
-// The animation save under way, or null.
-ReplayTask* AnimationBeingSaved();
+// animation is still being saved (WorkKind::SaveAnimation).
+void SaveAnimation(Services& services, QWidget* parent, std::string recipe,
+                   const QString& stem = QStringLiteral("rollograph"));
 
 } // namespace rollograph::app

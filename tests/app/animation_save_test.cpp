@@ -43,21 +43,21 @@ protected:
         DialogTest::SetUp();
         // Every test starts as the program does: GIF proposed.
         app::RememberAnimationFormat(QStringLiteral("rollograph.gif"));
-        app::SetAnimationAsker([this](QWidget* parent, const QString& proposed, const app::AnimationAnswer& reply) {
+        services.dialogs.animation = [this](QWidget* parent, const QString& proposed, const app::AnimationAnswer& reply) {
             asked.push_back({ parent, app::SaveAnimationTitle(), proposed, QString() });
             reply(request);
-        });
+        };
     }
     void TearDown() override
     {
-        if (app::ReplayTask* saving = app::AnimationBeingSaved()) saving->Cancel();
+        if (app::ReplayTask* saving = services.Running(app::WorkKind::SaveAnimation)) saving->Cancel();
         EXPECT_TRUE(Ends());
-        app::SetAnimationAsker({ });
+        services.dialogs.animation = nullptr;
         DialogTest::TearDown();
     }
-    static bool Ends()
+    bool Ends()
     {
-        return QTest::qWaitFor([] { return app::AnimationBeingSaved() == nullptr; }, 60000);
+        return QTest::qWaitFor([this] { return services.Running(app::WorkKind::SaveAnimation) == nullptr; }, 60000);
     }
     void Answer(const QString& name, AnimationFormat format, double seconds = 0)
     {
@@ -71,10 +71,10 @@ protected:
 TEST_F(AnimationSaveTest, TheKeysAndTheMenuAskOverTheirWindowAndTheFileCarriesTheRecipe)
 {
     // The panel's recipe is that of the figure drawn: draw a short one.
-    FastTimer();
-    panel->EditN->setText(QStringLiteral("0.05"));
-    panel->Button2->click();
-    panel->Start_Button->click();
+    SteppedTimer();
+    panel->EditN()->setText(QStringLiteral("0.05"));
+    panel->Button2()->click();
+    panel->Start_Button()->click();
     const std::string recipe = panel->RecipeText();
     ASSERT_FALSE(recipe.empty());
 
@@ -110,7 +110,7 @@ TEST_F(AnimationSaveTest, TheKeysAndTheMenuAskOverTheirWindowAndTheFileCarriesTh
     // Cancelling the dialog saves nothing.
     request.reset();
     entry->trigger();
-    EXPECT_EQ(app::AnimationBeingSaved(), nullptr);
+    EXPECT_EQ(services.Running(app::WorkKind::SaveAnimation), nullptr);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2u);
 }
 
@@ -118,8 +118,8 @@ TEST_F(AnimationSaveTest, TheKeysAndTheMenuAskOverTheirWindowAndTheFileCarriesTh
 // Duration and Scale chosen reach the save (a 1000-pixel WebM, capped: the file is written).
 TEST_F(AnimationSaveTest, TheDialogsFilterDurationAndScaleReachTheSave)
 {
-    app::SetAnimationAsker({ });
-    app::SaveAnimation(Draw2D, kShortRecipe);
+    services.dialogs.animation = nullptr;
+    app::SaveAnimation(services, Draw2D, kShortRecipe);
     auto* dialog = Draw2D->findChild<QFileDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save Animation"));
@@ -146,7 +146,7 @@ TEST_F(AnimationSaveTest, TheDialogsFilterDurationAndScaleReachTheSave)
     dialog->setDirectory(folder.path());
     dialog->selectFile(InFolder(QStringLiteral("typed")));
     static_cast<QDialog*>(dialog)->accept();
-    ASSERT_NE(app::AnimationBeingSaved(), nullptr);
+    ASSERT_NE(services.Running(app::WorkKind::SaveAnimation), nullptr);
     ASSERT_TRUE(Ends());
     EXPECT_TRUE(warned.empty()) << qPrintable(warned.empty() ? QString() : warned[0].text);
     const QString path = InFolder(QStringLiteral("typed.webm"));
@@ -163,8 +163,8 @@ TEST_F(AnimationSaveTest, TheDialogsFilterDurationAndScaleReachTheSave)
 // the file is what its name says, not GIF bytes under "fig.jpg".
 TEST_F(AnimationSaveTest, TheDialogGivesATypedNameTheChosenFormatsExtension)
 {
-    app::SetAnimationAsker({ });
-    app::SaveAnimation(Draw2D, kShortRecipe);
+    services.dialogs.animation = nullptr;
+    app::SaveAnimation(services, Draw2D, kShortRecipe);
     auto* dialog = Draw2D->findChild<QFileDialog*>();
     ASSERT_NE(dialog, nullptr);
     dialog->setDirectory(folder.path());
@@ -197,7 +197,7 @@ TEST_F(AnimationSaveTest, AFailureWarnsNamingTheFileAndLeavesItAlone)
         SCOPED_TRACE(row.name);
         warned.clear();
         Answer(row.file, rollograph::AnimationFormatForName(row.file.toStdString()).value());
-        app::SaveAnimation(panel, row.recipe);
+        app::SaveAnimation(services, panel, row.recipe);
         ASSERT_TRUE(Ends());
         ASSERT_EQ(warned.size(), 1u);
         EXPECT_EQ(warned[0].parent, panel);
@@ -210,11 +210,11 @@ TEST_F(AnimationSaveTest, AFailureWarnsNamingTheFileAndLeavesItAlone)
     // Without a recipe, or while another animation is being saved, nothing is asked.
     asked.clear();
     warned.clear();
-    app::SaveAnimation(Draw2D, "");
+    app::SaveAnimation(services, Draw2D, "");
     Answer(QStringLiteral("long.mp4"), AnimationFormat::Mp4);
-    app::SaveAnimation(Draw2D, kLongRecipe);
-    ASSERT_NE(app::AnimationBeingSaved(), nullptr);
-    app::SaveAnimation(panel, kShortRecipe);
+    app::SaveAnimation(services, Draw2D, kLongRecipe);
+    ASSERT_NE(services.Running(app::WorkKind::SaveAnimation), nullptr);
+    app::SaveAnimation(services, panel, kShortRecipe);
     EXPECT_EQ(asked.size(), 1u);
     ASSERT_EQ(warned.size(), 2u);
     EXPECT_EQ(warned[0].text, QStringLiteral("The figure has no recipe to draw its animation from: draw one first."));
@@ -223,7 +223,7 @@ TEST_F(AnimationSaveTest, AFailureWarnsNamingTheFileAndLeavesItAlone)
     auto* progress = Draw2D->findChild<QProgressDialog*>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return progress || (progress = Draw2D->findChild<QProgressDialog*>()); }, 5000));
     EXPECT_EQ(progress->windowTitle(), QStringLiteral("Save Animation"));
-    app::AnimationBeingSaved()->Cancel();
+    services.Running(app::WorkKind::SaveAnimation)->Cancel();
     ASSERT_TRUE(Ends());
     EXPECT_EQ(warned.size(), 2u);
     EXPECT_FALSE(QFile::exists(InFolder(QStringLiteral("long.mp4"))));
@@ -235,7 +235,7 @@ TEST_F(AnimationSaveTest, AFailureWarnsNamingTheFileAndLeavesItAlone)
 // back to it; a new figure takes its own name.
 TEST_F(AnimationSaveTest, BothSavesProposeTheOpenedFilesNameWhileItsFigureStands)
 {
-    FastTimer();
+    SteppedTimer();
     const QString file = InFolder(QStringLiteral("spiral.txt"));
     {
         QFile out(file);
@@ -256,9 +256,9 @@ TEST_F(AnimationSaveTest, BothSavesProposeTheOpenedFilesNameWhileItsFigureStands
     panel->OpenFigureFile(file);
     ASSERT_TRUE(settled());
     EXPECT_EQ(proposals(), "spiral spiral");
-    panel->Start_Button->click();  // drawing on from the opened figure
+    panel->Start_Button()->click();  // drawing on from the opened figure
     EXPECT_EQ(proposals(), "spiral spiral");
-    panel->Button2->click();  // a new figure
+    panel->Button2()->click();  // a new figure
     EXPECT_EQ(proposals(), "rollograph-3-turns rollograph-3-turns");
     panel->Undo();
     ASSERT_TRUE(settled());

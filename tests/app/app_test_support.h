@@ -8,6 +8,8 @@
 #include "app/open_figure.h"
 #include "app/picture.h"
 #include "app/replay_task.h"
+#include "app/pacing_clock.h"
+#include "app/services.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 
@@ -16,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QFile>
+#include <QMetaMethod>
 #include <QImage>
 #include <QProcess>
 #include <QString>
@@ -27,17 +30,21 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace apptest {
 
-// What the error box would have shown, in order; the test main routes every report here.
+// What the error box would have shown, in order.
 struct Report {
     QString title, text;
 };
 std::vector<Report>& Reports();
+// Routes the error reports of `services` to Reports(), and prints each on standard output (where
+// the run of a child scenario shows it), so that no modal box ever waits for a click.
+void CollectReports(rollograph::app::Services& services);
 
 // Child scenarios: a test program started with --child=NAME runs the scenario NAME (after the
 // QApplication exists) in place of the tests, and exits with what it returns.
@@ -128,13 +135,52 @@ inline QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The pacing timer's clock in the window tests: real time until Step(); from then on the timer
+// never runs on real time, and each wait of an animation gets its tick at once, or the test
+// gives ticks itself (Tick), so that an animation is stepped without waiting.
+class StepClock final : public rollograph::app::PacingClock {
+public:
+    void Start(QTimer& timer) override
+    {
+        timer_ = &timer;
+        if (!stepped_) timer.start();
+    }
+    void SetInterval(QTimer& timer, int ms) override { timer.setInterval(ms); }
+    void Waiting(QTimer& timer) override
+    {
+        if (stepped_ && ticking_) Tick(timer);
+    }
+
+    // Stepped from now on; `ticking`: each wait of an animation gets its tick, else only the
+    // ticks the test gives.
+    void Step(bool ticking = true)
+    {
+        stepped_ = true;
+        ticking_ = ticking;
+        if (timer_) timer_->stop();
+    }
+    // One tick, delivered as a real one is: from the event queue, after what is queued already.
+    void Tick() const
+    {
+        if (timer_) Tick(*timer_);
+    }
+
+private:
+    static void Tick(QTimer& timer) { QMetaMethod::fromSignal(&QTimer::timeout).invoke(&timer, Qt::QueuedConnection); }
+
+    QTimer* timer_ = nullptr;
+    bool stepped_ = false;
+    bool ticking_ = true;
+};
+
 // A fresh control panel per test, active, with the plane it creates; both go at the end.
 class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         Reports().clear();
-        panel = new TControl_Panel();
+        CollectReports(services);
+        panel = new TControl_Panel(services);
         ASSERT_EQ(Control_Panel, panel);
         ASSERT_NE(Draw2D, nullptr);
         panel->activateWindow();
@@ -146,9 +192,16 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    // The pacing timer at full pace from now on, skipping the second before its first tick.
-    void FastTimer() { panel->Timer1->setInterval(20); }
+    // The pacing timer stepped from now on (StepClock), at the period of the slider's top.
+    void SteppedTimer()
+    {
+        clock.Step();
+        panel->Timer1()->setInterval(20);
+    }
 
+    std::unique_ptr<StepClock> ownClock = std::make_unique<StepClock>();
+    StepClock& clock = *ownClock;
+    rollograph::app::Services services { std::move(ownClock) };
     TControl_Panel* panel = nullptr;
 };
 
@@ -158,7 +211,7 @@ struct Asked {
     QWidget* parent;
     QString caption, proposed, filter;
 };
-// A warning given through the picture warner.
+// A warning given through the services' warner.
 struct Warned {
     QWidget* parent;
     QString title, text;
@@ -175,27 +228,24 @@ protected:
         ASSERT_TRUE(folder.isValid());
         // Every test starts as the program does: PNG proposed.
         rollograph::app::RememberPictureFormat(QStringLiteral("rollograph.png"));
-        rollograph::app::SetSaveFileAsker([this](QWidget* parent, const QString& caption, const QString& proposed,
-                                                 const QString& filter, const rollograph::app::SaveAnswer& reply) {
+        services.dialogs.saveFile = [this](QWidget* parent, const QString& caption, const QString& proposed,
+                                           const QString& filter, const rollograph::app::SaveAnswer& reply) {
             asked.push_back({ parent, caption, proposed, filter });
             reply(answer);
-        });
-        rollograph::app::SetOpenFileAsker([this](QWidget* parent, const QString& caption, const QString& filter,
-                                                 const rollograph::app::SaveAnswer& reply) {
+        };
+        services.dialogs.openFile = [this](QWidget* parent, const QString& caption, const QString& filter,
+                                           const rollograph::app::SaveAnswer& reply) {
             asked.push_back({ parent, caption, QString(), filter });
             reply(openPath);
-        });
-        rollograph::app::SetPictureWarner([this](QWidget* parent, const QString& title, const QString& text) {
+        };
+        services.dialogs.warn = [this](QWidget* parent, const QString& title, const QString& text) {
             warned.push_back({ parent, title, text });
-        });
+        };
     }
     void TearDown() override
     {
-        if (rollograph::app::ReplayTask* saving = rollograph::app::PictureBeingSaved()) saving->Cancel();
+        if (rollograph::app::ReplayTask* saving = PictureBeingSaved()) saving->Cancel();
         EXPECT_TRUE(SaveEnds());
-        rollograph::app::SetSaveFileAsker({ });
-        rollograph::app::SetOpenFileAsker({ });
-        rollograph::app::SetPictureWarner({ });
         PanelTest::TearDown();
     }
 
@@ -213,10 +263,15 @@ protected:
             if (caption.isNull() || a.caption == caption) over.push_back(a.parent);
         return over;
     }
-    // Waits until no SVG or PDF save runs any more.
-    static bool SaveEnds()
+    // The vector save under way, or null.
+    rollograph::app::ReplayTask* PictureBeingSaved() const
     {
-        return QTest::qWaitFor([] { return rollograph::app::PictureBeingSaved() == nullptr; }, 60000);
+        return services.Running(rollograph::app::WorkKind::SavePicture);
+    }
+    // Waits until no SVG or PDF save runs any more.
+    bool SaveEnds()
+    {
+        return QTest::qWaitFor([this] { return PictureBeingSaved() == nullptr; }, 60000);
     }
 
     QTemporaryDir folder;

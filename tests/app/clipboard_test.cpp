@@ -112,10 +112,12 @@ int Paste()
 {
     QWidget window;
     window.show();
-    rollograph::app::SetPictureWarner([](QWidget*, const QString&, const QString& text) {
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    services.dialogs.warn = [](QWidget*, const QString&, const QString& text) {
         std::printf("warned: %s\n", qPrintable(text));
         std::fflush(stdout);
-    });
+    };
     // The windows' events go on while the paste waits for the clipboard.
     int ticks = 0;
     QTimer ticker;
@@ -123,7 +125,7 @@ int Paste()
     ticker.start(50);
     bool pasted = false;
     rollograph::app::ReplayTask* task = rollograph::app::PasteFigure(
-        &window,
+        services, &window,
         [&pasted](rollograph::Session&, const rollograph::Recipe& recipe) { pasted = recipe.commands.size() == 2; });
     const int ticksInPaste = ticks;
     if (task && !QTest::qWaitFor([task = QPointer<rollograph::app::ReplayTask>(task)] { return !task; }, 60000))

@@ -52,14 +52,14 @@ protected:
     // animation has returned.
     void AnimateAndPress(const std::function<void()>& press)
     {
-        FastTimer();
-        panel->EditN->setText(QStringLiteral("0.5"));
-        panel->Button2->click();
+        SteppedTimer();
+        panel->EditN()->setText(QStringLiteral("0.5"));
+        panel->Button2()->click();
         ticks = 0;
-        const QMetaObject::Connection tick = QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+        const QMetaObject::Connection tick = QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [&] {
             if (++ticks == 10) QTimer::singleShot(0, panel, press);
         });
-        panel->Start_Button->click();
+        panel->Start_Button()->click();
         QObject::disconnect(tick);
     }
     int ticks = 0;
@@ -108,7 +108,7 @@ TEST_F(StopTest, EscapeOnEitherWindowAndTheMenuEndTheAnimationWhereItStands)
 // While nothing runs, Stop does nothing, records nothing, and the menu says why it is greyed out.
 TEST_F(StopTest, WithoutAnAnimationStopIsGreyedOutAndSaysWhy)
 {
-    panel->Button2->click();
+    panel->Button2()->click();
     const std::string before = panel->RecipeText();
     QTest::keyClick(panel, Qt::Key_Escape);
     QTest::keyClick(Draw2D, Qt::Key_Escape);
@@ -146,7 +146,7 @@ TEST_F(PanelTest, AboutShowsTheVersionTheLicenceAndWhatTheProgramDoesOverItsWind
                               "Animate a two-stage rolling-circle mechanism and draw the trace of its pen." })
         EXPECT_TRUE(box->text().contains(QString::fromLatin1(part))) << part;
     // Asked again while it is open: the same box, brought up.
-    rollograph::app::ShowAbout(panel);
+    rollograph::app::ShowAbout(services, panel);
     int boxes = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QMessageBox*>(w) && w->isVisible()) ++boxes;
@@ -158,16 +158,16 @@ TEST_F(PanelTest, AboutShowsTheVersionTheLicenceAndWhatTheProgramDoesOverItsWind
 // gives the reason.
 TEST_F(PanelTest, ClosingTurnsSayWhyOnTheLabelAndTheGreyedOutEntry)
 {
-    EXPECT_EQ(panel->StaticText11->toolTip(), panel->EditN->toolTip());
-    panel->EditR1->setText(QStringLiteral("0"));
-    EXPECT_EQ(panel->StaticText11->toolTip(), QStringLiteral("Cannot tell when the figure closes: the radius of circle 1 is zero."));
+    EXPECT_EQ(panel->StaticText11()->toolTip(), panel->EditN()->toolTip());
+    panel->EditR1()->setText(QStringLiteral("0"));
+    EXPECT_EQ(panel->StaticText11()->toolTip(), QStringLiteral("Cannot tell when the figure closes: the radius of circle 1 is zero."));
     QMenu* menu = PlaneMenu();
     ASSERT_NE(menu, nullptr);
     QAction* closing = MenuAction(menu, QStringLiteral("Turns to Close the Figure"));
     ASSERT_NE(closing, nullptr);
     EXPECT_FALSE(closing->isEnabled());
-    EXPECT_EQ(closing->toolTip(), panel->EditN->toolTip());
-    EXPECT_EQ(closing->statusTip(), panel->EditN->toolTip());
+    EXPECT_EQ(closing->toolTip(), panel->EditN()->toolTip());
+    EXPECT_EQ(closing->statusTip(), panel->EditN()->toolTip());
     menu->hide();
 }
 
@@ -194,23 +194,27 @@ const bool registered = [] {
             QTest::keyClick(window, Qt::Key_Q, Qt::ControlModifier);
             Say(QStringLiteral("still running"));
         });
-        const int code = rollograph::app::RunProgram();
+        rollograph::app::Services services;
+        apptest::CollectReports(services);
+        const int code = rollograph::app::RunProgram(services);
         Say(QStringLiteral("event loop ended"));
         return code;
     });
     // The program started with the file in ROLLOGRAPH_OPEN: what the panel shows once it is open,
     // and the warnings it gave.
     apptest::RegisterScenario("open-file-argument", [] {
-        rollograph::app::SetPictureWarner([](QWidget* parent, const QString&, const QString& text) {
+        rollograph::app::Services services;
+        apptest::CollectReports(services);
+        services.dialogs.warn = [](QWidget* parent, const QString&, const QString& text) {
             Say(QStringLiteral("warning over %1: %2").arg(parent ? parent->windowTitle() : QStringLiteral("nothing"), text));
-        });
+        };
         QTimer::singleShot(100, [] {
             if (!QTest::qWaitFor([] { return Control_Panel->OpeningFigure() == nullptr; }, 10000)) Say(QStringLiteral("still opening"));
-            Say(QStringLiteral("EditN %1, undo %2").arg(Control_Panel->EditN->text(),
+            Say(QStringLiteral("EditN %1, undo %2").arg(Control_Panel->EditN()->text(),
                                                         QString::fromStdString(Control_Panel->Model().UndoName().value_or("none"))));
             Draw2D->close();
         });
-        return rollograph::app::RunProgram(qEnvironmentVariable("ROLLOGRAPH_OPEN"));
+        return rollograph::app::RunProgram(services, qEnvironmentVariable("ROLLOGRAPH_OPEN"));
     });
     return true;
 }();
@@ -320,7 +324,7 @@ TEST_F(PanelTest, ShiftF10AndTheMenuKeyOpenTheMenuOnBothWindows)
             window->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(window));
             // On the panel, also from an edit field, whose own menu is the right click's.
-            if (window == panel) panel->EditR0->setFocus();
+            if (window == panel) panel->EditR0()->setFocus();
             QTest::keyClick(window, keys.key(), keys.keyboardModifiers());
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             ASSERT_EQ(menu, planes);
@@ -358,25 +362,25 @@ TEST_F(PanelTest, FieldsAreNamedAndTogglesLookClickable)
 {
     const QStringList names = { "x From", "x To", "y From", "y To", "Course R", "Circle 1 r",
                                 "Circle 2 r", "Length of the Pen", "No. of Turn", "Circle 1 Speed", "Circle 2 Speed" };
-    const QLineEdit* edits[] = { panel->EditX1, panel->EditX2, panel->EditY1, panel->EditY2, panel->EditR0, panel->EditR1,
-                                 panel->EditR2, panel->EditP,  panel->EditN,  panel->EditV1, panel->EditV2 };
+    const QLineEdit* edits[] = { panel->EditX1(), panel->EditX2(), panel->EditY1(), panel->EditY2(), panel->EditR0(), panel->EditR1(),
+                                 panel->EditR2(), panel->EditP(),  panel->EditN(),  panel->EditV1(), panel->EditV2() };
     for (int i = 0; i < names.size(); ++i) EXPECT_EQ(edits[i]->accessibleName(), names[i]) << i;
-    EXPECT_EQ(panel->TrackBar1->accessibleName(), QStringLiteral("Animation Speed"));
-    for (const ClickLabel* toggle : { panel->StaticText12, panel->StaticText3, panel->StaticText18, panel->StaticText19 }) {
+    EXPECT_EQ(panel->TrackBar1()->accessibleName(), QStringLiteral("Animation Speed"));
+    for (const ClickLabel* toggle : { panel->StaticText12(), panel->StaticText3(), panel->StaticText18(), panel->StaticText19() }) {
         SCOPED_TRACE(toggle->objectName().toStdString());
         EXPECT_EQ(toggle->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_TRUE(toggle->toolTip().startsWith(QStringLiteral("Click to ")));
         EXPECT_FALSE(toggle->accessibleName().isEmpty());
     }
-    EXPECT_TRUE(panel->StaticText12->toolTip().contains(QStringLiteral("circle 1")));
-    EXPECT_TRUE(panel->StaticText19->toolTip().contains(QStringLiteral("circle 2")));
+    EXPECT_TRUE(panel->StaticText12()->toolTip().contains(QStringLiteral("circle 1")));
+    EXPECT_TRUE(panel->StaticText19()->toolTip().contains(QStringLiteral("circle 2")));
 }
 
 // The error box of a handler comes over the window the user was working in, as designed
 // otherwise: the application's title, a stop icon, OK.
 TEST_F(PanelTest, TheErrorBoxComesOverTheWindowTheUserWorksIn)
 {
-    rollograph::app::SetErrorReporter({ });
+    services.dialogs.report = nullptr;
     for (QWidget* window : { static_cast<QWidget*>(Draw2D), static_cast<QWidget*>(panel) }) {
         SCOPED_TRACE(window->windowTitle().toStdString());
         window->activateWindow();
@@ -390,9 +394,8 @@ TEST_F(PanelTest, TheErrorBoxComesOverTheWindowTheUserWorksIn)
             critical = box->icon() == QMessageBox::Critical && box->standardButtons() == QMessageBox::Ok;
             box->button(QMessageBox::Ok)->click();
         });
-        rollograph::app::RunHandler([] { throw std::runtime_error("Floating point division by zero"); });
+        rollograph::app::RunHandler(services, [] { throw std::runtime_error("Floating point division by zero"); });
         EXPECT_EQ(over, window);
         EXPECT_TRUE(critical);
     }
-    rollograph::app::SetErrorReporter([](const QString& t, const QString& m) { Reports().push_back({ t, m }); });
 }

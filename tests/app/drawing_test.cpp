@@ -79,8 +79,8 @@ protected:
     // Full pace from the start, and the ticks counted.
     void Wire()
     {
-        FastTimer();
-        QObject::connect(panel->Timer1, &QTimer::timeout, panel, [this] {
+        SteppedTimer();
+        QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [this] {
             ++ticks;
             // Queued, like a click: it is handled in the wait that follows this tick.
             if (ticks == actionAt && action) QMetaObject::invokeMethod(panel, action, Qt::QueuedConnection);
@@ -129,7 +129,7 @@ TEST_F(DrawingTest, SettingDrawsTheStartConfigurationAndTheScreenFollowsAfterwar
     QCoreApplication::processEvents();
     log.regions.clear();
 
-    panel->Button2->click();
+    panel->Button2()->click();
     // Drawing only asks for a repaint; nothing is painted inside the command.
     EXPECT_TRUE(log.regions.empty());
 
@@ -162,8 +162,8 @@ TEST_F(DrawingTest, StartAnimatesFramesPacedByTheTimer)
 {
     PaintLog log;
     Draw2D->installEventFilter(&log);
-    panel->EditN->setText(QStringLiteral("0.05"));  // some 20 frames
-    panel->Button2->click();
+    panel->EditN()->setText(QStringLiteral("0.05"));  // some 20 frames
+    panel->Button2()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !log.regions.empty(); }, 1000));
     log.regions.clear();
 
@@ -172,7 +172,7 @@ TEST_F(DrawingTest, StartAnimatesFramesPacedByTheTimer)
     const QMetaObject::Connection asleep = QObject::connect(
         QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, [&] { ++sleeps; });
     ticks = 0;
-    panel->Start_Button->click();
+    panel->Start_Button()->click();
     QObject::disconnect(asleep);
     Draw2D->removeEventFilter(&log);
 
@@ -186,7 +186,7 @@ TEST_F(DrawingTest, StartAnimatesFramesPacedByTheTimer)
 
     // One tick per frame, at the slider's pace.
     EXPECT_EQ(ticks, frames);
-    EXPECT_EQ(panel->Timer1->interval(), 20 * panel->TrackBar1->value());
+    EXPECT_EQ(panel->Timer1()->interval(), 20 * panel->TrackBar1()->value());
     EXPECT_TRUE(Reports().empty());
     // The waits sleep until an event comes rather than spin: every frame's wait sleeps.
     EXPECT_GE(sleeps, frames);
@@ -214,7 +214,7 @@ TEST_F(DrawingTest, CommandsPressedDuringAnAnimationRunInsideItsWait)
     const Row rows[] = {
         { "Setting",
           [](TControl_Panel* p) {
-              p->Button2->click();
+              p->Button2()->click();
               // Right after the nested set-up the picture is that of a fresh set-up.
               Reference fresh;
               fresh.m.CircleDraw(p->Fields());
@@ -225,24 +225,24 @@ TEST_F(DrawingTest, CommandsPressedDuringAnAnimationRunInsideItsWait)
               fields[rollograph::Field::EditN] = "0.1";
               m.CircleDraw(fields);
           } },
-        { "Start", [](TControl_Panel* p) { p->Start_Button->click(); },
+        { "Start", [](TControl_Panel* p) { p->Start_Button()->click(); },
           [](Mechanism& m) {
               ScriptedHost inner;
               m.Roll(inner);
           } },
-        { "toggle of circle 2", [](TControl_Panel* p) { QTest::mouseClick(p->StaticText3, Qt::LeftButton); },
+        { "toggle of circle 2", [](TControl_Panel* p) { QTest::mouseClick(p->StaticText3(), Qt::LeftButton); },
           [](Mechanism& m) { rollograph::RunToggle(m, rollograph::Toggle::SetUvnitrR2); } },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Restart();
 
-        panel->EditN->setText(QStringLiteral("0.1"));  // 40 frames
-        panel->Button2->click();
+        panel->EditN()->setText(QStringLiteral("0.1"));  // 40 frames
+        panel->Button2()->click();
         ticks = 0;
         actionAt = 5;
         action = [&] { row.press(panel); };
-        panel->Start_Button->click();
+        panel->Start_Button()->click();
         EXPECT_TRUE(Reports().empty());
 
         FieldTexts fields;
@@ -260,21 +260,21 @@ TEST_F(DrawingTest, CommandsPressedDuringAnAnimationRunInsideItsWait)
 
 TEST_F(DrawingTest, AnErrorInAHandlerDuringTheWaitEndsThatHandlerOnly)
 {
-    panel->EditN->setText(QStringLiteral("0.05"));
-    panel->Button2->click();
+    panel->EditN()->setText(QStringLiteral("0.05"));
+    panel->Button2()->click();
     ticks = 0;
     actionAt = 3;
     action = [&] {
-        panel->EditX1->setFocus();
-        panel->EditX1->setText(QStringLiteral("-1e308"));
-        panel->EditX2->setText(QStringLiteral("1e308"));
-        panel->EditX2->setFocus();  // the derived top overflows
+        panel->EditX1()->setFocus();
+        panel->EditX1()->setText(QStringLiteral("-1e308"));
+        panel->EditX2()->setText(QStringLiteral("1e308"));
+        panel->EditX2()->setFocus();  // the derived top overflows
     };
-    panel->Start_Button->click();
+    panel->Start_Button()->click();
 
     ASSERT_EQ(Reports().size(), 1u);
     EXPECT_EQ(Reports()[0].text, QStringLiteral("Floating point overflow."));
-    EXPECT_EQ(panel->EditY2->text(), QStringLiteral("25"));
+    EXPECT_EQ(panel->EditY2()->text(), QStringLiteral("25"));
     // The animation went on to its end, undisturbed.
     FieldTexts fields;
     fields[rollograph::Field::EditN] = "0.05";
@@ -303,15 +303,15 @@ TEST_F(DrawingTest, AnimationErrorsAreReportedAndEndTheAnimation)
         { "speed 1 of 0", true, rollograph::Field::EditV1, "0", "Floating point division by zero." },
         { "radius 1 of 0", true, rollograph::Field::EditR1, "0", "Floating point division by zero." },
     };
-    QLineEdit* const edits[] = { panel->EditX1, panel->EditX2, panel->EditY1, panel->EditY2,
-                                 panel->EditR0, panel->EditR1, panel->EditR2, panel->EditP,
-                                 panel->EditN,  panel->EditV1, panel->EditV2 };
+    QLineEdit* const edits[] = { panel->EditX1(), panel->EditX2(), panel->EditY1(), panel->EditY2(),
+                                 panel->EditR0(), panel->EditR1(), panel->EditR2(), panel->EditP(),
+                                 panel->EditN(),  panel->EditV1(), panel->EditV2() };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Reports().clear();
         edits[static_cast<int>(row.field)]->setText(QString::fromLatin1(row.text));
-        if (row.setUp) panel->Button2->click();
-        panel->Start_Button->click();
+        if (row.setUp) panel->Button2()->click();
+        panel->Start_Button()->click();
         ASSERT_EQ(Reports().size(), 1u);
         EXPECT_EQ(Reports()[0].text, QString::fromLatin1(row.report));
         edits[static_cast<int>(row.field)]->setText(QString::fromLatin1(rollograph::kStartTexts[static_cast<int>(row.field)].data()));

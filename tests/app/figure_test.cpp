@@ -62,8 +62,8 @@ Seen SeenOn(const TControl_Panel* p)
     const rollograph::Mechanism& m = p->State;
     return { m.Draw2D.Image(),
              p->Fields(),
-             { p->StaticText12->text(), p->StaticText3->text(), p->StaticText18->text(), p->StaticText19->text() },
-             p->TrackBar1->value(),
+             { p->StaticText12()->text(), p->StaticText3()->text(), p->StaticText18()->text(), p->StaticText19()->text() },
+             p->TrackBar1()->value(),
              { m.RCourse, m.R1, m.R2, m.PenFactor, m.V1, m.V2, m.Travel, m.Centre1.x, m.Centre1.y, m.Mark1.x,
                m.Mark1.y, m.Centre2.x, m.Centre2.y, m.PenCur.x, m.PenCur.y, m.Draw2D.Turns, m.Draw2D.ScaleX,
                m.Draw2D.OffsetY },
@@ -186,7 +186,7 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
-        FastTimer();
+        SteppedTimer();
     }
     void TearDown() override
     {
@@ -222,34 +222,34 @@ TEST_F(FigureTest, SavedPngCarriesTheRecipeAndTheTwinRedrawsIt)
     } rows[] = {
         { "the start picture", [](TControl_Panel*) { } },
         { "set up and rolled", [](TControl_Panel* p) {
-              p->EditN->setText(QStringLiteral("0.3"));
-              p->Button2->click();
-              p->Start_Button->click();
+              p->EditN()->setText(QStringLiteral("0.3"));
+              p->Button2()->click();
+              p->Start_Button()->click();
           } },
         { "toggles, edits, a derived top and the slider", [](TControl_Panel* p) {
-              QTest::mouseClick(p->StaticText3, Qt::LeftButton);
-              QTest::mouseClick(p->StaticText18, Qt::LeftButton);
-              QTest::mouseClick(p->StaticText18, Qt::LeftButton);
-              p->EditR0->setText(QStringLiteral("8"));
-              p->EditX1->setText(QStringLiteral("-30"));
+              QTest::mouseClick(p->StaticText3(), Qt::LeftButton);
+              QTest::mouseClick(p->StaticText18(), Qt::LeftButton);
+              QTest::mouseClick(p->StaticText18(), Qt::LeftButton);
+              p->EditR0()->setText(QStringLiteral("8"));
+              p->EditX1()->setText(QStringLiteral("-30"));
               p->SetY2();
-              p->EditN->setText(QStringLiteral("0.2"));
-              p->Button2->click();
-              p->Start_Button->click();
-              p->Start_Button->click();
-              p->TrackBar1->setValue(4);
-              p->EditV2->setText(QStringLiteral("7\\ \xC3\xA9"));
+              p->EditN()->setText(QStringLiteral("0.2"));
+              p->Button2()->click();
+              p->Start_Button()->click();
+              p->Start_Button()->click();
+              p->TrackBar1()->setValue(4);
+              p->EditV2()->setText(QStringLiteral("7\\ \xC3\xA9"));
           } },
         { "failing set-ups and a failing start", [](TControl_Panel* p) {
-              p->EditN->setText(QStringLiteral("0.1"));
-              p->Button2->click();
-              p->EditR1->setText(QStringLiteral("1e309"));
-              p->Button2->click();
-              p->Start_Button->click();
-              p->EditR1->setText(QStringLiteral("3"));
-              p->EditR0->setText(QStringLiteral("0"));
-              p->Button2->click();
-              p->Start_Button->click();
+              p->EditN()->setText(QStringLiteral("0.1"));
+              p->Button2()->click();
+              p->EditR1()->setText(QStringLiteral("1e309"));
+              p->Button2()->click();
+              p->Start_Button()->click();
+              p->EditR1()->setText(QStringLiteral("3"));
+              p->EditR0()->setText(QStringLiteral("0"));
+              p->Button2()->click();
+              p->Start_Button()->click();
           } },
     };
     int n = 0;
@@ -266,12 +266,12 @@ TEST_F(FigureTest, SavedPngCarriesTheRecipeAndTheTwinRedrawsIt)
 
 TEST_F(FigureTest, PicturesSavedDuringAnimationsAreRedrawnWhereTheyStood)
 {
-    FastTimer();
-    panel->EditN->setText(QStringLiteral("0.1"));
-    panel->Button2->click();
+    SteppedTimer();
+    panel->EditN()->setText(QStringLiteral("0.1"));
+    panel->Button2()->click();
     std::vector<std::pair<QString, Bitmap>> saved;
     int ticks = 0;
-    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+    QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [&] {
         ++ticks;
         // Queued, as the user's command comes: handled in the wait after this tick.
         if (ticks == 3 || ticks == 8 || ticks == 12) {
@@ -280,11 +280,11 @@ TEST_F(FigureTest, PicturesSavedDuringAnimationsAreRedrawnWhereTheyStood)
             }, Qt::QueuedConnection);
         }
         if (ticks == 5)
-            QMetaObject::invokeMethod(panel, [&] { QTest::mouseClick(panel->StaticText3, Qt::LeftButton); },
+            QMetaObject::invokeMethod(panel, [&] { QTest::mouseClick(panel->StaticText3(), Qt::LeftButton); },
                                       Qt::QueuedConnection);
-        if (ticks == 6) QMetaObject::invokeMethod(panel, [&] { panel->Start_Button->click(); }, Qt::QueuedConnection);
+        if (ticks == 6) QMetaObject::invokeMethod(panel, [&] { panel->Start_Button()->click(); }, Qt::QueuedConnection);
     });
-    panel->Start_Button->click();
+    panel->Start_Button()->click();
     ASSERT_EQ(saved.size(), 3u);
     for (const auto& [png, bitmap] : saved) {
         SCOPED_TRACE(qPrintable(png));
@@ -296,9 +296,9 @@ TEST_F(FigureTest, PicturesSavedDuringAnimationsAreRedrawnWhereTheyStood)
 
 TEST_F(FigureTest, SvgAndPdfAreDrawnFromTheRecipeAndCarryIt)
 {
-    panel->EditN->setText(QStringLiteral("0.4"));
-    panel->Button2->click();
-    panel->Start_Button->click();
+    panel->EditN()->setText(QStringLiteral("0.4"));
+    panel->Button2()->click();
+    panel->Start_Button()->click();
     const std::string recipe = panel->RecipeText();
     for (const char* name : { "figure.svg", "figure.pdf", "figure.SVG" }) {
         SCOPED_TRACE(name);
@@ -312,10 +312,10 @@ TEST_F(FigureTest, SvgAndPdfAreDrawnFromTheRecipeAndCarryIt)
 
 TEST_F(FigureTest, CopyPutsTheImageAndTheRecipeOnTheClipboard)
 {
-    panel->EditN->setText(QStringLiteral("0.2"));
-    panel->Button2->click();
-    panel->Start_Button->click();
-    panel->TrackBar1->setValue(6);
+    panel->EditN()->setText(QStringLiteral("0.2"));
+    panel->Button2()->click();
+    panel->Start_Button()->click();
+    panel->TrackBar1()->setValue(6);
     Draw2D->CopyPicture();
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
@@ -329,19 +329,19 @@ TEST_F(FigureTest, CopyPutsTheImageAndTheRecipeOnTheClipboard)
 // picture come back exactly, and a Start then continues as it would have without the detour.
 TEST_F(FigureTest, OpenedFigureRestoresEverythingAndStartContinues)
 {
-    QTest::mouseClick(panel->StaticText3, Qt::LeftButton);
-    QTest::mouseClick(panel->StaticText19, Qt::LeftButton);
-    panel->EditR0->setText(QStringLiteral("8"));
-    panel->EditR1->setText(QStringLiteral("3"));
-    panel->EditN->setText(QStringLiteral("0.15"));
-    panel->Button2->click();
-    panel->Start_Button->click();
-    panel->TrackBar1->setValue(3);
-    panel->EditV1->setText(QStringLiteral("2"));
+    QTest::mouseClick(panel->StaticText3(), Qt::LeftButton);
+    QTest::mouseClick(panel->StaticText19(), Qt::LeftButton);
+    panel->EditR0()->setText(QStringLiteral("8"));
+    panel->EditR1()->setText(QStringLiteral("3"));
+    panel->EditN()->setText(QStringLiteral("0.15"));
+    panel->Button2()->click();
+    panel->Start_Button()->click();
+    panel->TrackBar1()->setValue(3);
+    panel->EditV1()->setText(QStringLiteral("2"));
     const Seen saved = SeenOn(panel);
     const QString png = Save(QStringLiteral("figure.png"));
     const QString svg = Save(QStringLiteral("figure.svg"));
-    panel->Start_Button->click();
+    panel->Start_Button()->click();
     const Seen continued = SeenOn(panel);
 
     const struct {
@@ -364,17 +364,17 @@ TEST_F(FigureTest, OpenedFigureRestoresEverythingAndStartContinues)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         // Elsewhere meanwhile.
-        QTest::mouseClick(panel->StaticText12, Qt::LeftButton);
-        panel->EditR0->setText(QStringLiteral("5"));
-        panel->Button2->click();
-        panel->TrackBar1->setValue(9);
+        QTest::mouseClick(panel->StaticText12(), Qt::LeftButton);
+        panel->EditR0()->setText(QStringLiteral("5"));
+        panel->Button2()->click();
+        panel->TrackBar1()->setValue(9);
 
         openPath = row.file;
         row.open();
         ASSERT_TRUE(OpeningEnds());
         EXPECT_TRUE(warned.empty());
         ExpectSame(SeenOn(panel), saved, "opened");
-        panel->Start_Button->click();
+        panel->Start_Button()->click();
         ExpectSame(SeenOn(panel), continued, "started after opening");
         // What is recorded from here on still draws the same picture.
         EXPECT_TRUE(TwinRedraws(Save(QStringLiteral("again.png"))));
@@ -394,9 +394,9 @@ TEST_F(FigureTest, DropsOfAnythingButOneLocalFileAreRefused)
 
 TEST_F(FigureTest, OpeningAFaultyFileWarnsNamingItAndChangesNothing)
 {
-    panel->EditN->setText(QStringLiteral("0.1"));
-    panel->Button2->click();
-    panel->Start_Button->click();
+    panel->EditN()->setText(QStringLiteral("0.1"));
+    panel->Button2()->click();
+    panel->Start_Button()->click();
     const QString good = Save(QStringLiteral("good.png"));
     const QByteArray goodBytes = ReadFile(good);
     QImage plain(20, 20, QImage::Format_RGB888);
@@ -459,14 +459,14 @@ TEST_F(FigureTest, OpeningDuringAnAnimationEndsIt)
     const QString path = InFolder(QStringLiteral("small.rollograph"));
     const QByteArray recipe = "rollograph-recipe 1\nSetUvnitrR1\nEditN=0.05\nSetting\nStart\nTrackBar1=2\n";
     WriteFile(path, recipe);
-    FastTimer();
-    panel->EditN->setText(QStringLiteral("20"));  // some 8000 frames
-    panel->Button2->click();
+    SteppedTimer();
+    panel->EditN()->setText(QStringLiteral("20"));  // some 8000 frames
+    panel->Button2()->click();
     int ticks = 0;
-    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+    QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [&] {
         if (++ticks == 3) QMetaObject::invokeMethod(panel, [&] { panel->OpenFigureFile(path); }, Qt::QueuedConnection);
     });
-    panel->Start_Button->click();
+    panel->Start_Button()->click();
     EXPECT_LT(ticks, 500) << "the animation went on after the figure was opened";
     EXPECT_EQ(panel->OpeningFigure(), nullptr);
 
@@ -477,8 +477,8 @@ TEST_F(FigureTest, OpeningDuringAnAnimationEndsIt)
     ASSERT_FALSE(replay.Run(read->commands));
     EXPECT_TRUE(panel->State.Draw2D.Image() == replay.mechanism().Draw2D.Image());
     EXPECT_EQ(panel->Fields().text, replay.fields().text);
-    EXPECT_EQ(panel->StaticText12->text().toStdString(), replay.Caption(Toggle::SetUvnitrR1));
-    EXPECT_EQ(panel->TrackBar1->value(), 2);
+    EXPECT_EQ(panel->StaticText12()->text().toStdString(), replay.Caption(Toggle::SetUvnitrR1));
+    EXPECT_EQ(panel->TrackBar1()->value(), 2);
     EXPECT_TRUE(warned.empty());
 }
 
@@ -486,9 +486,9 @@ TEST_F(FigureTest, CancelLeavesEverythingAsItWas)
 {
     const QString path = InFolder(QStringLiteral("long.txt"));
     WriteFile(path, "rollograph-recipe 1\nEditN=100000\nSetting\nStart\n");  // millions of frames
-    panel->EditN->setText(QStringLiteral("0.1"));
-    panel->Button2->click();
-    panel->Start_Button->click();
+    panel->EditN()->setText(QStringLiteral("0.1"));
+    panel->Button2()->click();
+    panel->Start_Button()->click();
     const Seen before = SeenOn(panel);
     const std::string recipe = panel->RecipeText();
 
@@ -522,12 +522,12 @@ TEST_F(FigureTest, NoOfTurnShowsWhenTheFigureClosesAndTheMenuPutsItIn)
     const auto tooltip = [&] { return QString::fromStdString(rollograph::ClosingTooltip(expected())); };
     const QString turnsText = QStringLiteral("Turns to Close the Figure");
 
-    EXPECT_EQ(panel->EditN->toolTip(), tooltip());
-    panel->EditV2->setText(QStringLiteral("3.5"));
-    EXPECT_EQ(panel->EditN->toolTip(), tooltip());
-    panel->EditN->setToolTip(QStringLiteral("stale"));
-    QTest::mouseClick(panel->StaticText3, Qt::LeftButton);
-    EXPECT_EQ(panel->EditN->toolTip(), tooltip());
+    EXPECT_EQ(panel->EditN()->toolTip(), tooltip());
+    panel->EditV2()->setText(QStringLiteral("3.5"));
+    EXPECT_EQ(panel->EditN()->toolTip(), tooltip());
+    panel->EditN()->setToolTip(QStringLiteral("stale"));
+    QTest::mouseClick(panel->StaticText3(), Qt::LeftButton);
+    EXPECT_EQ(panel->EditN()->toolTip(), tooltip());
 
     const std::optional<std::string> turns = rollograph::TurnsFieldText(expected());
     ASSERT_TRUE(turns);
@@ -535,12 +535,12 @@ TEST_F(FigureTest, NoOfTurnShowsWhenTheFigureClosesAndTheMenuPutsItIn)
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(close->isEnabled());
     close->trigger();
-    EXPECT_EQ(panel->EditN->text().toStdString(), *turns);
+    EXPECT_EQ(panel->EditN()->text().toStdString(), *turns);
 
-    panel->EditR0->setText(QStringLiteral("x"));
-    EXPECT_TRUE(panel->EditN->toolTip().startsWith(QStringLiteral("Cannot tell"))) << qPrintable(panel->EditN->toolTip());
+    panel->EditR0()->setText(QStringLiteral("x"));
+    EXPECT_TRUE(panel->EditN()->toolTip().startsWith(QStringLiteral("Cannot tell"))) << qPrintable(panel->EditN()->toolTip());
     EXPECT_FALSE(MenuAction(turnsText)->isEnabled());
-    panel->EditR0->setText(QStringLiteral("10"));
+    panel->EditR0()->setText(QStringLiteral("10"));
     EXPECT_TRUE(MenuAction(turnsText)->isEnabled());
 
     // After opening a figure the tooltip follows the opened texts and flags.
@@ -548,8 +548,8 @@ TEST_F(FigureTest, NoOfTurnShowsWhenTheFigureClosesAndTheMenuPutsItIn)
     WriteFile(path, "rollograph-recipe 1\nSetSmysl1\nEditV2=2.25\nSetting\n");
     panel->OpenFigureFile(path);
     ASSERT_TRUE(OpeningEnds());
-    EXPECT_EQ(panel->EditV2->text(), QStringLiteral("2.25"));
-    EXPECT_EQ(panel->EditN->toolTip(), tooltip());
+    EXPECT_EQ(panel->EditV2()->text(), QStringLiteral("2.25"));
+    EXPECT_EQ(panel->EditN()->toolTip(), tooltip());
 }
 
 // The standard dialog: opened over the window, and Ctrl+O returns at once (no loop of its own);
@@ -572,14 +572,14 @@ TEST_F(FigureTest, TheDialogsStartWhereTheLastFigureWasSavedOrOpened)
 
 TEST_F(FigureTest, TheStandardOpenDialogAsksWithoutALoopOfItsOwn)
 {
-    panel->EditN->setText(QStringLiteral("0.1"));
-    panel->Button2->click();
-    panel->Start_Button->click();
+    panel->EditN()->setText(QStringLiteral("0.1"));
+    panel->Button2()->click();
+    panel->Start_Button()->click();
     const Seen saved = SeenOn(panel);
     const QString png = Save(QStringLiteral("chosen.png"));
-    panel->Button2->click();
+    panel->Button2()->click();
 
-    app::SetOpenFileAsker({ });
+    services.dialogs.openFile = nullptr;
     Activate(panel);
     QTest::keyClick(panel, Qt::Key_O, Qt::ControlModifier);
     QFileDialog* dialog = panel->findChild<QFileDialog*>();
@@ -633,15 +633,16 @@ TEST_F(FigureTest, ProgressIsOneBarEndingAtTheFigureFrames)
         { "Open Figure", framesOf(simple), open(simple) },
         { "Open Figure, several animations", framesOf(several), open(several) },
         { "Save Animation", framesOf(several), [&](ProgressSeen& seen) {
-              app::SetAnimationAsker([&](QWidget*, const QString&, const app::AnimationAnswer& reply) {
+              services.dialogs.animation = [&](QWidget*, const QString&, const app::AnimationAnswer& reply) {
                   reply(app::AnimationRequest { InFolder(QStringLiteral("figure.gif")), rollograph::AnimationFormat::Gif, { } });
-              });
+              };
               Draw2D->SaveAnimation();
-              app::SetAnimationAsker({ });
+              services.dialogs.animation = nullptr;
               Follow(Draw2D, seen);
               // A guard against a hang only: encoding thousands of GIF frames under the
               // sanitizers on a busy machine has taken over a minute.
-              ASSERT_TRUE(QTest::qWaitFor([] { return app::AnimationBeingSaved() == nullptr; }, 300000));
+              ASSERT_TRUE(QTest::qWaitFor([this] { return services.Running(app::WorkKind::SaveAnimation) == nullptr; },
+                                          300000));
           } },
     };
     ASSERT_GT(rows[0].frames, 1000);

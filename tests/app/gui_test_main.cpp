@@ -1,10 +1,8 @@
 // Entry point of the window tests: one QApplication for the whole program, then GoogleTest.
-// Error reports are collected instead of shown, so no modal box ever waits for a click.
 // Started with --child=NAME, the program runs that child scenario instead of the tests.
 #include "app_test_support.h"
 
 #include "app/application.h"
-#include "app/error_report.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -18,6 +16,15 @@ std::vector<Report>& Reports()
 {
     static std::vector<Report> reports;
     return reports;
+}
+
+void CollectReports(rollograph::app::Services& services)
+{
+    services.dialogs.report = [](const QString& title, const QString& text) {
+        Reports().push_back({ title, text });
+        std::printf("report: %s: %s\n", qPrintable(title), qPrintable(text));
+        std::fflush(stdout);
+    };
 }
 
 ChildRun RunChild(const std::string& name, int timeoutMs, const QProcessEnvironment& environment)
@@ -60,11 +67,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty(apptest::kKeepQtScaling)) rollograph::app::UseDevicePixels();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rollograph"));
-    rollograph::app::SetErrorReporter([](const QString& title, const QString& text) {
-        apptest::Reports().push_back({ title, text });
-        std::printf("report: %s: %s\n", qPrintable(title), qPrintable(text));
-        std::fflush(stdout);
-    });
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--child=", 8) != 0) continue;
         const auto scenario = apptest::Scenarios().find(argv[i] + 8);

@@ -33,12 +33,12 @@ protected:
         ASSERT_TRUE(ReplayEnds());
         ASSERT_EQ(panel->Model().RecipeFrames(), 400001);
         figure = panel->Model().State();
-        QTest::mouseClick(panel->StaticText12, Qt::LeftButton);
+        QTest::mouseClick(panel->StaticText12(), Qt::LeftButton);
         toggled = panel->Model().State();
         ASSERT_FALSE(toggled == figure);
         Activate(panel);
         // Not on an edit field, whose own undo the keys would be.
-        panel->Start_Button->setFocus();
+        panel->Start_Button()->setFocus();
     }
 
     // The state the replay of the step's plan reaches, as undo without a kept state takes over.
@@ -70,7 +70,7 @@ TEST_F(KeptUndoTest, CtrlZAndCtrlYAfterALongFigureTakeEffectWithinTheKeyPress)
     EXPECT_FALSE(ProgressShown());
     EXPECT_TRUE(SameState(panel->Model().State(), beforeToggle));
     EXPECT_TRUE(SameState(panel->Model().State(), figure));
-    EXPECT_EQ(panel->StaticText12->text(), QStringLiteral("1. Circ Out"));
+    EXPECT_EQ(panel->StaticText12()->text(), QStringLiteral("1. Circ Out"));
 
     const rollograph::PanelState afterToggle = Replayed(panel->Model().PlanRedo());
     QTest::keyClick(panel, Qt::Key_Y, Qt::ControlModifier);
@@ -78,7 +78,7 @@ TEST_F(KeptUndoTest, CtrlZAndCtrlYAfterALongFigureTakeEffectWithinTheKeyPress)
     EXPECT_FALSE(ProgressShown());
     EXPECT_TRUE(SameState(panel->Model().State(), afterToggle));
     EXPECT_TRUE(SameState(panel->Model().State(), toggled));
-    EXPECT_EQ(panel->StaticText12->text(), QStringLiteral("1.Circ In"));
+    EXPECT_EQ(panel->StaticText12()->text(), QStringLiteral("1.Circ In"));
     EXPECT_TRUE(Reports().empty());
 }
 

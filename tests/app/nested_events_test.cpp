@@ -157,23 +157,22 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        FastTimer();
-        QObject::connect(panel->Timer1, &QTimer::timeout, panel, [this] {
+        SteppedTimer();
+        QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [this] {
             if (!running_.empty()) ++running_.back()->ticks;
         });
         user_.setSingleShot(true);
         QObject::connect(&user_, &QTimer::timeout, panel, [this] { UserMoment(); });
         ASSERT_TRUE(folder_.isValid());
-        rollograph::app::SetSaveFileAsker([this](QWidget*, const QString&, const QString&, const QString&,
-                                                 const rollograph::app::SaveAnswer& reply) {
+        services.dialogs.saveFile = [this](QWidget*, const QString&, const QString&, const QString&,
+                                           const rollograph::app::SaveAnswer& reply) {
             reply(folder_.filePath(QStringLiteral("picture-%1.png").arg(saved_.size() + 1)));
-        });
+        };
     }
 
     void TearDown() override
     {
         user_.stop();
-        rollograph::app::SetSaveFileAsker({ });
         PanelTest::TearDown();
     }
 
@@ -206,8 +205,8 @@ protected:
     QLineEdit* Edit(Field f)
     {
         QLineEdit* const edits[rollograph::kFieldCount] = {
-            panel->EditX1, panel->EditX2, panel->EditY1, panel->EditY2, panel->EditR0, panel->EditR1,
-            panel->EditR2, panel->EditP, panel->EditN, panel->EditV1, panel->EditV2,
+            panel->EditX1(), panel->EditX2(), panel->EditY1(), panel->EditY2(), panel->EditR0(), panel->EditR1(),
+            panel->EditR2(), panel->EditP(), panel->EditN(), panel->EditV1(), panel->EditV2(),
         };
         return edits[static_cast<int>(f)];
     }
@@ -244,7 +243,7 @@ protected:
         for (int i = 0; i < rollograph::kFieldCount; ++i)
             if (i != static_cast<int>(Field::EditY2))
                 Edit(static_cast<Field>(i))->setText(QString::fromLatin1(rollograph::kStartTexts[i].data()));
-        panel->EditN->setText(QStringLiteral("0.05"));
+        panel->EditN()->setText(QStringLiteral("0.05"));
     }
 
     void Press(Act act)
@@ -252,7 +251,7 @@ protected:
         switch (act) {
         case Act::Setting: {
             const std::size_t before = Reports().size();
-            QTest::mouseClick(panel->Button2, Qt::LeftButton);
+            QTest::mouseClick(panel->Button2(), Qt::LeftButton);
             const bool wentThrough = Reports().size() == before;
             for (Animation* a : running_) {
                 a->interrupted = true;
@@ -273,15 +272,15 @@ protected:
                 a->interruptedBySetUp = false;
             }
             break;
-        case Act::ToggleInside1: QTest::mouseClick(panel->StaticText12, Qt::LeftButton); break;
-        case Act::ToggleInside2: QTest::mouseClick(panel->StaticText3, Qt::LeftButton); break;
-        case Act::ToggleDirection1: QTest::mouseClick(panel->StaticText18, Qt::LeftButton); break;
-        case Act::ToggleDirection2: QTest::mouseClick(panel->StaticText19, Qt::LeftButton); break;
-        case Act::Slider: panel->TrackBar1->setValue(Random(1, 2)); break;
+        case Act::ToggleInside1: QTest::mouseClick(panel->StaticText12(), Qt::LeftButton); break;
+        case Act::ToggleInside2: QTest::mouseClick(panel->StaticText3(), Qt::LeftButton); break;
+        case Act::ToggleDirection1: QTest::mouseClick(panel->StaticText18(), Qt::LeftButton); break;
+        case Act::ToggleDirection2: QTest::mouseClick(panel->StaticText19(), Qt::LeftButton); break;
+        case Act::Slider: panel->TrackBar1()->setValue(Random(1, 2)); break;
         case Act::EditField: EditSomeField(); break;
         case Act::DeriveTop:
-            panel->EditX1->setFocus();
-            panel->EditR0->setFocus();
+            panel->EditX1()->setFocus();
+            panel->EditR0()->setFocus();
             break;
         case Act::ClosePanel: panel->close(); break;
         case Act::ClosePlane: Draw2D->close(); break;
@@ -334,7 +333,7 @@ protected:
         Animation a;
         a.reportsAtStart = Reports().size();
         running_.push_back(&a);
-        QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
+        QTest::mouseClick(panel->Start_Button(), Qt::LeftButton);
         running_.pop_back();
         const std::size_t reports = Reports().size() - a.reportsAtStart;
         for (Animation* outer : running_) outer->reportsByActions += reports;
@@ -382,7 +381,7 @@ protected:
             panel->activateWindow();
             EXPECT_TRUE(QTest::qWaitForWindowActive(panel));
         }
-        panel->TrackBar1->setValue(1);
+        panel->TrackBar1()->setValue(1);
 
         FieldTexts fields;
         Flags flags { };
@@ -404,7 +403,7 @@ protected:
         Animation top;
         top.reportsAtStart = Reports().size();
         running_.push_back(&top);
-        QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
+        QTest::mouseClick(panel->Start_Button(), Qt::LeftButton);
         running_.pop_back();
         user_.stop();
         CheckEnd(top, Reports().size() - top.reportsAtStart);
@@ -441,18 +440,20 @@ INSTANTIATE_TEST_SUITE_P(Seeds, NestedEventsTest, ::testing::Values(1u, 2u, 3u, 
 // "Exit" pressed inside an animation that runs inside another: the process ends at once.
 int ExitInsideNestedAnimations()
 {
-    auto* panel = new TControl_Panel();
-    panel->Timer1->setInterval(20);
-    panel->EditN->setText(QStringLiteral("0.05"));
-    QTest::mouseClick(panel->Button2, Qt::LeftButton);
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    auto* panel = new TControl_Panel(services);
+    panel->Timer1()->setInterval(20);
+    panel->EditN()->setText(QStringLiteral("0.05"));
+    QTest::mouseClick(panel->Button2(), Qt::LeftButton);
     int ticks = 0;
-    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [panel, &ticks] {
+    QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [panel, &ticks] {
         ++ticks;
         // A second animation inside the first, a third inside the second, then "Exit".
-        QWidget* press = ticks == 3 || ticks == 6 ? panel->Start_Button : ticks == 9 ? panel->Button1 : nullptr;
+        QWidget* press = ticks == 3 || ticks == 6 ? panel->Start_Button() : ticks == 9 ? panel->Button1() : nullptr;
         if (press) QTimer::singleShot(0, press, [press] { QTest::mouseClick(press, Qt::LeftButton); });
     });
-    QTest::mouseClick(panel->Start_Button, Qt::LeftButton);
+    QTest::mouseClick(panel->Start_Button(), Qt::LeftButton);
     std::printf("the animation returned after %d ticks\n", ticks);
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "app_test_support.h"
 
 #include "app/error_report.h"
+#include "app/services.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -40,45 +41,45 @@ TEST_F(PanelTest, ControlsStartWithTheirTextsAtTheirPlaces)
         const char* text;
     };
     const Row rows[] = {
-        { panel->Button2, "Button2", 7, 13, "Setting" },
-        { panel->Start_Button, "Start_Button", 78, 13, "Start" },
-        { panel->Button1, "Button1", 150, 13, "Exit" },
-        { panel->StaticText5, "StaticText5", 46, 46, "Scale" },
-        { panel->StaticText2, "StaticText2", 20, 72, "x" },
-        { panel->EditX1, "EditX1", 39, 72, "-25" },
-        { panel->EditX2, "EditX2", 91, 72, "25" },
-        { panel->StaticText7, "StaticText7", 20, 98, "y" },
-        { panel->EditY1, "EditY1", 39, 98, "-25" },
-        { panel->EditY2, "EditY2", 91, 98, "25" },
-        { panel->StaticText8, "StaticText8", 150, 72, "" },
-        { panel->StaticText1, "StaticText1", 23, 130, "Course" },
-        { panel->StaticText11, "StaticText11", 88, 130, "No. of Turn" },
-        { panel->StaticText4, "StaticText4", 13, 156, "R =" },
-        { panel->EditR0, "EditR0", 39, 156, "10" },
-        { panel->EditN, "EditN", 104, 156, "1" },
-        { panel->StaticText12, "StaticText12", 20, 189, "1. Circ Out" },
-        { panel->StaticText14, "StaticText14", 104, 189, "Speed" },
-        { panel->StaticText16, "StaticText16", 163, 189, "Turn Dir." },
-        { panel->StaticText13, "StaticText13", 13, 215, "r=" },
-        { panel->EditR1, "EditR1", 39, 215, "6" },
-        { panel->EditV1, "EditV1", 104, 215, "1" },
-        { panel->StaticText18, "StaticText18", 169, 215, " +" },
-        { panel->StaticText3, "StaticText3", 20, 241, "2. Circ In" },
-        { panel->StaticText15, "StaticText15", 104, 241, "Speed" },
-        { panel->StaticText17, "StaticText17", 163, 241, "Turn Dir" },
-        { panel->StaticText6, "StaticText6", 20, 267, "r =" },
-        { panel->EditR2, "EditR2", 39, 267, "2.5" },
-        { panel->EditV2, "EditV2", 104, 267, "3" },
-        { panel->StaticText19, "StaticText19", 169, 267, " +" },
-        { panel->StaticText9, "StaticText9", 39, 293, "Length of the Pen" },
-        { panel->EditP, "EditP", 39, 319, "1.5" },
-        { panel->StaticText10, "StaticText10", 91, 319, "*r" },
-        { panel->StaticText23, "StaticText23", 170, 47, "Speed" },
-        { panel->TrackBar1, "TrackBar1", 177, 65, "" },
-        { panel->StaticText24, "StaticText24", 227, 71, "max" },
-        { panel->StaticText25, "StaticText25", 229, 167, "min" },
-        { panel->StaticText20, "StaticText20", 131, 319, nullptr },
-        { panel->StaticText21, "StaticText21", 144, 319, nullptr },
+        { panel->Button2(), "Button2", 7, 13, "Setting" },
+        { panel->Start_Button(), "Start_Button", 78, 13, "Start" },
+        { panel->Button1(), "Button1", 150, 13, "Exit" },
+        { panel->StaticText5(), "StaticText5", 46, 46, "Scale" },
+        { panel->StaticText2(), "StaticText2", 20, 72, "x" },
+        { panel->EditX1(), "EditX1", 39, 72, "-25" },
+        { panel->EditX2(), "EditX2", 91, 72, "25" },
+        { panel->StaticText7(), "StaticText7", 20, 98, "y" },
+        { panel->EditY1(), "EditY1", 39, 98, "-25" },
+        { panel->EditY2(), "EditY2", 91, 98, "25" },
+        { panel->StaticText8(), "StaticText8", 150, 72, "" },
+        { panel->StaticText1(), "StaticText1", 23, 130, "Course" },
+        { panel->StaticText11(), "StaticText11", 88, 130, "No. of Turn" },
+        { panel->StaticText4(), "StaticText4", 13, 156, "R =" },
+        { panel->EditR0(), "EditR0", 39, 156, "10" },
+        { panel->EditN(), "EditN", 104, 156, "1" },
+        { panel->StaticText12(), "StaticText12", 20, 189, "1. Circ Out" },
+        { panel->StaticText14(), "StaticText14", 104, 189, "Speed" },
+        { panel->StaticText16(), "StaticText16", 163, 189, "Turn Dir." },
+        { panel->StaticText13(), "StaticText13", 13, 215, "r=" },
+        { panel->EditR1(), "EditR1", 39, 215, "6" },
+        { panel->EditV1(), "EditV1", 104, 215, "1" },
+        { panel->StaticText18(), "StaticText18", 169, 215, " +" },
+        { panel->StaticText3(), "StaticText3", 20, 241, "2. Circ In" },
+        { panel->StaticText15(), "StaticText15", 104, 241, "Speed" },
+        { panel->StaticText17(), "StaticText17", 163, 241, "Turn Dir" },
+        { panel->StaticText6(), "StaticText6", 20, 267, "r =" },
+        { panel->EditR2(), "EditR2", 39, 267, "2.5" },
+        { panel->EditV2(), "EditV2", 104, 267, "3" },
+        { panel->StaticText19(), "StaticText19", 169, 267, " +" },
+        { panel->StaticText9(), "StaticText9", 39, 293, "Length of the Pen" },
+        { panel->EditP(), "EditP", 39, 319, "1.5" },
+        { panel->StaticText10(), "StaticText10", 91, 319, "*r" },
+        { panel->StaticText23(), "StaticText23", 170, 47, "Speed" },
+        { panel->TrackBar1(), "TrackBar1", 177, 65, "" },
+        { panel->StaticText24(), "StaticText24", 227, 71, "max" },
+        { panel->StaticText25(), "StaticText25", 229, 167, "min" },
+        { panel->StaticText20(), "StaticText20", 131, 319, nullptr },
+        { panel->StaticText21(), "StaticText21", 144, 319, nullptr },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -92,30 +93,30 @@ TEST_F(PanelTest, ControlsStartWithTheirTextsAtTheirPlaces)
         }
         if (qobject_cast<QLabel*>(row.widget)) {
             EXPECT_EQ(row.widget->focusPolicy(), Qt::NoFocus);
-            if (row.widget != panel->StaticText8) {
+            if (row.widget != panel->StaticText8()) {
                 EXPECT_EQ(row.widget->size(), row.widget->sizeHint());
             }
         }
     }
     // The credit: a sign and a line of text of our own.
-    EXPECT_EQ(panel->StaticText20->text().size(), 1);
-    EXPECT_FALSE(panel->StaticText21->text().isEmpty());
+    EXPECT_EQ(panel->StaticText20()->text().size(), 1);
+    EXPECT_FALSE(panel->StaticText21()->text().isEmpty());
 
     const struct {
         QWidget* widget;
         QSize size;
     } sizes[] = {
-        { panel->Button2, { 60, 27 } }, { panel->Start_Button, { 59, 27 } }, { panel->Button1, { 59, 27 } },
-        { panel->EditX1, { 40, 21 } },  { panel->EditY2, { 40, 21 } },       { panel->EditR0, { 46, 21 } },
-        { panel->EditV2, { 46, 21 } },  { panel->TrackBar1, { 45, 120 } },   { panel->StaticText8, { 4, 4 } },
+        { panel->Button2(), { 60, 27 } }, { panel->Start_Button(), { 59, 27 } }, { panel->Button1(), { 59, 27 } },
+        { panel->EditX1(), { 40, 21 } },  { panel->EditY2(), { 40, 21 } },       { panel->EditR0(), { 46, 21 } },
+        { panel->EditV2(), { 46, 21 } },  { panel->TrackBar1(), { 45, 120 } },   { panel->StaticText8(), { 4, 4 } },
     };
     for (const auto& s : sizes) EXPECT_EQ(s.widget->size(), s.size) << s.widget->objectName().toStdString();
 
     EXPECT_EQ(panel->windowTitle(), QStringLiteral("Control panel"));
     EXPECT_EQ(Draw2D->windowTitle(), QStringLiteral("Vantorel"));
-    EXPECT_FALSE(panel->EditY2->isEnabled());
-    EXPECT_EQ(QApplication::focusWidget(), panel->Start_Button);  // first in the tab order
-    for (QPushButton* b : { panel->Button2, panel->Start_Button, panel->Button1 }) {
+    EXPECT_FALSE(panel->EditY2()->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), panel->Start_Button());  // first in the tab order
+    for (QPushButton* b : { panel->Button2(), panel->Start_Button(), panel->Button1() }) {
         EXPECT_FALSE(b->autoDefault());
         EXPECT_FALSE(b->isDefault());
     }
@@ -129,21 +130,21 @@ TEST_F(PanelTest, FontsHaveTheDesignedCharacterHeights)
         QWidget* widget;
         int pixels;
     } rows[] = {
-        { panel->EditX1, 10 },       { panel->Button2, 10 },      { panel->StaticText5, 15 },
-        { panel->StaticText12, 15 }, { panel->StaticText18, 19 }, { panel->StaticText19, 19 },
-        { panel->StaticText20, 9 },  { panel->StaticText21, 9 },
+        { panel->EditX1(), 10 },       { panel->Button2(), 10 },      { panel->StaticText5(), 15 },
+        { panel->StaticText12(), 15 }, { panel->StaticText18(), 19 }, { panel->StaticText19(), 19 },
+        { panel->StaticText20(), 9 },  { panel->StaticText21(), 9 },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.widget->objectName().toStdString());
         EXPECT_EQ(QFontInfo(row.widget->font()).pixelSize(), row.pixels);
     }
-    EXPECT_EQ(panel->StaticText18->palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_TRUE(panel->StaticText18->autoFillBackground());
+    EXPECT_EQ(panel->StaticText18()->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(panel->StaticText18()->autoFillBackground());
 }
 
 TEST_F(PanelTest, TabWalksTheDesignedOrderAndSkipsTheDerivedTop)
 {
-    panel->Start_Button->setFocus();
+    panel->Start_Button()->setFocus();
     QStringList walked;
     for (int i = 0; i < 15; ++i) {
         walked << QApplication::focusWidget()->objectName();
@@ -153,15 +154,15 @@ TEST_F(PanelTest, TabWalksTheDesignedOrderAndSkipsTheDerivedTop)
               QStringLiteral("Start_Button Button1 EditX1 EditX2 EditY1 EditR2 Button2 EditR0 EditP "
                              "EditN EditR1 EditV1 EditV2 TrackBar1 Start_Button"));
     // A field reached with Tab selects its whole text.
-    panel->Button1->setFocus();
-    QTest::keyClick(panel->Button1, Qt::Key_Tab);
-    EXPECT_EQ(panel->EditX1->selectedText(), QStringLiteral("-25"));
+    panel->Button1()->setFocus();
+    QTest::keyClick(panel->Button1(), Qt::Key_Tab);
+    EXPECT_EQ(panel->EditX1()->selectedText(), QStringLiteral("-25"));
 }
 
 TEST_F(PanelTest, LeavingAnXOrYFieldDerivesTheTop)
 {
     // Nothing derived yet: the start text.
-    EXPECT_EQ(panel->EditY2->text(), QStringLiteral("25"));
+    EXPECT_EQ(panel->EditY2()->text(), QStringLiteral("25"));
     const struct {
         const char *x1, *x2, *y1, *top;
     } rows[] = {
@@ -170,36 +171,36 @@ TEST_F(PanelTest, LeavingAnXOrYFieldDerivesTheTop)
         { "25", "-25", "-25", "-75.00" },  // mirrored
         { "", "10", "", "10.00" },          // empty fields count as 0, without a report
     };
-    QLineEdit* const fields[] = { panel->EditX1, panel->EditX2, panel->EditY1 };
+    QLineEdit* const fields[] = { panel->EditX1(), panel->EditX2(), panel->EditY1() };
     for (const auto& row : rows) {
         for (QLineEdit* from : fields) {
             SCOPED_TRACE(std::string(row.x1) + " " + row.x2 + " " + row.y1 + " from "
                          + from->objectName().toStdString());
-            panel->EditX1->setText(QString::fromLatin1(row.x1));
-            panel->EditX2->setText(QString::fromLatin1(row.x2));
-            panel->EditY1->setText(QString::fromLatin1(row.y1));
-            panel->EditY2->setText(QStringLiteral("?"));
+            panel->EditX1()->setText(QString::fromLatin1(row.x1));
+            panel->EditX2()->setText(QString::fromLatin1(row.x2));
+            panel->EditY1()->setText(QString::fromLatin1(row.y1));
+            panel->EditY2()->setText(QStringLiteral("?"));
             from->setFocus();
             QTest::keyClick(from, Qt::Key_Tab);
             EXPECT_NE(QApplication::focusWidget(), from);
-            EXPECT_EQ(panel->EditY2->text(), QString::fromLatin1(row.top));
+            EXPECT_EQ(panel->EditY2()->text(), QString::fromLatin1(row.top));
         }
     }
     EXPECT_TRUE(Reports().empty());
 
     // Leaving another field derives nothing.
-    panel->EditY2->setText(QStringLiteral("?"));
-    panel->EditR0->setFocus();
-    QTest::keyClick(panel->EditR0, Qt::Key_Tab);
-    EXPECT_EQ(panel->EditY2->text(), QStringLiteral("?"));
+    panel->EditY2()->setText(QStringLiteral("?"));
+    panel->EditR0()->setFocus();
+    QTest::keyClick(panel->EditR0(), Qt::Key_Tab);
+    EXPECT_EQ(panel->EditY2()->text(), QStringLiteral("?"));
 }
 
 TEST_F(PanelTest, TheTopIsDerivedBeforeAClickOnSettingIsHandled)
 {
-    panel->EditX2->setFocus();
-    panel->EditX2->setText(QStringLiteral("35"));
-    QTest::mouseClick(panel->Button2, Qt::LeftButton);
-    EXPECT_EQ(panel->EditY2->text(), QStringLiteral("35.00"));
+    panel->EditX2()->setFocus();
+    panel->EditX2()->setText(QStringLiteral("35"));
+    QTest::mouseClick(panel->Button2(), Qt::LeftButton);
+    EXPECT_EQ(panel->EditY2()->text(), QStringLiteral("35.00"));
     // The set-up read the derived top: one world unit spans as many pixels up as across.
     EXPECT_EQ(panel->State.Draw2D.Y2, 35.0);
     EXPECT_DOUBLE_EQ(panel->State.Draw2D.ScaleY, panel->State.Draw2D.ScaleX);
@@ -207,23 +208,23 @@ TEST_F(PanelTest, TheTopIsDerivedBeforeAClickOnSettingIsHandled)
 
 TEST_F(PanelTest, LeavingForAnotherWindowDerivesOnlyWhenTheFocusMovesOnInThePanel)
 {
-    panel->EditX1->setFocus();
-    panel->EditX1->setText(QStringLiteral("0"));
-    panel->EditX2->setText(QStringLiteral("10"));
-    panel->EditY1->setText(QStringLiteral("0"));
+    panel->EditX1()->setFocus();
+    panel->EditX1()->setText(QStringLiteral("0"));
+    panel->EditX2()->setText(QStringLiteral("10"));
+    panel->EditY1()->setText(QStringLiteral("0"));
 
     Draw2D->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Draw2D));
-    EXPECT_EQ(panel->EditY2->text(), QStringLiteral("25"));
+    EXPECT_EQ(panel->EditY2()->text(), QStringLiteral("25"));
 
     panel->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
-    EXPECT_EQ(QApplication::focusWidget(), panel->EditX1);
-    EXPECT_EQ(panel->EditY2->text(), QStringLiteral("25"));
+    EXPECT_EQ(QApplication::focusWidget(), panel->EditX1());
+    EXPECT_EQ(panel->EditY2()->text(), QStringLiteral("25"));
 
-    QTest::mouseClick(panel->EditR0, Qt::LeftButton);
-    EXPECT_EQ(QApplication::focusWidget(), panel->EditR0);
-    EXPECT_EQ(panel->EditY2->text(), QStringLiteral("10.00"));
+    QTest::mouseClick(panel->EditR0(), Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), panel->EditR0());
+    EXPECT_EQ(panel->EditY2()->text(), QStringLiteral("10.00"));
 }
 
 TEST_F(PanelTest, TheTopFollowsTheClientSizeOfAResizedPlane)
@@ -234,32 +235,32 @@ TEST_F(PanelTest, TheTopFollowsTheClientSizeOfAResizedPlane)
     EXPECT_EQ(panel->State.Draw2D.Image().Width(), 500);
     EXPECT_EQ(panel->State.Draw2D.Image().Height(), 500);
 
-    panel->EditX1->setText(QStringLiteral("0"));
-    panel->EditX2->setText(QStringLiteral("1"));
-    panel->EditY1->setText(QStringLiteral("0"));
-    panel->EditX1->setFocus();
-    QTest::keyClick(panel->EditX1, Qt::Key_Tab);
-    EXPECT_EQ(panel->EditY2->text(), QStringLiteral("0.67"));
+    panel->EditX1()->setText(QStringLiteral("0"));
+    panel->EditX2()->setText(QStringLiteral("1"));
+    panel->EditY1()->setText(QStringLiteral("0"));
+    panel->EditX1()->setFocus();
+    QTest::keyClick(panel->EditX1(), Qt::Key_Tab);
+    EXPECT_EQ(panel->EditY2()->text(), QStringLiteral("0.67"));
 
-    panel->Button2->click();
+    panel->Button2()->click();
     EXPECT_EQ(panel->State.Draw2D.Y2, 0.67);
 }
 
 TEST_F(PanelTest, AnErrorInTheDerivedTopIsReportedAndKeepsTheOldTop)
 {
     rollograph::app::SetProgramFile(QStringLiteral("/opt/rollo/ROLLO.GRAPH.exe"));
-    panel->EditX1->setText(QStringLiteral("-1e308"));
-    panel->EditX2->setText(QStringLiteral("1e308"));
-    panel->EditX2->setFocus();
-    QTest::keyClick(panel->EditX2, Qt::Key_Tab);
+    panel->EditX1()->setText(QStringLiteral("-1e308"));
+    panel->EditX2()->setText(QStringLiteral("1e308"));
+    panel->EditX2()->setFocus();
+    QTest::keyClick(panel->EditX2(), Qt::Key_Tab);
     rollograph::app::SetProgramFile(QString());
 
     ASSERT_EQ(Reports().size(), 1u);
     EXPECT_EQ(Reports()[0].title, QStringLiteral("Rollo"));
     EXPECT_EQ(Reports()[0].text, QStringLiteral("Floating point overflow."));
-    EXPECT_EQ(panel->EditY2->text(), QStringLiteral("25"));
+    EXPECT_EQ(panel->EditY2()->text(), QStringLiteral("25"));
     // The program goes on: the focus has moved on, and the next field works.
-    EXPECT_EQ(QApplication::focusWidget(), panel->EditY1);
+    EXPECT_EQ(QApplication::focusWidget(), panel->EditY1());
 }
 
 TEST(ErrorBox, TitleComesFromTheProgramFileName)
@@ -296,10 +297,10 @@ TEST_F(PanelTest, TogglesFlipTheirFlagsAndCaptions)
         bool M::*flag;
         const char *first, *second;
     } rows[] = {
-        { panel->StaticText12, &M::Inside1, "1.Circ In", "1.Circ Out" },
-        { panel->StaticText3, &M::Inside2, "2.Circ Out", "2.Circ In" },
-        { panel->StaticText18, &M::Plus1, " -", " +" },
-        { panel->StaticText19, &M::Plus2, " -", " +" },
+        { panel->StaticText12(), &M::Inside1, "1.Circ In", "1.Circ Out" },
+        { panel->StaticText3(), &M::Inside2, "2.Circ Out", "2.Circ In" },
+        { panel->StaticText18(), &M::Plus1, " -", " +" },
+        { panel->StaticText19(), &M::Plus2, " -", " +" },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label->objectName().toStdString());
@@ -313,14 +314,14 @@ TEST_F(PanelTest, TogglesFlipTheirFlagsAndCaptions)
         EXPECT_EQ(row.label->text(), QString::fromLatin1(row.second));
     }
     // Other labels ignore clicks; the toggles draw nothing.
-    QTest::mouseClick(panel->StaticText14, Qt::LeftButton);
-    EXPECT_EQ(panel->StaticText14->text(), QStringLiteral("Speed"));
+    QTest::mouseClick(panel->StaticText14(), Qt::LeftButton);
+    EXPECT_EQ(panel->StaticText14()->text(), QStringLiteral("Speed"));
     EXPECT_EQ(panel->State.Draw2D.Image().Pixel(250, 250), 0xFFFFFFu);
 
     // A press that leaves the label before the release is no click.
-    QTest::mousePress(panel->StaticText12, Qt::LeftButton);
-    QTest::mouseRelease(panel->StaticText12, Qt::LeftButton, { }, QPoint(-5, -5));
-    EXPECT_EQ(panel->StaticText12->text(), QStringLiteral("1.Circ Out"));
+    QTest::mousePress(panel->StaticText12(), Qt::LeftButton);
+    QTest::mouseRelease(panel->StaticText12(), Qt::LeftButton, { }, QPoint(-5, -5));
+    EXPECT_EQ(panel->StaticText12()->text(), QStringLiteral("1.Circ Out"));
 }
 
 // The four switches from the keyboard, on either window and in the menu that both share:
@@ -338,13 +339,13 @@ TEST_F(PanelTest, TogglesSwitchFromTheKeyboardAndSayTheirState)
         Qt::Key key;
         const char *entry, *name, *word;
     } rows[] = {
-        { Toggle::SetUvnitrR1, panel->StaticText12, &M::Inside1, Qt::Key_1, "Circle 1 Rolls Inside",
+        { Toggle::SetUvnitrR1, panel->StaticText12(), &M::Inside1, Qt::Key_1, "Circle 1 Rolls Inside",
           "Circle 1 rolls inside or outside", "SetUvnitrR1" },
-        { Toggle::SetUvnitrR2, panel->StaticText3, &M::Inside2, Qt::Key_2, "Circle 2 Rolls Inside",
+        { Toggle::SetUvnitrR2, panel->StaticText3(), &M::Inside2, Qt::Key_2, "Circle 2 Rolls Inside",
           "Circle 2 rolls inside or outside", "SetUvnitrR2" },
-        { Toggle::SetSmysl1, panel->StaticText18, &M::Plus1, Qt::Key_3, "Circle 1 Turns +", "Circle 1 turning direction",
+        { Toggle::SetSmysl1, panel->StaticText18(), &M::Plus1, Qt::Key_3, "Circle 1 Turns +", "Circle 1 turning direction",
           "SetSmysl1" },
-        { Toggle::SetSmysl2, panel->StaticText19, &M::Plus2, Qt::Key_4, "Circle 2 Turns +", "Circle 2 turning direction",
+        { Toggle::SetSmysl2, panel->StaticText19(), &M::Plus2, Qt::Key_4, "Circle 2 Turns +", "Circle 2 turning direction",
           "SetSmysl2" },
     };
     const auto stateIs = [&](const auto& row, bool on) {
@@ -367,10 +368,10 @@ TEST_F(PanelTest, TogglesSwitchFromTheKeyboardAndSayTheirState)
         // On the panel, an edit field focused: the field keeps its text, the switch switches.
         panel->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
-        panel->EditR0->setFocus();
-        QTest::keyClick(panel->EditR0, row.key, Qt::ControlModifier);
+        panel->EditR0()->setFocus();
+        QTest::keyClick(panel->EditR0(), row.key, Qt::ControlModifier);
         stateIs(row, !start);
-        EXPECT_EQ(panel->EditR0->text(), QStringLiteral("10"));
+        EXPECT_EQ(panel->EditR0()->text(), QStringLiteral("10"));
         EXPECT_TRUE(panel->RecipeText().ends_with(std::string(row.word) + "\n"));
         // On the plane.
         Draw2D->activateWindow();
@@ -385,7 +386,7 @@ TEST_F(PanelTest, TogglesSwitchFromTheKeyboardAndSayTheirState)
         entry->trigger();
         stateIs(row, !start);
         // Undone as a click is.
-        panel->Start_Button->setFocus();
+        panel->Start_Button()->setFocus();
         panel->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(panel));
         QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
@@ -393,13 +394,13 @@ TEST_F(PanelTest, TogglesSwitchFromTheKeyboardAndSayTheirState)
         stateIs(row, start);
     }
     // The copyright sign is a character of a symbol face; it is named for what it says.
-    EXPECT_EQ(panel->StaticText20->accessibleName(), QStringLiteral("Copyright"));
+    EXPECT_EQ(panel->StaticText20()->accessibleName(), QStringLiteral("Copyright"));
     EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(PanelTest, SliderRunsFromOneAtTheTopWithArrowAndPageKeys)
 {
-    QSlider* s = panel->TrackBar1;
+    QSlider* s = panel->TrackBar1();
     EXPECT_EQ(s->minimum(), 1);
     EXPECT_EQ(s->maximum(), 10);
     EXPECT_EQ(s->value(), 1);
@@ -442,30 +443,30 @@ TEST_F(PanelTest, TimerTicksFirstAfterASecondThenAtTheSliderPace)
 {
     // Running since the panel was made, a second to its first tick.
     EXPECT_FALSE(panel->State.Ticked);
-    EXPECT_EQ(panel->Timer1->interval(), 1000);
-    EXPECT_TRUE(panel->Timer1->isActive());
-    EXPECT_EQ(panel->Timer1->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(panel->Timer1()->interval(), 1000);
+    EXPECT_TRUE(panel->Timer1()->isActive());
+    EXPECT_EQ(panel->Timer1()->timerType(), Qt::PreciseTimer);
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->State.Ticked; }, 60000));
-    EXPECT_EQ(panel->Timer1->interval(), 20);
-    EXPECT_TRUE(panel->Timer1->isActive());
+    EXPECT_EQ(panel->Timer1()->interval(), 20);
+    EXPECT_TRUE(panel->Timer1()->isActive());
 
     // A new slider position takes effect at the next tick.
-    panel->TrackBar1->setValue(5);
-    EXPECT_EQ(panel->Timer1->interval(), 20);
+    panel->TrackBar1()->setValue(5);
+    EXPECT_EQ(panel->Timer1()->interval(), 20);
     panel->State.Ticked = false;
     panel->Timer1Timer();
     EXPECT_TRUE(panel->State.Ticked);
-    EXPECT_EQ(panel->Timer1->interval(), 100);
+    EXPECT_EQ(panel->Timer1()->interval(), 100);
 
     // A tick that finds the period unchanged leaves the running period alone: the time to the
     // next tick goes on shrinking rather than starting again from the whole period.
-    panel->Timer1->start(100);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Timer1->remainingTime() < 90; }, 60000));
-    const int remaining = panel->Timer1->remainingTime();
+    panel->Timer1()->start(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->Timer1()->remainingTime() < 90; }, 60000));
+    const int remaining = panel->Timer1()->remainingTime();
     panel->State.Ticked = false;
     panel->Timer1Timer();
     EXPECT_TRUE(panel->State.Ticked);
-    EXPECT_LE(panel->Timer1->remainingTime(), remaining);
+    EXPECT_LE(panel->Timer1()->remainingTime(), remaining);
 }
 
 TEST_F(PanelTest, MinimisingThePlaneTakesThePanelAlongButNotTheOtherWay)
@@ -531,7 +532,8 @@ TEST_F(PanelTest, WindowStatesHoldAndRestoringGivesBackTheDesignedFrame)
 TEST(PlaneCompanion, ThePlaneAsksForItsCompanionThroughASignal)
 {
     rollograph::Plane plane;
-    TDraw2D window(plane);
+    rollograph::app::Services services;
+    TDraw2D window(plane, services);
     window.SetPlaneSize(50, 50);
     auto* companion = new QWidget();
     companion->show();

@@ -119,7 +119,7 @@ TEST_F(PictureTest, SaveWritesThePlanesBitmapPixelForPixel)
         SCOPED_TRACE(row.name);
         asked.clear();
         Draw2D->SetPlaneSize(row.width, row.height);
-        panel->Button2->click();
+        panel->Button2()->click();
         const Bitmap& bitmap = panel->State.Draw2D.Image();
         ASSERT_TRUE(HasColour(bitmap));
         const Bitmap before = bitmap;
@@ -156,7 +156,8 @@ TEST_F(PictureTest, TheDialogProposesAFreeNameAndRemembersTheFolderSavedTo)
     for (const auto& row : rows) {
         QTemporaryDir dir;
         for (const char* name : row.present) WriteFile(dir.filePath(QString::fromLatin1(name)), "x");
-        EXPECT_EQ(app::FreePictureName(dir.path()), dir.filePath(QString::fromLatin1(row.proposed)))
+        EXPECT_EQ(app::FreeName(dir.path(), QStringLiteral("rollograph"), QStringLiteral("png")),
+                  dir.filePath(QString::fromLatin1(row.proposed)))
             << row.present.size() << " present";
     }
 
@@ -171,10 +172,10 @@ TEST_F(PictureTest, TheDialogProposesAFreeNameAndRemembersTheFolderSavedTo)
 
     // After a save, the next proposal is the next free name beside it, named after the turns
     // that close the figure drawn (3 for the start values).
-    FastTimer();
-    panel->EditN->setText(QStringLiteral("0.05"));
-    panel->Button2->click();
-    panel->Start_Button->click();
+    SteppedTimer();
+    panel->EditN()->setText(QStringLiteral("0.05"));
+    panel->Button2()->click();
+    panel->Start_Button()->click();
     answer = InFolder(QStringLiteral("rollograph-3-turns.png"));
     Draw2D->SavePicture();
     ASSERT_TRUE(QFile::exists(answer));
@@ -210,7 +211,7 @@ TEST_F(PictureTest, SaveToAPathThatCannotBeWrittenSaysWhichFileAndWhy)
         { "a name too long", InFolder(QString(300, QLatin1Char('n')) + QStringLiteral(".png")), "file name too long", false },
         { "an empty plane over a good file", InFolder(QStringLiteral("good.png")), "the picture is empty", true },
     };
-    panel->Button2->click();
+    panel->Button2()->click();
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         warned.clear();
@@ -244,19 +245,21 @@ constexpr char kChildFolder[] = "ROLLOGRAPH_PICTURE_FOLDER";
 // header but not for its pixels.
 const bool registered = apptest::RegisterScenario("save-beyond-the-file-size-limit", [] {
     const QString path = QDir(qEnvironmentVariable(kChildFolder)).filePath(QStringLiteral("good.png"));
-    new TControl_Panel();
-    Control_Panel->Button2->click();
+    app::Services services;
+    apptest::CollectReports(services);
+    new TControl_Panel(services);
+    Control_Panel->Button2()->click();
     const Bitmap before = Control_Panel->State.Draw2D.Image();
     std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
     rlimit limit { };
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 100;
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
-    app::SetSaveFileAsker([path](QWidget*, const QString&, const QString&, const QString&,
-                                 const app::SaveAnswer& reply) { reply(path); });
-    app::SetPictureWarner([](QWidget*, const QString& title, const QString& text) {
+    services.dialogs.saveFile = [path](QWidget*, const QString&, const QString&, const QString&,
+                                       const app::SaveAnswer& reply) { reply(path); };
+    services.dialogs.warn = [](QWidget*, const QString& title, const QString& text) {
         std::printf("warned: %s: %s\n", qPrintable(title), qPrintable(text));
-    });
+    };
     Draw2D->SavePicture();
     std::printf("bitmap untouched: %d\n", int(Control_Panel->State.Draw2D.Image() == before));
     std::fflush(stdout);
@@ -292,7 +295,7 @@ TEST(PictureFile, AWriteFailingPartwayLeavesTheFileSavedBefore)
 
 TEST_F(PictureTest, TheStandardWarningIsAWarningBoxOverTheWindowThatWaitsForNothing)
 {
-    app::SetPictureWarner({ });
+    services.dialogs.warn = nullptr;
     answer = InFolder(QStringLiteral("missing/p.png"));
     Draw2D->SavePicture();
     // The save has returned with the box open: no loop of its own held it.
@@ -311,13 +314,13 @@ TEST_F(PictureTest, TheStandardWarningIsAWarningBoxOverTheWindowThatWaitsForNoth
 TEST_F(PictureTest, TheSnapshotIsTakenAndWrittenWhenAnswered)
 {
     app::SaveAnswer reply;
-    app::SetSaveFileAsker([&](QWidget*, const QString&, const QString&, const QString& filter,
-                              const app::SaveAnswer& later) {
+    services.dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString& filter,
+                                    const app::SaveAnswer& later) {
         EXPECT_EQ(filter, QStringLiteral("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf);;"
                                          "HP-GL plot (*.hpgl *.plt);;G-code program (*.gcode *.nc)"));
         reply = later;
-    });
-    panel->Button2->click();
+    };
+    panel->Button2()->click();
     Bitmap whenAnswered;
     const struct {
         const char* name;
@@ -332,7 +335,7 @@ TEST_F(PictureTest, TheSnapshotIsTakenAndWrittenWhenAnswered)
         panel->State.Draw2D.FillPlane(0, 0, 200);
         whenAnswered = panel->State.Draw2D.Image();
         reply(row.file ? InFolder(QString::fromLatin1(row.file)) : QString());
-        panel->Button2->click();
+        panel->Button2()->click();
     }
     EXPECT_TRUE(warned.empty());
     EXPECT_EQ(Listing(folder.path()).size(), 1u);
@@ -357,7 +360,7 @@ TEST_F(PictureTest, CopyPutsTheBitmapOnTheClipboard)
           } },
     };
     Draw2D->SetPlaneSize(333, 211);
-    panel->Button2->click();
+    panel->Button2()->click();
     Activate(Draw2D);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -368,9 +371,9 @@ TEST_F(PictureTest, CopyPutsTheBitmapOnTheClipboard)
 
     // In the panel, Ctrl+C stays the edit fields' copy.
     Activate(panel);
-    panel->EditR2->setFocus();
-    panel->EditR2->selectAll();
-    QTest::keyClick(panel->EditR2, Qt::Key_C, Qt::ControlModifier);
+    panel->EditR2()->setFocus();
+    panel->EditR2()->selectAll();
+    QTest::keyClick(panel->EditR2(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("2.5"));
 }
 
@@ -382,9 +385,9 @@ TEST_F(PictureTest, CtrlSOnEitherWindowAsksWhereToSaveOverThatWindow)
         QWidget* focus;
     } rows[] = {
         { "the plane", Draw2D, Draw2D },
-        { "a field of the panel", panel, panel->EditX1 },
-        { "a button of the panel", panel, panel->Start_Button },
-        { "the slider", panel, panel->TrackBar1 },
+        { "a field of the panel", panel, panel->EditX1() },
+        { "a button of the panel", panel, panel->Start_Button() },
+        { "the slider", panel, panel->TrackBar1() },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -399,7 +402,7 @@ TEST_F(PictureTest, CtrlSOnEitherWindowAsksWhereToSaveOverThatWindow)
     EXPECT_TRUE(Listing(folder.path()).empty());
     EXPECT_TRUE(warned.empty());
     EXPECT_TRUE(Reports().empty());
-    EXPECT_EQ(panel->EditX1->text(), QStringLiteral("-25"));
+    EXPECT_EQ(panel->EditX1()->text(), QStringLiteral("-25"));
 }
 
 TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
@@ -486,10 +489,10 @@ struct HeadlessHost : rollograph::RollHost {
 // whether to replace it is open; the file then holds the picture of the moment the save was confirmed.
 TEST_F(PictureTest, SavingDuringAnAnimationSavesThePictureAsItStandsAndLeavesTheAnimationAlone)
 {
-    app::SetSaveFileAsker({ });
-    FastTimer();
+    services.dialogs.saveFile = nullptr;
+    SteppedTimer();
     int ticks = 0;
-    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+    QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [&] {
         // Queued, like a key press: handled in the wait that follows this tick.
         if (++ticks == 5)
             QMetaObject::invokeMethod(panel, [] { QTest::keyClick(Draw2D, Qt::Key_S, Qt::ControlModifier); },
@@ -533,10 +536,10 @@ TEST_F(PictureTest, SavingDuringAnAnimationSavesThePictureAsItStandsAndLeavesThe
     answerer.start();
 
     Activate(Draw2D);
-    panel->EditN->setText(QStringLiteral("0.1"));  // 40 frames
-    panel->Button2->click();
+    panel->EditN()->setText(QStringLiteral("0.1"));  // 40 frames
+    panel->Button2()->click();
     const Bitmap setUp = panel->State.Draw2D.Image();
-    panel->Start_Button->click();
+    panel->Start_Button()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return replaced; }, 5000));
 
     ASSERT_GE(ticksWhenAsked, 5);

@@ -98,7 +98,6 @@ protected:
     }
     void TearDown() override
     {
-        app::SetPrintAsker({ });
         app::SavePageSettings(app::PageSettings());
         DialogTest::TearDown();
     }
@@ -137,7 +136,7 @@ TEST_F(PlotTest, SavesEveryVectorFormatAtTheRememberedPage)
     PageSetup withProfile = settings.setup;
     withProfile.gcode.feedMmPerMin = 800;
     withProfile.gcode.penUp = { "M5" };
-    panel->EditN->setText(QStringLiteral("2"));
+    panel->EditN()->setText(QStringLiteral("2"));
     const std::string recipe = panel->RecipeText();
     ASSERT_FALSE(recipe.empty());
 
@@ -212,7 +211,7 @@ TEST_F(PlotTest, PageSettingsRoundTripAndRefuseAnImpossiblePage)
 TEST_F(PlotTest, PageSetupSaysWhatIsWrongAndRemembersWhatIsAccepted)
 {
     bool accepted = false;
-    app::ShowPageSetup(Draw2D, [&] { accepted = true; });
+    app::ShowPageSetup(services, Draw2D, [&] { accepted = true; });
     auto* dialog = Draw2D->findChild<app::PageSetupDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
@@ -280,15 +279,15 @@ TEST_F(PlotTest, PrintingToAPdfFileGivesTheSavedPdfsPageSize)
         SCOPED_TRACE(row.name);
         const QString printed = InFolder(QStringLiteral("printed.pdf")), saved = InFolder(QStringLiteral("saved.pdf"));
         QFile::remove(printed);
-        app::SetPrintAsker([&](QWidget* parent, QPrinter& printer, std::function<void(bool)> reply) {
+        services.dialogs.print = [&](QWidget* parent, QPrinter& printer, std::function<void(bool)> reply) {
             EXPECT_EQ(parent, Draw2D);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(printed);
             reply(true);
-        });
+        };
         app::PageSettings settings;
         settings.setup = row.setup;
-        app::PrintFigure(Draw2D, kRecipe, settings, false);
+        app::PrintFigure(services, Draw2D, kRecipe, settings, false);
         ASSERT_TRUE(TasksEnd());
         ASSERT_TRUE(QFile::exists(printed));
         WriteFile(saved, Expected(VectorFormat::Pdf, row.setup));
@@ -309,16 +308,16 @@ TEST_F(PlotTest, PrintingToAPdfFileGivesTheSavedPdfsPageSize)
     }
     // No recipe: nothing to print, said at once; a printer that cannot start, said once the
     // figure is drawn.
-    app::PrintFigure(panel, "", app::PageSettings(), false);
+    app::PrintFigure(services, panel, "", app::PageSettings(), false);
     ASSERT_EQ(warned.size(), 1u);
     EXPECT_EQ(warned[0].parent, panel);
     EXPECT_EQ(warned[0].title, QStringLiteral("Print"));
-    app::SetPrintAsker([&](QWidget*, QPrinter& printer, std::function<void(bool)> reply) {
+    services.dialogs.print = [&](QWidget*, QPrinter& printer, std::function<void(bool)> reply) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(InFolder(QStringLiteral("missing/printed.pdf")));
         reply(true);
-    });
-    app::PrintFigure(panel, kRecipe, app::PageSettings(), false);
+    };
+    app::PrintFigure(services, panel, kRecipe, app::PageSettings(), false);
     ASSERT_TRUE(TasksEnd());
     ASSERT_EQ(warned.size(), 2u);
     EXPECT_EQ(warned[1].parent, panel);
@@ -353,13 +352,13 @@ TEST_F(PlotTest, ThePaperChosenInThePrintDialogIsThePageSetup)
         app::SavePageSettings(settings);
         const QString printed = InFolder(QStringLiteral("printed.pdf"));
         QFile::remove(printed);
-        app::SetPrintAsker([&](QWidget*, QPrinter& printer, std::function<void(bool)> reply) {
+        services.dialogs.print = [&](QWidget*, QPrinter& printer, std::function<void(bool)> reply) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(printed);
             row.choose(printer);
             reply(true);
-        });
-        app::PrintFigure(Draw2D, kRecipe, settings, false);
+        };
+        app::PrintFigure(services, Draw2D, kRecipe, settings, false);
         ASSERT_TRUE(TasksEnd());
         const PageSetup now = app::LoadPageSettings().setup;
         EXPECT_EQ(now.paper, row.paper);
@@ -399,7 +398,7 @@ TEST_F(PlotTest, ThePreviewTurnsThePageSetupAndHasNoSecondOne)
     app::PageSettings settings;
     settings.setup = A4At180();
     app::SavePageSettings(settings);
-    app::PrintFigure(Draw2D, kRecipe, settings, true);
+    app::PrintFigure(services, Draw2D, kRecipe, settings, true);
     QPrintPreviewDialog* preview = nullptr;
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return (preview = Draw2D->findChild<QPrintPreviewDialog*>()) != nullptr; }, 30000));
@@ -427,7 +426,7 @@ TEST_F(PlotTest, FigureStatisticsShowTheCoresWords)
 {
     app::PageSettings settings;
     settings.setup = A4At180();
-    app::ShowFigureStatistics(Draw2D, kRecipe, settings);
+    app::ShowFigureStatistics(services, Draw2D, kRecipe, settings);
     QMessageBox* box = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         box = Draw2D->findChild<QMessageBox*>(app::FigureStatisticsTitle());
@@ -442,7 +441,8 @@ TEST_F(PlotTest, FigureStatisticsShowTheCoresWords)
     delete box;
 
     // A recipe that cannot run is warned of, naming its word.
-    app::ShowFigureStatistics(panel, "rollograph-recipe 1\nEditN=0.05\nSetting\nStart\n@99:Setting\n", settings);
+    app::ShowFigureStatistics(services, panel, "rollograph-recipe 1\nEditN=0.05\nSetting\nStart\n@99:Setting\n",
+                              settings);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !warned.empty(); }, 30000));
     EXPECT_EQ(warned[0].title, app::FigureStatisticsTitle());
     EXPECT_TRUE(warned[0].text.startsWith(QStringLiteral("Could not measure the figure: line 5: frame 99 never comes")))
@@ -453,11 +453,11 @@ TEST_F(PlotTest, FigureStatisticsShowTheCoresWords)
 TEST_F(PlotTest, CtrlPPrintsFromEitherWindow)
 {
     std::vector<QWidget*> over;
-    app::SetPrintAsker([&](QWidget* parent, QPrinter&, std::function<void(bool)> reply) {
+    services.dialogs.print = [&](QWidget* parent, QPrinter&, std::function<void(bool)> reply) {
         over.push_back(parent);
         reply(false);
-    });
-    panel->Button2->click();
+    };
+    panel->Button2()->click();
     for (QWidget* window : { static_cast<QWidget*>(Draw2D), static_cast<QWidget*>(panel) }) {
         Activate(window);
         QTest::keyClick(window, Qt::Key_P, Qt::ControlModifier);
@@ -472,7 +472,7 @@ TEST_F(PlotTest, CtrlPPrintsFromEitherWindow)
 // itself; the note follows what the page setup accepts.
 TEST_F(PlotTest, TheSaveDialogOffersPageSetup)
 {
-    app::SetSaveFileAsker({ });
+    services.dialogs.saveFile = nullptr;
     Draw2D->SavePicture();
     QFileDialog* dialog = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = Draw2D->findChild<QFileDialog*>()) != nullptr; }, 5000));
@@ -502,7 +502,7 @@ TEST_F(PlotTest, PageSetupChecksTheGcodeProfileBeforeRememberingIt)
 {
     const QString good = InFolder(QStringLiteral("good.profile"));
     WriteFile(good, "feed = 900\n");
-    app::PageSetupDialog dialog;
+    app::PageSetupDialog dialog(services);
     auto* profile = dialog.findChild<QLineEdit*>();
     ASSERT_NE(profile, nullptr);
     auto* summary = dialog.findChild<QLabel*>(QStringLiteral("summary"));
@@ -538,8 +538,8 @@ TEST_F(PlotTest, PageSetupChecksTheGcodeProfileBeforeRememberingIt)
 // Browse… is OK's, Escape cancels; the paper list writes sizes as the messages do.
 TEST_F(PlotTest, PageSetupRefusesNoLayerGrowsWithItsFaultAndTakesEnterAsOk)
 {
-    const auto open = [] {
-        app::ShowPageSetup(Draw2D);
+    const auto open = [this] {
+        app::ShowPageSetup(services, Draw2D);
         auto* dialog = Draw2D->findChild<app::PageSetupDialog*>();
         EXPECT_TRUE(dialog && QTest::qWaitForWindowActive(dialog));
         return dialog;

@@ -31,17 +31,29 @@ void Say(const char* text)
     std::fflush(stdout);
 }
 
+// The services of a child scenario's program: its reports collected, its dialogs as each
+// scenario answers them.
+rollograph::app::Services& ChildServices()
+{
+    static rollograph::app::Services* const services = [] {
+        auto* made = new rollograph::app::Services;
+        apptest::CollectReports(*made);
+        return made;
+    }();
+    return *services;
+}
+
 // After the start-up, at full pace: a set-up and then an animation of `turns` turns, while
 // `during` runs `afterMs` into it. Then `after` once the animation has returned.
 void AnimateAfterStartUp(const char* turns, int afterMs, std::function<void()> during, std::function<void()> after = { })
 {
     QTimer::singleShot(0, [=] {
         TControl_Panel* p = Control_Panel;
-        p->Timer1->setInterval(20);
-        p->EditN->setText(QString::fromLatin1(turns));
-        p->Button2->click();
+        p->Timer1()->setInterval(20);
+        p->EditN()->setText(QString::fromLatin1(turns));
+        p->Button2()->click();
         QTimer::singleShot(afterMs, during);
-        p->Start_Button->click();
+        p->Start_Button()->click();
         const double course = 2 * 3.14159265358979 * p->State.RCourse * p->State.Draw2D.Turns;
         std::printf("animation ended, whole course run: %d\n", int(std::fabs(p->State.Travel) >= course));
         std::fflush(stdout);
@@ -51,7 +63,7 @@ void AnimateAfterStartUp(const char* turns, int afterMs, std::function<void()> d
 
 int RunAndSay()
 {
-    const int code = rollograph::app::RunProgram();
+    const int code = rollograph::app::RunProgram(ChildServices());
     Say("event loop ended");
     return code;
 }
@@ -62,7 +74,7 @@ const bool registered = [] {
             Say("pressing Exit");
             // Handled by the next pass of any event loop, the animation's wait included.
             QTimer::singleShot(0, [] { Say("an event handled after Exit"); });
-            Control_Panel->Button1->click();
+            Control_Panel->Button1()->click();
             Say("Exit returned");
         });
         return RunAndSay();
@@ -81,14 +93,14 @@ const bool registered = [] {
             std::printf("plane visible after close: %d\n", int(Draw2D->isVisible()));
             std::fflush(stdout);
             // An error reported after the request, while the animation goes on, is still shown.
-            rollograph::app::SetErrorReporter({ });
+            ChildServices().dialogs.report = nullptr;
             QTimer::singleShot(50, [] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 std::printf("box shown: %s\n", box ? qPrintable(box->text()) : "none");
                 std::fflush(stdout);
                 if (box) box->accept();
             });
-            rollograph::app::ReportError(QStringLiteral("Floating point overflow"));
+            ChildServices().ReportError(QStringLiteral("Floating point overflow"));
         });
         return RunAndSay();
     });
@@ -110,13 +122,14 @@ const bool registered = [] {
         static const QString path = QDir::temp().filePath(QStringLiteral("rollograph-close-during-save-%1.svg")
                                                               .arg(QCoreApplication::applicationPid()));
         QFile::remove(path);
-        rollograph::app::SetSaveFileAsker([](QWidget*, const QString&, const QString&, const QString&,
-                                             const rollograph::app::SaveAnswer& reply) { reply(path); });
+        ChildServices().dialogs.saveFile = [](QWidget*, const QString&, const QString&, const QString&,
+                                              const rollograph::app::SaveAnswer& reply) { reply(path); };
         QTimer::singleShot(0, [] {
-            rollograph::app::SavePicture(Control_Panel, rollograph::app::PictureSnapshot {
+            rollograph::app::SavePicture(ChildServices(), Control_Panel, rollograph::app::PictureSnapshot {
                                                             QImage(), "rollograph-recipe 1\nEditN=1000\nSetting\nStart\n" });
             Draw2D->close();
-            std::printf("saving after close: %d\n", int(rollograph::app::PictureBeingSaved() != nullptr));
+            const bool saving = ChildServices().Running(rollograph::app::WorkKind::SavePicture) != nullptr;
+            std::printf("saving after close: %d\n", int(saving));
             std::fflush(stdout);
         });
         const int code = RunAndSay();
@@ -138,14 +151,14 @@ const bool registered = [] {
         static const std::string recipe = job == QStringLiteral("frames-save") || job == QStringLiteral("animation-save")
                                               ? "rollograph-recipe 1\nEditN=1000\nSetting\nStart\n"
                                               : rollograph::crafted::SlowWordsRecipe();
-        rollograph::app::SetSaveFileAsker([](QWidget*, const QString&, const QString&, const QString&,
-                                             const rollograph::app::SaveAnswer& reply) {
+        ChildServices().dialogs.saveFile = [](QWidget*, const QString&, const QString&, const QString&,
+                                              const rollograph::app::SaveAnswer& reply) {
             reply(QDir(folder).filePath(QStringLiteral("figure.svg")));
-        });
-        rollograph::app::SetAnimationAsker([](QWidget*, const QString&, const rollograph::app::AnimationAnswer& reply) {
+        };
+        ChildServices().dialogs.animation = [](QWidget*, const QString&, const rollograph::app::AnimationAnswer& reply) {
             reply(rollograph::app::AnimationRequest { QDir(folder).filePath(QStringLiteral("figure.mp4")),
                                                       rollograph::AnimationFormat::Mp4, { } });
-        });
+        };
         QTimer::singleShot(0, [] {
             if (job == QStringLiteral("words-open")) {
                 const QString path = QDir::temp().filePath(QStringLiteral("rollograph-exit-during-open-%1.txt")
@@ -156,14 +169,14 @@ const bool registered = [] {
                 file.close();
                 Control_Panel->OpenFigureFile(path);
             } else if (job == QStringLiteral("animation-save")) {
-                rollograph::app::SaveAnimation(Control_Panel, recipe);
+                rollograph::app::SaveAnimation(ChildServices(), Control_Panel, recipe);
             } else {
-                rollograph::app::SavePicture(Control_Panel, rollograph::app::PictureSnapshot { QImage(), recipe });
+                rollograph::app::SavePicture(ChildServices(), Control_Panel, rollograph::app::PictureSnapshot { QImage(), recipe });
             }
             QTimer::singleShot(300, [] {
                 Say("pressing Exit");
                 QTimer::singleShot(0, [] { Say("an event handled after Exit"); });
-                Control_Panel->Button1->click();
+                Control_Panel->Button1()->click();
             });
         });
         return RunAndSay();
@@ -181,7 +194,7 @@ const bool registered = [] {
             std::fflush(stdout);
             Draw2D->close();
         });
-        return rollograph::app::RunProgram();
+        return rollograph::app::RunProgram(ChildServices());
     });
     return true;
 }();
@@ -322,7 +335,7 @@ TEST(Program, WithoutADisplayItSaysSoInsteadOfStarting)
 
 TEST(ErrorBox, TheStandardBoxHasAStopIconAnOkButtonAndTheTitle)
 {
-    rollograph::app::SetErrorReporter({ });
+    rollograph::app::Services services;
     rollograph::app::SetProgramFile(QStringLiteral("/usr/bin/rollograph"));
     QString title, text;
     bool critical = false, okOnly = false, plain = false;
@@ -336,9 +349,8 @@ TEST(ErrorBox, TheStandardBoxHasAStopIconAnOkButtonAndTheTitle)
         plain = box->textFormat() == Qt::PlainText;
         box->button(QMessageBox::Ok)->click();
     });
-    rollograph::app::ReportError(QStringLiteral("Floating point division by zero"));
+    services.ReportError(QStringLiteral("Floating point division by zero"));
     rollograph::app::SetProgramFile(QString());
-    rollograph::app::SetErrorReporter([](const QString& t, const QString& m) { apptest::Reports().push_back({ t, m }); });
 
     EXPECT_EQ(title, QStringLiteral("rollograph"));
     EXPECT_EQ(text, QStringLiteral("Floating point division by zero."));

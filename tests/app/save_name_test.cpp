@@ -48,8 +48,8 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
-        app::SetSaveFileAsker({ });
-        app::SetAnimationAsker({ });
+        services.dialogs.saveFile = nullptr;
+        services.dialogs.animation = nullptr;
         for (const char* old : { "photo.jpg", "photo.jpg.png", "movie.jpg", "movie.jpg.gif", "second.jpg" }) {
             QFile file(InFolder(QString::fromLatin1(old)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -59,8 +59,8 @@ protected:
     }
     void TearDown() override
     {
-        if (app::ReplayTask* saving = app::AnimationBeingSaved()) saving->Cancel();
-        EXPECT_TRUE(QTest::qWaitFor([] { return app::AnimationBeingSaved() == nullptr; }, 60000));
+        if (app::ReplayTask* saving = services.Running(app::WorkKind::SaveAnimation)) saving->Cancel();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return services.Running(app::WorkKind::SaveAnimation) == nullptr; }, 60000));
         if (auto* open = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) open->reject();
         DialogTest::TearDown();
     }
@@ -72,7 +72,7 @@ protected:
         if (which == Dialog::Picture)
             Draw2D->SavePicture();
         else
-            app::SaveAnimation(Draw2D, kShortRecipe);
+            app::SaveAnimation(services, Draw2D, kShortRecipe);
         auto* dialog = Draw2D->findChild<QFileDialog*>();
         if (!dialog) return nullptr;
         dialog->setDirectory(folder.path());
@@ -92,9 +92,9 @@ protected:
         QMessageBox* box = nullptr;
         return QTest::qWaitFor([&] { return (box = dialog->findChild<QMessageBox*>()) != nullptr; }, 2000) ? box : nullptr;
     }
-    static bool SavesEnd()
+    bool SavesEnd()
     {
-        return QTest::qWaitFor([] { return !app::AnimationBeingSaved() && !app::PictureBeingSaved(); }, 60000);
+        return QTest::qWaitFor([this] { return !services.Running(app::WorkKind::SaveAnimation) && !services.Running(app::WorkKind::SavePicture); }, 60000);
     }
 
     QLineEdit* name = nullptr;

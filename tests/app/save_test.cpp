@@ -77,7 +77,7 @@ TEST(SaveName, ASuffixWeDoNotWriteTakesTheChosenFormats)
 // The real dialog, its file name typed: "fig.jpg" with the PNG filter is saved as fig.jpg.png.
 TEST_F(SaveTest, TheDialogGivesATypedNameTheChosenFormatsSuffix)
 {
-    app::SetSaveFileAsker({ });
+    services.dialogs.saveFile = nullptr;
     Draw2D->SavePicture();
     auto* dialog = WaitShown<QFileDialog>();
     ASSERT_NE(dialog, nullptr);
@@ -93,15 +93,15 @@ TEST_F(SaveTest, TheDialogGivesATypedNameTheChosenFormatsSuffix)
 // file it was opened from).
 TEST_F(SaveTest, TheProposalFollowsTheLastFormatAndTheFigure)
 {
-    panel->Button2->click();
+    panel->Button2()->click();
     answer = InFolder(QStringLiteral("first.svg"));
     Draw2D->SavePicture();
     ASSERT_TRUE(SaveEnds());
     ASSERT_TRUE(QFile::exists(answer));
     // Circle 1's centre fixed: the figure closes after 7/2 turns.
-    panel->StaticText12->clicked();
-    for (const auto& [edit, text] : { std::pair { panel->EditR0, "11" }, { panel->EditR1, "11" }, { panel->EditR2, "3.5" },
-                                      { panel->EditP, "1" }, { panel->EditV2, "2" } })
+    panel->StaticText12()->clicked();
+    for (const auto& [edit, text] : { std::pair { panel->EditR0(), "11" }, { panel->EditR1(), "11" }, { panel->EditR2(), "3.5" },
+                                      { panel->EditP(), "1" }, { panel->EditV2(), "2" } })
         edit->setText(QString::fromLatin1(text));
     answer.clear();
     Draw2D->SavePicture();
@@ -122,16 +122,15 @@ TEST_F(SaveTest, TheProposalFollowsTheLastFormatAndTheFigure)
 TEST_F(SaveTest, DuringAnAnimationThePictureIsTheFrameStandingAtTheConfirmation)
 {
     app::SaveAnswer pending;
-    app::SetSaveFileAsker([&](QWidget*, const QString&, const QString&, const QString&, const app::SaveAnswer& reply) {
-        pending = reply;
-    });
-    FastTimer();
-    panel->EditN->setText(QStringLiteral("0.12"));
-    panel->Button2->click();
+    services.dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString&,
+                                    const app::SaveAnswer& reply) { pending = reply; };
+    SteppedTimer();
+    panel->EditN()->setText(QStringLiteral("0.12"));
+    panel->Button2()->click();
     const QString path = InFolder(QStringLiteral("moment.png"));
     int ticks = 0;
     std::string recipeAtAsk;
-    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+    QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [&] {
         ++ticks;
         if (ticks == 5) {
             Draw2D->SavePicture();
@@ -139,7 +138,7 @@ TEST_F(SaveTest, DuringAnAnimationThePictureIsTheFrameStandingAtTheConfirmation)
         }
         if (ticks == 30 && pending) pending(path);
     });
-    panel->Start_Button->click();
+    panel->Start_Button()->click();
     ASSERT_TRUE(QFile::exists(path));
     const QString recipe = QImage(path).text(QStringLiteral("rollograph-recipe"));
     EXPECT_NE(recipe.toStdString(), recipeAtAsk);
@@ -153,7 +152,7 @@ TEST_F(SaveTest, DuringAnAnimationThePictureIsTheFrameStandingAtTheConfirmation)
 // After a failed save the dialog comes back, once the warning is closed, with the name kept.
 TEST_F(SaveTest, AfterAFailedSaveTheDialogComesBackWithTheName)
 {
-    app::SetPictureWarner({ });
+    services.dialogs.warn = nullptr;
     answer = InFolder(QStringLiteral("no-such-folder/figure.png"));
     Draw2D->SavePicture();
     auto* box = WaitShown<QMessageBox>();
@@ -174,44 +173,47 @@ TEST_F(SaveTest, AVeryLargeVectorFileIsConfirmedFirst)
 {
     std::vector<QString> questions;
     bool yes = false;
-    app::SetLargeFileAsker([&](QWidget* parent, const QString& title, const QString& text, std::function<void(bool)> reply) {
+    services.dialogs.largeFile = [&](QWidget* parent, const QString& title, const QString& text,
+                                     std::function<void(bool)> reply) {
         EXPECT_EQ(parent, panel);
         EXPECT_EQ(title, QStringLiteral("Save Picture"));
         questions.push_back(text);
         reply(yes);
-    });
+    };
     // 5000 turns of the start figure: 2,000,000 frames.
     const app::PictureSnapshot big { QImage(), "rollograph-recipe 1\nEditN=5000\nSetting\nStart\n", 2'000'000 };
     answer = InFolder(QStringLiteral("big.svg"));
-    app::SavePicture(panel, big);
+    app::SavePicture(services, panel, big);
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0].toStdString(), "\"big.svg\" will be about 28.0 MB, a large file that takes a while to write and "
                                           "that some programs open slowly.\nSave it anyway?");
-    EXPECT_EQ(app::PictureBeingSaved(), nullptr);
+    EXPECT_EQ(PictureBeingSaved(), nullptr);
 
     yes = true;
-    app::SavePicture(panel, big);
-    EXPECT_NE(app::PictureBeingSaved(), nullptr);
-    app::PictureBeingSaved()->Cancel();
+    app::SavePicture(services, panel, big);
+    EXPECT_NE(PictureBeingSaved(), nullptr);
+    PictureBeingSaved()->Cancel();
     ASSERT_TRUE(SaveEnds());
     EXPECT_FALSE(QFile::exists(answer));
 
     // A PNG is never asked about, nor a small figure.
     answer = InFolder(QStringLiteral("big.png"));
-    app::SavePicture(panel, app::PictureSnapshot { QImage(1, 1, QImage::Format_BGR888), big.recipe, big.frames });
+    app::SavePicture(services, panel,
+                     app::PictureSnapshot { QImage(1, 1, QImage::Format_BGR888), big.recipe, big.frames });
     answer = InFolder(QStringLiteral("small.svg"));
-    app::SavePicture(panel, app::PictureSnapshot { QImage(), "rollograph-recipe 1\nSetting\n", 0 });
+    app::SavePicture(services, panel, app::PictureSnapshot { QImage(), "rollograph-recipe 1\nSetting\n", 0 });
     ASSERT_TRUE(SaveEnds());
     EXPECT_EQ(questions.size(), 2u);
     EXPECT_TRUE(QFile::exists(InFolder(QStringLiteral("small.svg"))));
-    app::SetLargeFileAsker({ });
+    services.dialogs.largeFile = nullptr;
 }
 
 // With the frames known, the save's progress is a bar with "N of TOTAL frames".
 TEST_F(SaveTest, AVectorSaveShowsABarOfTheFramesKnown)
 {
     answer = InFolder(QStringLiteral("long.svg"));
-    app::SavePicture(panel, app::PictureSnapshot { QImage(), "rollograph-recipe 1\nEditN=2000\nSetting\nStart\n", 800'000 });
+    app::SavePicture(services, panel,
+                     app::PictureSnapshot { QImage(), "rollograph-recipe 1\nEditN=2000\nSetting\nStart\n", 800'000 });
     auto* progress = WaitShown<QProgressDialog>(10000);
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->parentWidget(), panel);
@@ -245,5 +247,5 @@ TEST_F(SaveTest, OpeningAFigureShowsABarOfTheFramesExpected)
     ASSERT_NE(cancel, nullptr);
     cancel->click();
     ASSERT_TRUE(QTest::qWaitFor([this] { return panel->OpeningFigure() == nullptr; }, 20000));
-    EXPECT_EQ(panel->EditN->text(), QStringLiteral("1"));
+    EXPECT_EQ(panel->EditN()->text(), QStringLiteral("1"));
 }

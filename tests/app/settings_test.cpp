@@ -107,7 +107,7 @@ TEST_P(HostileValue, FallsBackAloneAndIsNamed)
     EXPECT_TRUE(problems.contains(QString::fromUtf8(h.named))) << problems.toStdString();
     EXPECT_EQ(problems.count(QLatin1Char('=')), 1) << problems.toStdString();
     // Page Setup shows the message above the fields.
-    app::PageSetupDialog dialog;
+    app::PageSetupDialog dialog(services);
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("settingsProblems"))->text(), problems);
 }
 
@@ -169,7 +169,7 @@ TEST_F(SettingsTest, AWriteThatFailsIsSaidAndThePageKeptForTheRun)
         const QString path = app::SettingsFilePath();
         row.make(path);
         warned.clear();
-        app::PageSetupDialog dialog(Draw2D);
+        app::PageSetupDialog dialog(services, Draw2D);
         app::PageSettings wanted;
         wanted.setup = Edited();
         dialog.SetSettings(wanted);
@@ -227,7 +227,8 @@ int SettingsFifo()
     const app::PageSettings loaded = app::LoadPageSettings(&problems);
     std::printf("loaded defaults: %d\n", int(loaded == app::PageSettings()));
     std::printf("problems: %s\n", qPrintable(problems));
-    app::PageSetupDialog dialog;
+    app::Services services;
+    app::PageSetupDialog dialog(services);
     std::printf("dialog: %s\n", qPrintable(dialog.findChild<QLabel*>(QStringLiteral("settingsProblems"))->text()));
     std::printf("write: %s\n", qPrintable(app::SavePageSettings(app::PageSettings())));
     std::printf("folder: %s\n", qPrintable(app::PictureFolder()));
@@ -257,8 +258,9 @@ TEST_F(SettingsTest, AFifoInPlaceOfTheFileIsAnsweredAtOnce)
 int RememberedAcrossRuns()
 {
     QString proposed;
-    app::SetAnimationAsker([&](QWidget*, const QString& name, const app::AnimationAnswer&) { proposed = name; });
-    app::SaveAnimation(nullptr, "rollograph-recipe 1\nSetting\n", QStringLiteral("figure"));
+    app::Services services;
+    services.dialogs.animation = [&](QWidget*, const QString& name, const app::AnimationAnswer&) { proposed = name; };
+    app::SaveAnimation(services, nullptr, "rollograph-recipe 1\nSetting\n", QStringLiteral("figure"));
     std::printf("folder: %s\npicture: %s\nanimation: %s\n", qPrintable(app::PictureFolder()),
                 qPrintable(app::LastFormat().suffix), qPrintable(proposed));
     std::fflush(stdout);

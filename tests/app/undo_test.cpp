@@ -75,7 +75,7 @@ protected:
     {
         Activate(window);
         // Not on an edit field, whose own undo and paste the keys would be.
-        if (window == panel) panel->Start_Button->setFocus();
+        if (window == panel) panel->Start_Button()->setFocus();
         QTest::keyClick(window, key, modifiers);
         ASSERT_TRUE(RestoreEnds());
     }
@@ -90,10 +90,10 @@ protected:
 
 TEST_F(UndoTest, KeysOnBothWindowsUndoAndRedoNamedSteps)
 {
-    panel->EditN->setText(QStringLiteral("0.05"));
-    panel->Button2->click();
-    QTest::mouseClick(panel->StaticText12, Qt::LeftButton);
-    panel->Start_Button->click();
+    panel->EditN()->setText(QStringLiteral("0.05"));
+    panel->Button2()->click();
+    QTest::mouseClick(panel->StaticText12(), Qt::LeftButton);
+    panel->Start_Button()->click();
     const rollograph::PanelState started = panel->Model().State();
     EXPECT_EQ(MenuEntries().undo, QStringLiteral("Undo Start"));
     EXPECT_FALSE(MenuEntries().redoEnabled);
@@ -122,37 +122,37 @@ TEST_F(UndoTest, KeysOnBothWindowsUndoAndRedoNamedSteps)
     }
     // Back where it was, exactly, and the panel shows it.
     EXPECT_TRUE(panel->Model().State() == started);
-    EXPECT_EQ(panel->StaticText12->text(), QStringLiteral("1.Circ In"));
+    EXPECT_EQ(panel->StaticText12()->text(), QStringLiteral("1.Circ In"));
 
     // Undone twice: the set-up's picture with circle 1 outside again, fields and captions too.
     Key(panel, Qt::Key_Z, Qt::ControlModifier);
     Key(panel, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(panel->Model().State() == TwinState(Words({ "EditN=0.05", "Setting" })));
-    EXPECT_EQ(panel->StaticText12->text(), QStringLiteral("1. Circ Out"));
+    EXPECT_EQ(panel->StaticText12()->text(), QStringLiteral("1. Circ Out"));
     // A new command drops what could be redone.
-    panel->EditR0->setText(QStringLiteral("8"));
-    panel->Button2->click();
+    panel->EditR0()->setText(QStringLiteral("8"));
+    panel->Button2()->click();
     EXPECT_FALSE(MenuEntries().redoEnabled);
     EXPECT_EQ(MenuEntries().undo, QStringLiteral("Undo Setting"));
     Key(panel, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(MenuEntries().undo, QStringLiteral("Undo Course R = 8"));
-    EXPECT_EQ(panel->EditR0->text(), QStringLiteral("8"));
+    EXPECT_EQ(panel->EditR0()->text(), QStringLiteral("8"));
     EXPECT_TRUE(Reports().empty());
 }
 
 // Ctrl+Z held down: every press counts, each taken once the one before has taken effect.
 TEST_F(UndoTest, PressesWhileAnUndoReplaysAreTakenInTurn)
 {
-    panel->EditN->setText(QStringLiteral("0.05"));
-    panel->Button2->click();
-    for (ClickLabel* label : { panel->StaticText12, panel->StaticText18, panel->StaticText19 })
+    panel->EditN()->setText(QStringLiteral("0.05"));
+    panel->Button2()->click();
+    for (ClickLabel* label : { panel->StaticText12(), panel->StaticText18(), panel->StaticText19() })
         QTest::mouseClick(label, Qt::LeftButton);
     Activate(panel);
-    panel->Start_Button->setFocus();
+    panel->Start_Button()->setFocus();
     for (int i = 0; i < 3; ++i) QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(RestoreEnds());
     EXPECT_TRUE(panel->Model().State() == TwinState(Words({ "EditN=0.05", "Setting" })));
-    EXPECT_EQ(panel->StaticText12->text(), QStringLiteral("1. Circ Out"));
+    EXPECT_EQ(panel->StaticText12()->text(), QStringLiteral("1. Circ Out"));
     QTest::keyClick(panel, Qt::Key_Y, Qt::ControlModifier);
     QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(panel, Qt::Key_Y, Qt::ControlModifier);
@@ -176,7 +176,7 @@ TEST_F(UndoTest, KeysOnAnUndosProgressWindowAreTaken)
     panel->OpenFigureFile(path);
     ASSERT_TRUE(RestoreEnds());
     const rollograph::PanelState opened = panel->Model().State();
-    for (ClickLabel* label : { panel->StaticText12, panel->StaticText18 }) QTest::mouseClick(label, Qt::LeftButton);
+    for (ClickLabel* label : { panel->StaticText12(), panel->StaticText18() }) QTest::mouseClick(label, Qt::LeftButton);
     const rollograph::PanelState toggled = panel->Model().State();
 
     const struct {
@@ -193,7 +193,7 @@ TEST_F(UndoTest, KeysOnAnUndosProgressWindowAreTaken)
         SCOPED_TRACE(row.name);
         const rollograph::PanelState before = panel->Model().State();
         Activate(panel);
-        panel->Start_Button->setFocus();
+        panel->Start_Button()->setFocus();
         QTest::keyClick(panel, Qt::Key_Z, Qt::ControlModifier);
         const QPointer<QProgressDialog> progress = panel->findChild<QProgressDialog*>();
         ASSERT_NE(progress, nullptr);
@@ -218,19 +218,19 @@ TEST_F(UndoTest, KeysOnAnUndosProgressWindowAreTaken)
 // that very picture, and the twin, given Undo at the frame it took effect, agrees.
 TEST_F(UndoTest, UndoDuringAnAnimationEndsItFirst)
 {
-    FastTimer();
-    panel->EditN->setText(QStringLiteral("0.5"));
-    panel->Button2->click();
+    SteppedTimer();
+    panel->EditN()->setText(QStringLiteral("0.5"));
+    panel->Button2()->click();
     const rollograph::PanelState setUp = panel->Model().State();
     std::vector<rollograph::Command> journal;
     panel->Model().SetJournal(&journal);
     rollograph::PanelState stopped;
     int ticks = 0;
-    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+    QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [&] {
         if (++ticks == 10) QTimer::singleShot(0, Draw2D, [] { QTest::keyClick(Draw2D, Qt::Key_Z, Qt::ControlModifier); });
     });
     Activate(Draw2D);
-    panel->Start_Button->click();
+    panel->Start_Button()->click();
     ASSERT_TRUE(RestoreEnds());
     panel->Model().SetJournal(nullptr);
     EXPECT_TRUE(panel->Model().State() == setUp);
@@ -272,7 +272,7 @@ TEST_F(UndoTest, CtrlVPastesTheFigureOnTheClipboard)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        panel->Button2->click();
+        panel->Button2()->click();
         row.put();
         Key(Draw2D, Qt::Key_V, Qt::ControlModifier);
         EXPECT_TRUE(warned.empty()) << (warned.empty() ? std::string() : warned[0].text.toStdString());
@@ -303,21 +303,21 @@ protected:
         static const char* const kTexts[][2] = { { "EditN", "0.05" }, { "EditN", "0.1" }, { "EditR0", "8" },
                                                  { "EditR1", "3" },   { "EditR1", "0" },   { "EditV2", "-2" } };
         switch (Random(0, 9)) {
-        case 0: QTest::mouseClick(panel->StaticText12, Qt::LeftButton); break;
-        case 1: QTest::mouseClick(panel->StaticText19, Qt::LeftButton); break;
+        case 0: QTest::mouseClick(panel->StaticText12(), Qt::LeftButton); break;
+        case 1: QTest::mouseClick(panel->StaticText19(), Qt::LeftButton); break;
         case 2: {
             const auto& t = kTexts[Random(0, 5)];
             panel->findChild<QLineEdit*>(QString::fromLatin1(t[0]))->setText(QString::fromLatin1(t[1]));
             break;
         }
-        case 3: panel->Button2->click(); break;
+        case 3: panel->Button2()->click(); break;
         case 4:
             if (depth_ < 2) Start();
             break;
         case 5:
-        case 6: QTest::keyClick(Random(0, 1) ? static_cast<QWidget*>(Draw2D) : panel->Start_Button, Qt::Key_Z,
+        case 6: QTest::keyClick(Random(0, 1) ? static_cast<QWidget*>(Draw2D) : panel->Start_Button(), Qt::Key_Z,
                                 Qt::ControlModifier); break;
-        case 7: QTest::keyClick(Random(0, 1) ? static_cast<QWidget*>(Draw2D) : panel->Start_Button, Qt::Key_Y,
+        case 7: QTest::keyClick(Random(0, 1) ? static_cast<QWidget*>(Draw2D) : panel->Start_Button(), Qt::Key_Y,
                                 Qt::ControlModifier); break;
         default:
             // Let an undo or redo under way take effect, at the top level only: inside a wait
@@ -332,7 +332,7 @@ protected:
     void Start()
     {
         ++depth_;
-        panel->Start_Button->click();
+        panel->Start_Button()->click();
         --depth_;
     }
 
@@ -343,11 +343,11 @@ protected:
 TEST_P(RandomUndoAtTheWindows, TheTwinRunOfTheWordsTheWindowsRanEndsAlike)
 {
     rng_.seed(GetParam());
-    FastTimer();
+    SteppedTimer();
     std::vector<rollograph::Command> journal;
     panel->Model().SetJournal(&journal);
-    panel->EditN->setText(QStringLiteral("0.05"));
-    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [this] {
+    panel->EditN()->setText(QStringLiteral("0.05"));
+    QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [this] {
         if (depth_ > 0 && Random(0, 3) == 0) QTimer::singleShot(0, panel, [this] { Act(true); });
     });
     for (int i = 0; i < 40 && !HasFailure(); ++i) Act(false);
@@ -366,7 +366,7 @@ TEST_P(RandomUndoAtTheWindows, TheTwinRunOfTheWordsTheWindowsRanEndsAlike)
     EXPECT_EQ(panel->Model().RedoName(), twin.panel().RedoName());
     // What the panel shows is its state.
     EXPECT_EQ(panel->Fields().text, panel->Model().fields().text);
-    EXPECT_EQ(panel->StaticText12->text().toStdString(), panel->Model().Caption(rollograph::Toggle::SetUvnitrR1));
+    EXPECT_EQ(panel->StaticText12()->text().toStdString(), panel->Model().Caption(rollograph::Toggle::SetUvnitrR1));
     for (const apptest::Report& r : Reports()) EXPECT_TRUE(r.text.startsWith(QStringLiteral("Floating point")) ||
                                                            r.text.startsWith(QStringLiteral("Invalid"))) << qPrintable(r.text);
 }
@@ -379,25 +379,27 @@ int KilledMidAnimation()
 {
     QTimer::singleShot(0, [] {
         TControl_Panel* p = Control_Panel;
-        p->Timer1->setInterval(20);
-        QTest::mouseClick(p->StaticText12, Qt::LeftButton);
-        p->EditR0->setText(QStringLiteral("8"));
-        p->EditN->setText(QStringLiteral("2"));
-        p->Button2->click();
+        p->Timer1()->setInterval(20);
+        QTest::mouseClick(p->StaticText12(), Qt::LeftButton);
+        p->EditR0()->setText(QStringLiteral("8"));
+        p->EditN()->setText(QStringLiteral("2"));
+        p->Button2()->click();
         int ticks = 0;
-        QObject::connect(p->Timer1, &QTimer::timeout, p, [p, &ticks] {
+        QObject::connect(p->Timer1(), &QTimer::timeout, p, [p, &ticks] {
             ++ticks;
             // A toggle during the animation belongs to its Start, which never ends.
-            if (ticks == 5) QTest::mouseClick(p->StaticText19, Qt::LeftButton);
+            if (ticks == 5) QTest::mouseClick(p->StaticText19(), Qt::LeftButton);
             if (ticks == 20) {
                 std::printf("killing\n");
                 std::fflush(stdout);
                 ::kill(::getpid(), SIGKILL);
             }
         });
-        p->Start_Button->click();
+        p->Start_Button()->click();
     });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 // Started again: as designed, then "Reopen Last Figure".
@@ -421,14 +423,18 @@ int Reopened()
         std::printf("the last whole command's figure: %d\n", int(p->Model().State() == twin.panel().State()));
         Draw2D->close();
     });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 // Started and closed again without a command: the figure kept stays the one before.
 int Idle()
 {
     QTimer::singleShot(0, [] { Draw2D->close(); });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 // Leaves the program the way ROLLOGRAPH_WAY_OUT names: "button" (Exit), "ctrl-q" (on the panel,
@@ -438,7 +444,7 @@ void LeaveProgram()
     const QByteArray way = qgetenv("ROLLOGRAPH_WAY_OUT");
     TControl_Panel* p = Control_Panel;
     if (way == "button") {
-        p->Button1->click();
+        p->Button1()->click();
     } else if (way == "ctrl-q") {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : p, Qt::Key_Q, Qt::ControlModifier);
     } else if (way == "menu") {
@@ -459,15 +465,17 @@ int TypedThenLeft()
 {
     QTimer::singleShot(0, [] {
         TControl_Panel* p = Control_Panel;
-        p->Button2->click();
+        p->Button2()->click();
         p->activateWindow();
         if (!QTest::qWaitForWindowActive(p)) std::printf("the panel is not active\n");
-        p->EditR0->setFocus();
-        p->EditR0->selectAll();
-        QTest::keyClicks(p->EditR0, QStringLiteral("12"));
+        p->EditR0()->setFocus();
+        p->EditR0()->selectAll();
+        QTest::keyClicks(p->EditR0(), QStringLiteral("12"));
         LeaveProgram();
     });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 // A set-up and a Start of one turn, left by the way out ten ticks in.
@@ -475,21 +483,23 @@ int LeftMidAnimation()
 {
     QTimer::singleShot(0, [] {
         TControl_Panel* p = Control_Panel;
-        p->Timer1->setInterval(20);
-        p->EditN->setText(QStringLiteral("1"));
-        p->Button2->click();
+        p->Timer1()->setInterval(20);
+        p->EditN()->setText(QStringLiteral("1"));
+        p->Button2()->click();
         int ticks = 0;
-        QObject::connect(p->Timer1, &QTimer::timeout, p, [&ticks] {
+        QObject::connect(p->Timer1(), &QTimer::timeout, p, [&ticks] {
             if (++ticks == 10) LeaveProgram();
         });
         p->activateWindow();
         if (!QTest::qWaitForWindowActive(p)) std::printf("the panel is not active\n");
-        p->Start_Button->setFocus();
-        p->Start_Button->click();
+        p->Start_Button()->setFocus();
+        p->Start_Button()->click();
         std::printf("animation ended\n");
         std::fflush(stdout);
     });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 // A set-up, then toggles after texts of 60,000 characters, until the recipe is well beyond its
@@ -498,24 +508,28 @@ int BeyondTheLimits()
 {
     QTimer::singleShot(0, [] {
         TControl_Panel* p = Control_Panel;
-        p->Button2->click();
+        p->Button2()->click();
         for (int i = 0; i < 20; ++i) {
-            p->EditP->setText(QString(60000, QChar(u'a' + i)));
-            QTest::mouseClick(p->StaticText12, Qt::LeftButton);
+            p->EditP()->setText(QString(60000, QChar(u'a' + i)));
+            QTest::mouseClick(p->StaticText12(), Qt::LeftButton);
         }
         Draw2D->close();
     });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 // One set-up, then the plane closed.
 int SetUpAndClose()
 {
     QTimer::singleShot(0, [] {
-        Control_Panel->Button2->click();
+        Control_Panel->Button2()->click();
         Draw2D->close();
     });
-    return rollograph::app::RunProgram();
+    rollograph::app::Services services;
+    apptest::CollectReports(services);
+    return rollograph::app::RunProgram(services);
 }
 
 const bool registered = apptest::RegisterScenario("killed-mid-animation", KilledMidAnimation) &&

@@ -104,7 +104,7 @@ TEST_F(UntrustedTest, HostileTextIsQuotedEscapedAndShortInTheWarning)
 // The standard boxes show their text as it is: markup stays text, no link is live.
 TEST_F(UntrustedTest, TheStandardWarningShowsMarkupAsPlainText)
 {
-    app::SetPictureWarner({ });
+    services.dialogs.warn = nullptr;
     const QString path = InFolder(QStringLiteral("<h1>FIGURE OK.txt"));
     WriteFile(path, "rollograph-recipe <a href=\"https://example.org/x\">Click</a>\n");
     panel->OpenFigureFile(path);
@@ -189,8 +189,8 @@ TEST_F(UntrustedTest, TheFileDialogsNeverReadAFileToTellItsType)
 
     // Both standard dialogs use it, also listing a folder that holds the FIFO.
     app::RememberPictureFolder(misnamed);
-    app::SetOpenFileAsker({ });
-    app::SetSaveFileAsker({ });
+    services.dialogs.openFile = nullptr;
+    services.dialogs.saveFile = nullptr;
     panel->OpenFigure(panel);
     auto* open = panel->findChild<QFileDialog*>();
     ASSERT_NE(open, nullptr);

@@ -60,7 +60,7 @@ protected:
     void SaveRecipe(QWidget* from, const std::string& recipe, const QString& path)
     {
         answer = path;
-        app::SavePicture(from, app::PictureSnapshot { app::PictureImage(panel->State.Draw2D.Image()), recipe });
+        app::SavePicture(services, from, app::PictureSnapshot { app::PictureImage(panel->State.Draw2D.Image()), recipe });
     }
 };
 
@@ -83,12 +83,12 @@ TEST_F(VectorSaveTest, TheReplayRunsWhileTheEventLoopGoesOnAndTheFigureReadsBack
 
         SaveRecipe(Draw2D, kMediumRecipe, path);
         // The save has returned with the replay under way and the old file still in place.
-        ASSERT_NE(app::PictureBeingSaved(), nullptr);
+        ASSERT_NE(PictureBeingSaved(), nullptr);
         EXPECT_EQ(ReadFile(path), QByteArray("saved before"));
         int ticksWhileSaving = 0;
         ASSERT_TRUE(QTest::qWaitFor([&] {
-            if (app::PictureBeingSaved()) ticksWhileSaving = ticks;
-            return app::PictureBeingSaved() == nullptr;
+            if (PictureBeingSaved()) ticksWhileSaving = ticks;
+            return PictureBeingSaved() == nullptr;
         }, 60000));
 
         EXPECT_GT(ticksWhileSaving, 0);
@@ -108,15 +108,17 @@ TEST_F(VectorSaveTest, AnAnimationGoesOnDuringALongSaveAndCancelLeavesTheOldFile
     const QString path = InFolder(QStringLiteral("long.svg"));
     WriteFile(path, "saved before");
     const auto before = Listing(folder.path());
-    FastTimer();
-    panel->EditN->setText(QStringLiteral("0.2"));  // 80 frames
-    panel->Button2->click();
+    // On real time, at full pace: the save's progress shows only after half a second of it,
+    // which the animation must outlast.
+    panel->Timer1()->setInterval(20);
+    panel->EditN()->setText(QStringLiteral("0.2"));  // 80 frames
+    panel->Button2()->click();
 
     int ticks = 0, ticksAtSave = -1, ticksAtCancel = -1;
     bool cancelAsked = false;
     int64_t framesAtCancel = 0;
     QWidget* progressOver = nullptr;
-    QObject::connect(panel->Timer1, &QTimer::timeout, panel, [&] {
+    QObject::connect(panel->Timer1(), &QTimer::timeout, panel, [&] {
         ++ticks;
         // Queued, as the user's command comes: handled in the wait after this tick.
         if (ticks == 3) QMetaObject::invokeMethod(panel, [&] {
@@ -129,12 +131,12 @@ TEST_F(VectorSaveTest, AnAnimationGoesOnDuringALongSaveAndCancelLeavesTheOldFile
         QMetaObject::invokeMethod(panel, [&, progress] {
             ticksAtCancel = ticks;
             progressOver = progress->parentWidget();
-            framesAtCancel = app::PictureBeingSaved() ? app::PictureBeingSaved()->Frames() : -1;
+            framesAtCancel = PictureBeingSaved() ? PictureBeingSaved()->Frames() : -1;
             SaveRecipe(panel, kMediumRecipe, InFolder(QStringLiteral("second.svg")));
             progress->findChild<QPushButton*>()->click();
         }, Qt::QueuedConnection);
     });
-    panel->Start_Button->click();
+    panel->Start_Button()->click();
     ASSERT_TRUE(SaveEnds());
 
     ASSERT_GE(ticksAtSave, 3);
@@ -231,11 +233,11 @@ TEST_F(VectorSaveTest, DialogsComeOverTheWindowTheActionStartedFrom)
         answer = InFolder(QStringLiteral("missing/p.png"));
         Draw2D->SavePicture(row.from);
         SaveRecipe(row.from, kLongRecipe, InFolder(QStringLiteral("long.svg")));
-        ASSERT_NE(app::PictureBeingSaved(), nullptr);
+        ASSERT_NE(PictureBeingSaved(), nullptr);
         auto* saving = row.over->findChild<QProgressDialog*>();
         ASSERT_NE(saving, nullptr);
         EXPECT_EQ(saving->windowTitle(), QStringLiteral("Save Picture"));
-        app::PictureBeingSaved()->Cancel();
+        PictureBeingSaved()->Cancel();
         ASSERT_TRUE(SaveEnds());
 
         openPath = faulty;
