@@ -27,13 +27,11 @@ TDraw2D* Draw2D = nullptr;
 TDraw2D::TDraw2D(rollograph::Plane& plane, rollograph::app::Services& services, QWidget* parent)
     : QWidget(parent), plane_(plane), services_(services)
 {
-    setWindowTitle(QStringLiteral("2D Graphic Plane"));
     // The design font; the plane draws no text, but the window carries it like every form.
     setFont(rollograph::app::SansFont(10));
     // Every paint covers its region completely: the bitmap, and white beyond it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
-    move(363, 99);
     resize(500, 500);
 
     // Drawing only asks for a repaint of what changed; Qt merges the requests and paints when

@@ -27,10 +27,14 @@ bool MakeFolder(const std::filesystem::path& folder, std::string& why)
     std::error_code ignored;
     while (existing.has_relative_path() && !std::filesystem::exists(existing, ignored))
         existing = existing.parent_path();
-    if (std::filesystem::exists(existing, ignored) && !std::filesystem::is_directory(existing, ignored))
-        why = "'" + QuotePath(existing.native()) + "' is a file, not a folder";
-    else
+    if (std::filesystem::exists(existing, ignored) && !std::filesystem::is_directory(existing, ignored)) {
+        // Appended in turn: GCC 12 at -O3 takes "'" + a temporary string for an overflow.
+        why = "'";
+        why += QuotePath(existing.native());
+        why += "' is a file, not a folder";
+    } else {
         why = "its folder '" + QuotePath(folder.native()) + "' could not be made: " + io::OsReason(error.value());
+    }
     return false;
 }
 

@@ -110,7 +110,7 @@ PageSetupDialog::PageSetupDialog(Services& services, QWidget* parent) : QDialog(
     formatLayers_ = new QCheckBox(QStringLiteral("Each format's own: all in SVG, PDF and print; the trace in HP-GL and G-code"), layers);
     layerBox->addWidget(formatLayers_);
     auto* layerRow = new QHBoxLayout;
-    for (int i = 0; i < kPictureLayerCount; ++i) {
+    for (std::size_t i = 0; i < kPictureLayerCount; ++i) {
         const std::string_view label = LayerLabel(static_cast<PictureLayer>(i));
         layers_[i] = new QCheckBox(QString::fromUtf8(label.data(), qsizetype(label.size())), layers);
         layerRow->addWidget(layers_[i]);
@@ -189,7 +189,7 @@ PageSettings PageSetupDialog::Settings() const
     s.penMm = pen_->value();
     if (!formatLayers_->isChecked()) {
         LayerSet set = 0;
-        for (int i = 0; i < kPictureLayerCount; ++i)
+        for (std::size_t i = 0; i < kPictureLayerCount; ++i)
             if (layers_[i]->isChecked()) set |= LayerBit(static_cast<PictureLayer>(i));
         s.layers = set;
     }
@@ -210,7 +210,7 @@ void PageSetupDialog::SetSettings(const PageSettings& settings)
     margin_->setValue(s.marginMm);
     pen_->setValue(s.penMm);
     formatLayers_->setChecked(!s.layers.has_value());
-    for (int i = 0; i < kPictureLayerCount; ++i)
+    for (std::size_t i = 0; i < kPictureLayerCount; ++i)
         layers_[i]->setChecked(Contains(s.layers.value_or(kAllLayers), static_cast<PictureLayer>(i)));
     tolerance_->setValue(s.toleranceMm);
     speed_->setValue(s.speedMmPerS);

@@ -53,7 +53,7 @@ QString Count(int64_t n) { return QString::number(n); }
 struct ReplayTask::Shared final : TaskProgress {
     // The counting pass's reports.
     struct CountingPass final : ReplayProgress {
-        explicit CountingPass(Shared& task) : task(task) { }
+        explicit CountingPass(Shared& owner) : task(owner) { }
         void Frames(int64_t framesSoFar) override
         {
             task.counted.store(framesSoFar, std::memory_order_relaxed);

@@ -126,7 +126,7 @@ void AskWithDialog(Services& services, QWidget* parent, const QString& proposed,
 // total; the drawing replay's are the task's frames: one bar, each frame counted once.
 struct BothReplays final : AnimationProgress {
     // An animated SVG is drawn by a single replay, with no count before it.
-    BothReplays(TaskProgress& task, AnimationFormat format) : task(task), counted(format == AnimationFormat::Svg) { }
+    BothReplays(TaskProgress& owner, AnimationFormat format) : task(owner), counted(format == AnimationFormat::Svg) { }
     void Frames(int64_t framesSoFar) override
     {
         if (counted) {

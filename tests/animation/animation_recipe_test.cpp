@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused("UnknownBlock", Gif(Comment(kRecipe) + "\x55"), "the GIF file is damaged (a block of an unknown kind)"),
         Refused("TooLong", Gif(Comment(kLong)), "the recipe is too long"),
         Refused("NotUtf8", Gif(Comment("rollograph-recipe 1\n\xC0\x80")), "the recipe is not valid UTF-8")),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Mp4, FindRecipe,
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused("BoxShorterThanItsHeader", kFtyp + BigEndian(4, 4) + "moov", "the MP4 file is damaged (a box is shorter than its header)"),
         Refused("DataBoxTooShort", Mp4(CommentItem(Box("data", "\0\0\0\x01"s))), "the MP4 file is damaged (a data box is too short)"),
         Refused("TooLong", Mp4(CommentItem(Data(kLong))), "the recipe is too long")),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     WebM, FindRecipe,
@@ -184,13 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "the WebM file is ambiguous (a COMMENT tag holds two strings or names)"),
         Found("TwoStringsOfAnotherTag", Webm(Tag(SimpleTagOf({ "TITLE" }, { kRecipe, kRecipe }) + SimpleTag("COMMENT", kRecipe)))),
         Found("TwoCommentsWithoutARecipe", Webm(Tag(SimpleTagOf({ "COMMENT" }, { "a", "b" }) + SimpleTag("COMMENT", kRecipe))))),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Other, FindRecipe,
     ::testing::Values(Refused("Empty", "", "not an animation file: neither a GIF, a WebM nor an MP4"),
                       Refused("Png", "\x89PNG\r\n\x1A\n", "not an animation file: neither a GIF, a WebM nor an MP4")),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 TEST(SniffAnimation, TellsTheContainersByTheirFirstBytes)
 {

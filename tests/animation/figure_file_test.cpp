@@ -370,10 +370,10 @@ TEST(FigureFilePng, EveryChangedByteIsCaught)
 {
     const std::string png = Png({ Text(kRecipe) });
     for (std::size_t at = 0; at < png.size(); ++at) {
-        for (const unsigned char flip : { 0x01, 0x80 }) {
+        for (const int flip : { 0x01, 0x80 }) {
             const std::string changed = Patched(png, static_cast<std::ptrdiff_t>(at), static_cast<char>(png[at] ^ flip));
             std::string why;
-            EXPECT_FALSE(FindRecipeText(changed, why).has_value()) << at << " ^ " << int(flip);
+            EXPECT_FALSE(FindRecipeText(changed, why).has_value()) << at << " ^ " << flip;
             EXPECT_FALSE(why.empty());
         }
     }

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                { 0.06, 0 }, 3, 50, { { 2, 1 }, { 1, 50 } } },
         Case { "RunsOfNoFramesAreSkipped", { { 0, 5 }, { 3, 2 }, { 0, 9 } }, {}, 1, 50, { { 2, 2 }, { 1, 50 } } },
         Case { "OnlyTheFinishedPicture", { { 1, 6 } }, { 1, 0 }, 1, 50, { { 1, 50 } } }),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 TEST(Schedule, RevealedGivesTheTimeOfTheFirstFrameShownThatHoldsAFramesDrawing)
 {

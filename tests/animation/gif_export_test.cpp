@@ -67,7 +67,7 @@ TEST_P(GifFrames, EachDecodedFrameIsThePlaneAtThatFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, GifFrames, ::testing::ValuesIn(Figures()),
-                         [](const ::testing::TestParamInfo<Figure>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Figure>& test) { return std::string(test.param.name); });
 
 // The frames the encoders are given are the ones the twin pictures: the plane stopped at
 // frame K by "@K:Picture" (nested: "@K:@J:Picture"), and the plane before and after.
@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SizeCase { "Default", RecipeOf({ "Setting", "Start" }), 1 },
                       SizeCase { "DefaultTwice", RecipeOf({ "Setting", "Start" }), 2 },
                       SizeCase { "InsideInside", RecipeOf({ "SetUvnitrR1", "SetUvnitrR2", "Setting", "Start" }), 1 }),
-    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SizeCase>& test) { return std::string(test.param.name); });
 
 // What cannot be saved is refused before a byte is written.
 struct Refusal {
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal { "FrameRateOver50", ShortFigure(), Options(0, 51, 1), "the frame rate must be 1 to 50 frames a second" },
                       Refusal { "NegativeLength", ShortFigure(), Options(-1, 0, 1),
                                 "the length must be a number of seconds from 0 (no limit) to 10000000" }),
-    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Refusal>& test) { return std::string(test.param.name); });
 
 // A file that stops taking bytes part-way (a full disk): every format stops there and says so.
 TEST(FileRefused, EveryFormatStopsAtTheRefusedWrite)

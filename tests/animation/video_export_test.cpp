@@ -103,7 +103,7 @@ TEST_P(VideoExport, DecodedFramesAreCloseToThePlaneAndTheTraceStaysSharp)
     const int scale = GetParam().scale, side = 500 * scale;
     FILE* pipe = popen(("ffmpeg -v error -i '" + path + "' -f rawvideo -pix_fmt rgb24 -fps_mode passthrough -").c_str(), "r");
     ASSERT_TRUE(pipe);
-    std::vector<unsigned char> frame(static_cast<std::size_t>(side) * side * 3);
+    std::vector<unsigned char> frame(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 3);
     double worst = 0;
     int64_t trace = 0, blurred = 0;
     const int64_t frames = ForEachFrame(recipe, [&](const Bitmap& plane, int64_t index) {
@@ -111,7 +111,7 @@ TEST_P(VideoExport, DecodedFramesAreCloseToThePlaneAndTheTraceStaysSharp)
         int64_t error = 0;
         for (int y = 0; y < side; ++y) {
             const uint8_t* want = plane.Row(y / scale);  // B, G, R
-            const unsigned char* got = frame.data() + static_cast<std::size_t>(y) * side * 3;  // R, G, B
+            const unsigned char* got = frame.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(side) * 3;  // R, G, B
             for (int x = 0; x < side; ++x, got += 3) {
                 const uint8_t* w = want + 3 * (x / scale);
                 error += std::abs(w[2] - got[0]) + std::abs(w[1] - got[1]) + std::abs(w[0] - got[2]);

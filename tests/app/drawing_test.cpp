@@ -181,7 +181,7 @@ TEST_F(DrawingTest, StartAnimatesFramesPacedByTheTimer)
     Reference ref;
     ref.m.CircleDraw(fields);
     ScriptedHost host;
-    const int frames = ref.m.Roll(host);
+    const int64_t frames = ref.m.Roll(host);
     ASSERT_GE(frames, 20);
 
     // One tick per frame, at the slider's pace.
@@ -314,6 +314,6 @@ TEST_F(DrawingTest, AnimationErrorsAreReportedAndEndTheAnimation)
         panel->Start_Button()->click();
         ASSERT_EQ(Reports().size(), 1u);
         EXPECT_EQ(Reports()[0].text, QString::fromLatin1(row.report));
-        edits[static_cast<int>(row.field)]->setText(QString::fromLatin1(rollograph::kStartTexts[static_cast<int>(row.field)].data()));
+        edits[static_cast<std::size_t>(row.field)]->setText(QString::fromLatin1(rollograph::kStartTexts[static_cast<std::size_t>(row.field)].data()));
     }
 }

@@ -242,7 +242,8 @@ protected:
     {
         for (int i = 0; i < rollograph::kFieldCount; ++i)
             if (i != static_cast<int>(Field::EditY2))
-                Edit(static_cast<Field>(i))->setText(QString::fromLatin1(rollograph::kStartTexts[i].data()));
+                Edit(static_cast<Field>(i))
+                    ->setText(QString::fromLatin1(rollograph::kStartTexts[static_cast<std::size_t>(i)].data()));
         panel->EditN()->setText(QStringLiteral("0.05"));
     }
 
@@ -435,7 +436,7 @@ TEST_P(NestedEventsTest, RandomSessionFollowsTheRulesForNestedCommands)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, NestedEventsTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u),
-                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+                         [](const auto& test) { return "Seed" + std::to_string(test.param); });
 
 // "Exit" pressed inside an animation that runs inside another: the process ends at once.
 int ExitInsideNestedAnimations()

@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "photo.jpg.png", true, "\x89PNG" },
         NameCase { "animation_double_click", Dialog::Animation, kGif, "movie.jpg.gif", Accept::DoubleClick,
                    "movie.jpg.gif", "movie.jpg.gif", true, "GIF89a" }),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NameCase>& test) { return std::string(test.param.name); });
 
 // A folder typed is opened, not saved to, whatever the filter's extension would make of it.
 TEST_F(SaveNameTest, AFolderTypedIsOpened)

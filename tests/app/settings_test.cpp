@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                       s.landscape = false;
                   },
                   "paper=custom (the figure, 290 x 290 mm, does not fit" }),
-    [](const ::testing::TestParamInfo<Hostile>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Hostile>& test) { return "case" + std::to_string(test.index); });
 
 TEST_F(SettingsTest, GoodValuesAreTakenWithoutAWord)
 {

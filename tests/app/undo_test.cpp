@@ -372,7 +372,7 @@ TEST_P(RandomUndoAtTheWindows, TheTwinRunOfTheWordsTheWindowsRanEndsAlike)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomUndoAtTheWindows, ::testing::Range(1u, 13u),
-                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+                         [](const auto& test) { return "Seed" + std::to_string(test.param); });
 
 // Killed mid-animation: the figure kept is the one the last whole command left.
 int KilledMidAnimation()

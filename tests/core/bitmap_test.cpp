@@ -23,7 +23,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, BitmapStride,
                          testing::Values(StrideCase { 1, 4 }, StrideCase { 2, 8 }, StrideCase { 3, 12 },
                                          StrideCase { 4, 12 }, StrideCase { 5, 16 }, StrideCase { 7, 24 },
                                          StrideCase { 500, 1500 }, StrideCase { 501, 1504 }),
-                         [](const auto& info) { return "Width" + std::to_string(info.param.width); });
+                         [](const auto& test) { return "Width" + std::to_string(test.param.width); });
 
 TEST(Bitmap, NewBitmapIsWhite)
 {
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BitmapResize,
                                          ResizeCase { 2, 6, 5, 3 },  // wider, shorter
                                          ResizeCase { 4, 4, 5, 4 },  // stride changes
                                          ResizeCase { 4, 4, 4, 4 }),
-                         [](const auto& info) {
-                             const ResizeCase& c = info.param;
+                         [](const auto& test) {
+                             const ResizeCase& c = test.param;
                              return "From" + std::to_string(c.w0) + "x" + std::to_string(c.h0) + "To" +
                                     std::to_string(c.w1) + "x" + std::to_string(c.h1);
                          }); // same size

@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase { "WideJustAboveTheTop", 0, -1, 5, -1, 2, { "#####..", ".......", ".......", ".......", "......." } },
         LineCase { "WideJustLeftOfTheEdge", -1, 1, -1, 4, 2, { ".......", "#......", "#......", "#......", "......." } },
         LineCase { "WideEndsCoincide", 3, 2, 3, 2, 2, { ".......", ".......", ".......", ".......", "......." } }),
-    [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LineCase>& test) { return std::string(test.param.name); });
 
 TEST(CanvasLine, ConsecutiveSegmentsCoverTheirJointOnce)
 {
@@ -436,7 +436,7 @@ TEST(CanvasMode, LongSpansMixEveryPixel)
 {
     for (int length = 1; length <= 40; ++length)
         for (PenMode mode : { PenMode::Copy, PenMode::NotXor }) {
-            std::mt19937 rng(length);
+            std::mt19937 rng(static_cast<std::mt19937::result_type>(length));
             Bitmap bitmap(45, 2);
             Noise(bitmap, rng);
             const Bitmap before = bitmap;
@@ -495,7 +495,7 @@ TEST_P(EllipsePixels, NotXorChangesTheOutlineOnly)
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x) {
             const uint32_t old = before.Pixel(x, y);
-            EXPECT_EQ(bitmap.Pixel(x, y), c.expected[y][x] == '#' ? Mix(PenMode::NotXor, kRed, old) : old) << x << "," << y;
+            EXPECT_EQ(bitmap.Pixel(x, y), c.expected[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#' ? Mix(PenMode::NotXor, kRed, old) : old) << x << "," << y;
         }
 }
 
@@ -518,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
         EllipseCase { "EmptyHeight", 0, 2, 6, 2, 2, { "........", "........", "........", "........", "........", "........" } },
         // Clipped on the left and on the top: the visible part of the same figure.
         EllipseCase { "ClippedCorner", -2, -1, 3, 4, 1, { "oo#.....", "oo#.....", "oo#.....", "##......", "........", "........" } }),
-    [](const testing::TestParamInfo<EllipseCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<EllipseCase>& test) { return std::string(test.param.name); });
 
 TEST(CanvasEllipse, StaysInsideItsHalfOpenRectangleAndReachesEverySide)
 {
@@ -740,7 +740,7 @@ TEST_P(CanvasFigures, NotXorTwiceRestoresTheBitmap)
     canvas.SetPenMode(PenMode::NotXor);
     for (const Figure& f : RandomFigures(1000, GetParam(), kW, kH, 32)) {
         const Bitmap before = bitmap;
-        canvas.SetPenColor(rng());
+        canvas.SetPenColor(static_cast<uint32_t>(rng()));
         Draw(canvas, f);
         Draw(canvas, f);
         ASSERT_TRUE(Same(bitmap, before)) << Describe(f);
@@ -771,7 +771,7 @@ TEST_P(CanvasFigures, ClippingKeepsThePixelsInsideTheBitmap)
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvas, CanvasFigures, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Ellipses" : "Lines"; });
+                         [](const testing::TestParamInfo<bool>& test) { return test.param ? "Ellipses" : "Lines"; });
 
 // ---------------------------------------------------------------------------------------
 // Extreme coordinates.
@@ -979,7 +979,7 @@ TEST(CanvasCoverage, HugeEllipsesAcrossATallBitmap)
                 }
         }
         const Bitmap before = bitmap;
-        canvas.SetPenColor(rng());
+        canvas.SetPenColor(static_cast<uint32_t>(rng()));
         Draw(canvas, f);
         Draw(canvas, f);
         ASSERT_TRUE(Same(bitmap, before)) << Describe(f);

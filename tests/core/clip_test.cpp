@@ -178,7 +178,7 @@ TEST(ClipEllipse, AgreesWithSampling)
             bool onArc = false;
             for (int k = 0; k < e.count; ++k) {
                 for (const Ext turn : { -kTwoPiExt, Ext(0), kTwoPiExt }) {
-                    onArc = onArc || (t + turn >= e.arcs[k].from - 1e-12 && t + turn <= e.arcs[k].to + 1e-12);
+                    onArc = onArc || (t + turn >= e.arcs[static_cast<std::size_t>(k)].from - 1e-12 && t + turn <= e.arcs[static_cast<std::size_t>(k)].to + 1e-12);
                 }
             }
             ASSERT_TRUE(!inside || onArc) << trial << " t " << static_cast<double>(t);

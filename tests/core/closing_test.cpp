@@ -56,7 +56,7 @@ void Apply(Rig& rig, const Figure& figure)
 std::ostream& operator<<(std::ostream& os, const Figure& figure)
 {
     for (const auto& [field, text] : figure.texts) {
-        os << kFieldNames[static_cast<int>(field)] << "=\"" << text << "\" ";
+        os << kFieldNames[static_cast<std::size_t>(field)] << "=\"" << text << "\" ";
     }
     return os << "in " << figure.flags.inside1 << figure.flags.inside2 << " plus " << figure.flags.plus1
               << figure.flags.plus2;
@@ -79,7 +79,7 @@ std::vector<TPoint3> PenPath(Rig& rig, long count)
 {
     // The animation runs while 2 pi R N is at least the arc travelled: N takes R's sign.
     const double R = ReadField(rig.fields[Field::EditR0]);
-    const double turns = std::copysign(std::ceil(count / (40 * std::fabs(R))) + 1, R);
+    const double turns = std::copysign(std::ceil(static_cast<double>(count) / (40 * std::fabs(R))) + 1, R);
     TickingHost host = Animate(rig, std::to_string(turns));
     EXPECT_GE(static_cast<long>(host.pens.size()), count);
     return std::move(host.pens);
@@ -95,13 +95,16 @@ double Extent(const std::vector<TPoint3>& pens)
     return extent;
 }
 
+// The pen's point of frame `i`, counted as the closing's frames are.
+const TPoint3& At(const std::vector<TPoint3>& pens, long i) { return pens[static_cast<std::size_t>(i)]; }
+
 // The first k > 0 after which the pen and its next few points are back where they started.
 long FirstReturn(const std::vector<TPoint3>& pens, double tolerance)
 {
     constexpr long kFollowing = 4;
     for (long k = 1; k + kFollowing <= static_cast<long>(pens.size()); ++k) {
         bool back = true;
-        for (long j = 0; j < kFollowing && back; ++j) back = Distance(pens[k + j], pens[j]) <= tolerance;
+        for (long j = 0; j < kFollowing && back; ++j) back = Distance(At(pens, k + j), At(pens, j)) <= tolerance;
         if (back) return k;
     }
     return -1;
@@ -153,7 +156,7 @@ std::string FigureName(const ::testing::TestParamInfo<Figure>& info)
     const Figure& f = info.param;
     std::string name = f.texts.empty() ? "StartValues" : "";
     for (const auto& [field, text] : f.texts)
-        name += std::string(kFieldNames[static_cast<int>(field)]).substr(4) + "_" + support::Identifier(text) + "_";
+        name += std::string(kFieldNames[static_cast<std::size_t>(field)]).substr(4) + "_" + support::Identifier(text) + "_";
     name += f.flags.inside1 ? "In1" : "Out1";
     name += f.flags.inside2 ? "In2" : "Out2";
     name += f.flags.plus1 ? "Plus1" : "Minus1";
@@ -271,7 +274,7 @@ const AnswerCase kAnswers[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Figures, Answers, ::testing::ValuesIn(kAnswers),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ClosingFields, EachFieldThatIsNotANumberIsNamed)
 {
@@ -335,7 +338,7 @@ TEST(ClosingProperty, RandomFiguresCloseAfterKFramesAndNoSooner)
         const long k = closing.frames.get_si();
         const std::vector<TPoint3> pens = PenPath(rig, k + 1);
         const double size = Extent(pens);
-        EXPECT_LE(Distance(pens[k], pens[0]), 1e-9 * size) << figure;
+        EXPECT_LE(Distance(At(pens, k), pens[0]), 1e-9 * size) << figure;
         const std::optional<std::string> text = TurnsFieldText(closing);
         ASSERT_TRUE(text.has_value()) << figure;
         Rig closed;
@@ -344,7 +347,7 @@ TEST(ClosingProperty, RandomFiguresCloseAfterKFramesAndNoSooner)
         for (long d = 1; d < k; ++d) {
             if (k % d != 0) continue;
             double apart = 0;
-            for (long j = 0; j + d <= k; ++j) apart = std::max(apart, Distance(pens[j + d], pens[j]));
+            for (long j = 0; j + d <= k; ++j) apart = std::max(apart, Distance(At(pens, j + d), At(pens, j)));
             EXPECT_GT(apart, 1e-6 * size) << figure << ": repeats after " << d << " of " << k << " frames";
         }
     }
@@ -468,7 +471,7 @@ TEST_P(FieldTextInTheAnimation, DrawsTheClosedFigure)
     const TickingHost host = Animate(rig, *text);
     EXPECT_EQ(host.frames, k + 1) << ClosingLine(closing);
     ASSERT_EQ(static_cast<long>(host.pens.size()), k + 1);
-    EXPECT_LE(Distance(host.pens[k], host.pens[0]), 1e-9 * Extent(host.pens));
+    EXPECT_LE(Distance(At(host.pens, k), host.pens[0]), 1e-9 * Extent(host.pens));
 }
 
 TEST_P(FieldTextInTheAnimation, ExactTurnsAloneMayFallShort)
@@ -493,7 +496,7 @@ const FieldTextCase kFieldTexts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Figures, FieldTextInTheAnimation, ::testing::ValuesIn(kFieldTexts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace rollograph

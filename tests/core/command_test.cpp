@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case { "EditP=\xC3", kRaw, "UTF-8", nullptr }, Case { "EditP=\xED\xA0\x80", kRaw, "UTF-8", nullptr },
         Case { "EditP=\xC0\xAF", kEsc, "UTF-8", nullptr }),
     // The case's place, then its word: words repeat in other forms.
-    [](const auto& info) {
-        return std::to_string(info.index) + (info.param.form == kRaw ? "_Raw_" : "_Escaped_") + support::Identifier(info.param.word);
+    [](const auto& test) {
+        return std::to_string(test.index) + (test.param.form == kRaw ? "_Raw_" : "_Escaped_") + support::Identifier(test.param.word);
     });
 
 TEST(Command, NestingStopsAt32)

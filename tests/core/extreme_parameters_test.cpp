@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, ExtremeWindowTest,
         WindowCase { "HugeWidthTinyOffset", -1e300, 1e300, 1e-300 },
         WindowCase { "OneSidedHuge", 0, DBL_MAX, 0 },
         WindowCase { "TopOverflows", -1e308, 1e308, 1e308 }),
-    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<WindowCase>& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace rollograph

@@ -272,7 +272,7 @@ TEST_P(FaultCase, LiveFiguresAndTheReplayedRecipeGiveTheSameBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultCase, testing::ValuesIn(kFaults),
-                         [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Fault>& test) { return std::string(test.param.name); });
 
 TEST(FigureExport, ARecipeLeftOutIsSaid)
 {

@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, FigureSize,
                                          SizeCase { "Hpgl", VectorFormat::Hpgl },
                                          SizeCase { "Gcode", VectorFormat::Gcode },
                                          SizeCase { "ThetaRho", VectorFormat::ThetaRho }),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FigureSize, TheReportedFigurePassesTheLimitAndAnEmptyPlaneDoesNot)
 {

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StoreTest,
         StoreCase { "nan_is_invalid", std::numeric_limits<Ext>::quiet_NaN(), 0, Kind::Invalid },
         StoreCase { "negative_nan_is_invalid", -std::numeric_limits<Ext>::quiet_NaN(), 0, Kind::Invalid },
         StoreCase { "signaling_nan_is_invalid", std::numeric_limits<Ext>::signaling_NaN(), 0, Kind::Invalid }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // --- Divide ------------------------------------------------------------------------------
 
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DivideErrorTest,
                      -std::numeric_limits<Ext>::infinity(), Kind::Invalid },
         DivideCase { "infinity_by_finite_is_no_error", std::numeric_limits<Ext>::infinity(), 2.0L, std::nullopt },
         DivideCase { "finite_by_infinity_is_no_error", 2.0L, std::numeric_limits<Ext>::infinity(), std::nullopt }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Divide, QuotientKeepsTheExtendedMantissa)
 {
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToPixelTest,
         PixelCase { "infinity", std::numeric_limits<Ext>::infinity(), 0, true },
         PixelCase { "negative_infinity", -std::numeric_limits<Ext>::infinity(), 0, true },
         PixelCase { "nan", std::numeric_limits<Ext>::quiet_NaN(), 0, true }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(ToPixel, RandomValuesRoundAsNearbyint)
 {

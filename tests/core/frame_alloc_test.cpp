@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case { "HugeRadii", false, true, "1000000", "1000000", "1000000", "5e-6" },
                       // Circle 1 inside a course twice its size: its rim crosses the plane.
                       Case { "HugeRimAcrossPlane", true, false, "2000000", "1000000", "1000000", "2.5e-6" }),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 // The counter itself works: without it, a zero above proves nothing.
 TEST(FrameAllocationCounter, CountsAllocationsWhileOn)

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true, 0 },
         BudgetCase { "NestedAnimationRefusedAtItsStart",
                      { "EditN=1e12", "Setting", "Start", "@10:Start", "@10:@5:Picture", "Start" }, 1000, true, 15 }),
-    [](const ::testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BudgetCase>& test) { return std::string(test.param.name); });
 
 // The early refusal never refuses an animation that its end test ends within the budget: over
 // a range of course lengths, it refuses exactly those that the counted run stops on too.

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NearCase { "OptionTypo", "--pgn", "--png" },
                     NearCase { "Nothing", "", "" },
                     NearCase { "Unrelated", "Exit", "" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DidYouMean, EndsAMessageOrAddsNothing)
 {

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Y2Case { "EmptyLeftIsZero", "", "10", "0", 500, 500, "10.00" },
                     Y2Case { "RoundsHalfUp", "0", "0.125", "0", 500, 500, "0.13" },
                     Y2Case { "NegativeZero", "0.004", "0", "0", 500, 500, "-0.00" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct Y2Failure {
     const char* name;
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Y2Failure { "RightFieldOverflows", "1", "1e400", "0", 500, FpError::Kind::Overflow, 1 },
                     Y2Failure { "ZeroClientWidth", "0", "10", "1", 0, FpError::Kind::DivisionByZero, 3 },
                     Y2Failure { "ZeroWidthAndSpan", "5", "5", "1", 0, FpError::Kind::Invalid, 3 }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct ToggleCase {
     Toggle toggle;
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "2.Circ In", "2.Circ Out" },
         ToggleCase { Toggle::SetSmysl1, "SetSmysl1", "StaticText18", " +", &Mechanism::Plus1, true, " +", " -" },
         ToggleCase { Toggle::SetSmysl2, "SetSmysl2", "StaticText19", " +", &Mechanism::Plus2, true, " +", " -" }),
-    [](const auto& info) { return std::string(info.param.handler); });
+    [](const auto& test) { return std::string(test.param.handler); });
 
 TEST(Toggle, MovesNothingAndDrawsNothing)
 {

@@ -347,14 +347,15 @@ TEST(PlaneFigures, ToggleAndCopyAgreeWithAPlainModelOverRandomDraws)
         w.radius = 1;
         w.line1To = { id == 0 ? -0.0 : 0.0, 0, 1 };
         figures.Wheel1(w, notXor ? PenMode::NotXor : PenMode::Copy);
-        (notXor ? toggled[id] : copied[id]) = notXor ? !toggled[id] : true;
+        const auto at = static_cast<std::size_t>(id);
+        (notXor ? toggled[at] : copied[at]) = notXor ? !toggled[at] : true;
         if (step % 1000 == 999 || step == 19999) {
             std::vector<int> actual, expected;
             for (const PixelWheel& p : figures.Wheels1()) {
                 actual.push_back(static_cast<int>(p.centre.x - 250) / 10 + 17 * static_cast<int>(250 - p.centre.y) / 10);
             }
-            for (int i = 0; i < 300; ++i) {
-                if (copied[i] || toggled[i]) expected.push_back(i);
+            for (std::size_t i = 0; i < 300; ++i) {
+                if (copied[i] || toggled[i]) expected.push_back(static_cast<int>(i));
             }
             std::sort(actual.begin(), actual.end());
             ASSERT_EQ(actual, expected) << "after step " << step;

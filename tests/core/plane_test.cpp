@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultMapping,
         MapCase { "y_beyond_int_max", Axis::Y, -214748340, std::nullopt },
         MapCase { "x_huge", Axis::X, 1e300, std::nullopt },
         MapCase { "x_infinite", Axis::X, INFINITY, std::nullopt }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(DefaultPlane, MappingIsFormedInExtendedPrecision)
 {
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SetWindowFailure,
         WindowFailure { "y_range_empty_zero_height", 500, 0, 0, 100, 7, 7, Kind::Invalid, 0, 10, 250, 250 },
         WindowFailure { "x_scale_too_large", 500, 500, 0, 1e-320, 0, 1, Kind::Overflow, 10, 10, 250, 250 },
         WindowFailure { "y_scale_too_large", 500, 500, 0, 100, 0, 1e-320, Kind::Overflow, 5, 10, 250, 250 }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Plane, SetWindowDividesByTheUnroundedDifference)
 {
@@ -222,7 +222,7 @@ TEST_P(FillPlaneTest, WritesEveryPixelAndNoPadding)
     Bitmap& image = plane.Image();
     const std::size_t pixelBytes = static_cast<std::size_t>(std::max(c.width, 0)) * 3;
     for (int y = 0; y < image.Height(); ++y)
-        std::memset(image.Row(y) + pixelBytes, 0xAB, image.Stride() - pixelBytes);
+        std::memset(image.Row(y) + pixelBytes, 0xAB, static_cast<std::size_t>(image.Stride()) - pixelBytes);
 
     plane.FillPlane(c.R, c.G, c.B);
     for (int y = 0; y < image.Height(); ++y) {
@@ -241,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FillPlaneTest,
     testing::Values(FillCase { 500, 500, 1, 2, 3 }, FillCase { 500, 500, 255, 255, 255 },
                     FillCase { 5, 3, 1, 2, 3 }, FillCase { 7, 2, 9, 9, 9 }, FillCase { 1, 1, 200, 0, 100 },
                     FillCase { 333, 17, 0, 128, 255 }, FillCase { 0, 5, 1, 2, 3 }, FillCase { 5, 0, 1, 2, 3 }),
-    [](const auto& info) {
-        const FillCase& c = info.param;
+    [](const auto& test) {
+        const FillCase& c = test.param;
         return std::to_string(c.width) + "x" + std::to_string(c.height) + "_Rgb" + std::to_string(c.R) + "_" +
                std::to_string(c.G) + "_" + std::to_string(c.B);
     });
@@ -384,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CircleFailureTest,
         CircleFailure { "first_sum_overflows", true, { DBL_MAX, 0, 1 }, DBL_MAX, Kind::Overflow },
         // Unmapped, the first three corners map to 0; the last difference overflows.
         CircleFailure { "last_difference_overflows", false, { 0, -DBL_MAX, 1 }, DBL_MAX, Kind::Overflow }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // --- SetPlaneSize -------------------------------------------------------------------------
 

@@ -78,7 +78,7 @@ TEST(PlotStatistics, KnownFigures)
         const PlotStatistics s = p.Measure();
         if (c.ink > 0) {
             // From the page's lower-left corner to the first stroke, and back from the last.
-            const auto fromCorner = [](TPoint3 p) { return std::hypot(250.5 + 10 * p.x, 249.5 + 10 * p.y); };
+            const auto fromCorner = [](TPoint3 at) { return std::hypot(250.5 + 10 * at.x, 249.5 + 10 * at.y); };
             const double there = fromCorner(c.strokes.front().front()), back = fromCorner(c.strokes.back().back());
             EXPECT_NEAR(s.inkMm, c.ink, 1e-6) << c.name;
             EXPECT_NEAR(s.travelMm, there + c.travel + back, 1e-6) << c.name;

@@ -63,13 +63,13 @@ std::vector<Stroke> HpglStrokes(const std::string& hpgl, std::vector<int>* pens 
         if (op == "SP" && pens) pens->push_back(static_cast<int>(numbers.at(0)));
         if (op == "PU") {
             down = false;
-            if (numbers.size() == 2) at = { numbers[0] / 40.0, numbers[1] / 40.0 };
+            if (numbers.size() == 2) at = { static_cast<double>(numbers[0]) / 40.0, static_cast<double>(numbers[1]) / 40.0 };
         }
         if (op == "PD") {
             if (!down) strokes.push_back({ at });
             down = true;
             for (std::size_t i = 0; i + 1 < numbers.size(); i += 2) {
-                at = { numbers[i] / 40.0, numbers[i + 1] / 40.0 };
+                at = { static_cast<double>(numbers[i]) / 40.0, static_cast<double>(numbers[i + 1]) / 40.0 };
                 strokes.back().push_back(at);
             }
         }
@@ -306,7 +306,7 @@ TEST(PlotterFormats, ThePlottedTraceStaysWithinTheToleranceOfTheFigure)
             for (const PlotPoint& p : exact) farthest = std::max(farthest, DistanceToStroke(p, plotted[0]));
             for (const PlotPoint& p : plotted[0]) farthest = std::max(farthest, DistanceToStroke(p, exact));
             EXPECT_LE(farthest, c.reach + 1e-9) << what;
-            EXPECT_LE(plotted[0].size(), exact.size() * c.fewer) << what;
+            EXPECT_LE(static_cast<double>(plotted[0].size()), static_cast<double>(exact.size()) * c.fewer) << what;
         }
     }
 }

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuoteCase { "EmojiCountAsOne", [] { std::string s; for (int k = 0; k < 70; ++k) s += "\xF0\x9F\x98\x80"; return s; }(),
                     [] { std::string s; for (int k = 0; k < 60; ++k) s += "\xF0\x9F\x98\x80"; return s + "\xE2\x80\xA6"; }() },
         QuoteCase { "EscapeNeverCutInTwo", std::string(58, 'x') + "\x1B", std::string(58, 'x') + kEllipsis }),
-    [](const ::testing::TestParamInfo<QuoteCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<QuoteCase>& test) { return std::string(test.param.name); });
 
 TEST(QuotePath, ShortPathsWholeLongOnesKeepTheirNameAtTheEnd)
 {

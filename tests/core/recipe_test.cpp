@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal { "InvalidUtf8", "rollograph-recipe 1\nEditP=\xFF\n", "not valid UTF-8" },
         Refusal { "TooLarge", "rollograph-recipe 1\n" + std::string(kMaxRecipeTextBytes, '#'), "larger than 1 MiB" },
         Refusal { "TooManyWords", "rollograph-recipe 1\n" + Lines(100001, "Start"), "line 100002: more than 100000 words" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Recipe, SkipsCommentsAndBlankLinesAndTakesCrLf)
 {

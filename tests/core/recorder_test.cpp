@@ -143,7 +143,7 @@ public:
         case 1: {
             int f = std::uniform_int_distribution<int>(0, kFieldCount - 1)(rng);
             if (static_cast<Field>(f) == Field::EditY2) f = static_cast<int>(Field::EditN);
-            const auto& texts = kTexts[f];
+            const auto& texts = kTexts[static_cast<std::size_t>(f)];
             Edit(static_cast<Field>(f), texts[std::uniform_int_distribution<std::size_t>(0, texts.size() - 1)(rng)]);
             return;
         }
@@ -183,9 +183,15 @@ public:
         Session replay;
         ASSERT_FALSE(replay.Run(plan->words));
         const bool kept = panel.ApplyKept(*plan);
-        if (keepsAll) EXPECT_TRUE(kept);
-        if (keepsNone) EXPECT_FALSE(kept);
-        if (!kept) EXPECT_TRUE(undo ? panel.Undo() : panel.Redo());
+        if (keepsAll) {
+            EXPECT_TRUE(kept);
+        }
+        if (keepsNone) {
+            EXPECT_FALSE(kept);
+        }
+        if (!kept) {
+            EXPECT_TRUE(undo ? panel.Undo() : panel.Redo());
+        }
         EXPECT_TRUE(SameState(panel.State(), replay.panel().State())) << (undo ? "undo" : "redo");
         EXPECT_EQ(panel.RecipeFrames(), replay.panel().RecipeFrames());
     }
@@ -276,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(SmallBudgets, RandomUndoSession,
                          UndoCaseName);
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomSession, testing::Range<uint64_t>(1, 41),
-                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+                         [](const auto& test) { return "Seed" + std::to_string(test.param); });
 
 struct Gallery {
     const char* name;
@@ -314,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                   { "SetUvnitrR1", "EditR0=20", "EditR1=7.5", "EditR2=2.5", "EditP=1.4", "EditV2=3", "EditN=3",
                     "Setting", "Start" },
                   "SetUvnitrR1\nEditR0=20\nEditR1=7.5\nEditP=1.4\nEditN=3\nSetting\nStart\n" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The restart after a set-up that ran whole: toggles clicked twice keep their own caption.
 TEST(Recorder, RestartKeepsTwiceClickedCaptionsAndChangedTexts)

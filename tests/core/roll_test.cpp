@@ -182,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Roll, StepTest,
                                          StepCase { false, true, -0.15707963267948966, -0.47123889803846897 },
                                          StepCase { true, false, 0.15707963267948966, 0.47123889803846897 },
                                          StepCase { false, false, -0.15707963267948966, 0.47123889803846897 }),
-                         [](const auto& info) {
-                             return std::string(info.param.plus1 ? "Plus1" : "Minus1") + (info.param.plus2 ? "Plus2" : "Minus2");
+                         [](const auto& test) {
+                             return std::string(test.param.plus1 ? "Plus1" : "Minus1") + (test.param.plus2 ? "Plus2" : "Minus2");
                          });
 
 TEST(Roll, StepsUseTheExtendedConstants)
@@ -244,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StartFailure { "BothSpeedsZero", true, 0, 0, FpError::Kind::Invalid },
                     StartFailure { "BeforeAnySetUp", false, 0, 0, FpError::Kind::Invalid },
                     StartFailure { "HugeRatio", true, 1e-300, 1e300, FpError::Kind::Overflow }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct FrameFailure {
     friend void PrintTo(const FrameFailure& c, std::ostream* os) { *os << c.name; }
@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FrameFailure { "Radius1Zero", Field::EditR1, "0", "3", FpError::Kind::DivisionByZero },
                     FrameFailure { "Radius2Zero", Field::EditR2, "0", "3", FpError::Kind::DivisionByZero },
                     FrameFailure { "Radius2AndSpeed2Zero", Field::EditR2, "0", "0", FpError::Kind::Invalid }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Roll, NoTurnsOrANegativeCourseGiveOneFrame)
 {
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NestedSetUp { "LastWait", 400, {}, false, false },
                     NestedSetUp { "NewRadiiAndSide", 12, { { Field::EditR1, "4" }, { Field::EditP, "2" } }, true, false },
                     NestedSetUp { "FailingSetUp", 12, { { Field::EditX2, "-25" } }, false, true }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class NestedStartTest : public testing::TestWithParam<int> { };
 
@@ -385,7 +385,7 @@ TEST_P(NestedStartTest, LeavesNoCirclesBehind)
     Rig r;
     r.m.CircleDraw(r.fields);
     TickingHost inner;
-    int innerFrames = -1;
+    int64_t innerFrames = -1;
     NestingHost outer(atFrame, [&](Mechanism& m) { innerFrames = m.Roll(inner); });
 
     EXPECT_EQ(r.m.Roll(outer), 0);
@@ -403,7 +403,7 @@ TEST_P(NestedStartTest, LeavesNoCirclesBehind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roll, NestedStartTest, testing::Values(1, 5, 400),
-                         [](const auto& info) { return "AtFrame" + std::to_string(info.param); });
+                         [](const auto& test) { return "AtFrame" + std::to_string(test.param); });
 
 TEST(Roll, StartNestedTwoDeepLeavesNoCirclesBehind)
 {
@@ -481,7 +481,7 @@ TEST_P(AbandonedWaitTest, TheNextStartTakesTheCirclesOver)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roll, AbandonedWaitTest, testing::Values(1, 37, 400),
-                         [](const auto& info) { return "AtFrame" + std::to_string(info.param); });
+                         [](const auto& test) { return "AtFrame" + std::to_string(test.param); });
 
 TEST(Roll, AdoptingAnotherMechanismEndsTheWaitingAnimation)
 {

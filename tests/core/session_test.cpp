@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         Stranded { "KilledByNestedSetUp", { "EditN=0.1", "Setting", "Start", "@5:Setting", "@6:SetSmysl1" }, 4, "ended at frame 5" },
         Stranded { "AfterPicture", { "EditN=0.1", "Setting", "Start", "@5:Picture", "@6:SetSmysl1" }, 4, "never comes" },
         Stranded { "AfterStop", { "EditN=0.1", "Setting", "Start", "@5:Stop", "@6:SetSmysl1" }, 4, "ended at frame 5" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Session, PictureLeavesTheDrawPassForTheNextStart)
 {

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Placement { "OutIn", false, true, 16, 22, 19.5, 17, 15.75, 408, 407 },
                     Placement { "InOut", true, false, 4, -2, 12.5, 15, 16.25, 412, 413 },
                     Placement { "InIn", true, true, 4, -2, 7.5, 5, 3.75, 288, 287 }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SetUp, MirroredWindowDrawsWithoutError)
 {
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                            EXPECT_EQ(m.PenPrev.x, 2e300);
                            EXPECT_EQ(m.PenCur, old.penPrev);  // circle 2 was not drawn
                        } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace rollograph

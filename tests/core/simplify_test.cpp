@@ -76,7 +76,7 @@ TEST(Simplify, NeverMovesThePathByMoreThanTheTolerance)
             heading += step(random) * (trial % 2 ? 0.05 : 1.0);
             path[i] = { path[i - 1].x + std::cos(heading), path[i - 1].y + std::sin(heading) };
         }
-        const double tolerance = std::array { 0.0, 0.01, 0.19, 1.0, 5.0 }[trial % 5];
+        const double tolerance = std::array { 0.0, 0.01, 0.19, 1.0, 5.0 }[static_cast<std::size_t>(trial % 5)];
         const std::vector<PixelPoint> kept = Simplified(path, tolerance);
         ASSERT_EQ(kept.front(), path.front());
         ASSERT_EQ(kept.back(), path.back());

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TranslateTest,
         TranslateCase { "sum_rounded_through_extended",
                         { 1, 0, 1 }, { std::ldexp(1.0, -53) + std::ldexp(1.0, -105), 0, 0 }, { 1, 0, 1 } },
         TranslateCase { "direction_is_not_moved", { 3, -4, 0 }, { 1e6, 1e6, 1 }, { 3, -4, 0 } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Transform, ProductIsNotRoundedBeforeItIsAdded)
 {
@@ -166,7 +166,7 @@ TEST_P(RotationTest, HasTheRotationShape)
 INSTANTIATE_TEST_SUITE_P(Angles, RotationTest,
     testing::Values(std::numbers::pi / 2, -std::numbers::pi / 2, 1.0, -3.0, 1e10, -1e18,
                     std::nextafter(kTwoTo63, 0.0), -std::nextafter(kTwoTo63, 0.0)),
-    [](const auto& info) { return support::NumberName(info.param); });
+    [](const auto& test) { return support::NumberName(test.param); });
 
 TEST(Rotation, RepeatedAnglesGiveTheBitsOfAFreshComputation)
 {
@@ -176,7 +176,7 @@ TEST(Rotation, RepeatedAnglesGiveTheBitsOfAFreshComputation)
                                          0.0, -0.0, 1.0, -3.0, 1e10, 2.5, -2.5, 1e-300, -1e-300, 0.5 };
     std::vector<std::size_t> order;
     for (int round = 0; round < 3; ++round)
-        for (std::size_t i = 0; i < angles.size(); ++i) order.push_back((i * (2 * round + 1)) % angles.size());
+        for (std::size_t i = 0; i < angles.size(); ++i) order.push_back((i * static_cast<std::size_t>(2 * round + 1)) % angles.size());
     for (std::size_t i = 0; i < angles.size(); ++i) order.push_back(i % 2 ? 0 : i);
     for (const std::size_t i : order) {
         const double phi = angles[i];
@@ -234,7 +234,7 @@ TEST_P(HugeAngleTest, SineAndCosineAreZero)
 INSTANTIATE_TEST_SUITE_P(Angles, HugeAngleTest,
     testing::Values(kTwoTo63, -kTwoTo63, 1e19, DBL_MAX, std::numeric_limits<double>::infinity(),
                     -std::numeric_limits<double>::infinity()),
-    [](const auto& info) { return support::NumberName(info.param); });
+    [](const auto& test) { return support::NumberName(test.param); });
 
 // --- MatMul -------------------------------------------------------------------------------
 
@@ -338,8 +338,8 @@ TEST_P(RotationAboutTest, CentreStaysPut)
 INSTANTIATE_TEST_SUITE_P(Centres, RotationAboutTest,
     testing::Values(TPoint3 { 0, 0, 1 }, TPoint3 { 16, 0, 1 }, TPoint3 { -3.75, 12.5, 1 },
                     TPoint3 { 1e300, -1e-300, 1 }, TPoint3 { 0.1, 0.2, 0 }),
-    [](const auto& info) {
-        const TPoint3& c = info.param;
+    [](const auto& test) {
+        const TPoint3& c = test.param;
         return "X" + support::NumberName(c.x) + "_Y" + support::NumberName(c.y) + "_W" + support::NumberName(c.w);
     });
 
@@ -423,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RotationAboutDefinitionTest,
         AboutCase { "nan_y_huge_angle", { 0, kNan, 1 }, -1e19 },
         AboutCase { "nan_angle", { 1, 2, 1 }, kNan },
         AboutCase { "nan_weight_is_not_read", { 1, 2, kNan }, 0.3 }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // A coordinate from the classes where the shortcuts of a closed form would show: zeros of both
 // signs, denormals whose products underflow, ordinary values, values near the double limit,
@@ -553,7 +553,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, RollMotionTest,
     testing::Values(
         RollCase { "outside", { 16, 0, 1 }, false, { 0, 16, 1 }, { 3, 16 + 3 * std::numbers::sqrt3, 1 } },
         RollCase { "inside", { 4, 0, 1 }, true, { 0, 4, 1 }, { 3, 4 - 3 * std::numbers::sqrt3, 1 } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RollMotion, NoStepIsExactlyTheIdentity)
 {
@@ -592,7 +592,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RollFailureTest,
         RollFailure { "rolling_radius_zero_no_step", 10, 0, 0, true, Kind::Invalid },
         RollFailure { "angle_beyond_double_range", 1e-300, 6, 1e300, false, Kind::Overflow },
         RollFailure { "second_angle_beyond_double_range", 1e300, 1e-300, 1e300, true, Kind::Overflow }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The motion with what repeats kept in RollSteps, over calls whose inputs change now and then
 // (a toggle in a wait flips `inside` or the arc's sign; a new set-up moves the centre and the

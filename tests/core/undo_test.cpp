@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase { "PictureInAWaitStays", { "EditN=0.1", "Setting" }, { "Start", "@9:Picture" }, "Start" },
         StepCase { "StartStopped", { "EditN=0.1", "Setting" }, { "Start", "@9:Stop" }, "Start" },
         StepCase { "NestedStartsStopped", { "EditN=0.1", "Setting" }, { "Start", "@4:Start", "@4:@3:Stop" }, "Start" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The frames since the recipe's start, which size a vector picture: reset by a set-up, kept
 // through undo and redo, which take a replayed state over.
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PictureCase { "White", 500, 500, 0 }, PictureCase { "FewPixels", 500, 500, 0.001 },
                     PictureCase { "Noise", 500, 500, 1 }, PictureCase { "HalfNoise", 500, 500, 0.5 },
                     PictureCase { "BytesAfterTheLastWord", 3, 5, 0.5 }, PictureCase { "Empty", 0, 0, 0 }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Within a budget too small for the picture of a figure, the oldest states go first: the last
 // step's state stays while it fits, and the budget is never exceeded.

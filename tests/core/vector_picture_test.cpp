@@ -274,8 +274,9 @@ TEST(VectorPictures, ALongRunIsSplitIntoPathsThatMeet)
     }
     ASSERT_EQ(all.size(), static_cast<std::size_t>(kPoints));
     for (int i = 0; i < kPoints; ++i) {
-        ASSERT_NEAR(all[i].first, 50.5 + i * 1e-2, 0.006) << i;
-        ASSERT_EQ(all[i].second, i % 2 ? 248.0 : 250.5) << i;
+        const auto at = static_cast<std::size_t>(i);
+        ASSERT_NEAR(all[at].first, 50.5 + i * 1e-2, 0.006) << i;
+        ASSERT_EQ(all[at].second, i % 2 ? 248.0 : 250.5) << i;
     }
     // The PDF strokes it in as many parts.
     const std::string content = PdfContent(d.Pdf(""));
@@ -301,7 +302,7 @@ void ExpectConsistentPdf(const std::string& pdf)
     const std::size_t entries = pdf.find('\n', xref + 5) + 1;
     EXPECT_EQ(pdf.substr(entries, 20), "0000000000 65535 f \n");
     for (int i = 1; i < count; ++i) {
-        const std::string entry = pdf.substr(entries + 20 * i, 20);
+        const std::string entry = pdf.substr(entries + 20 * static_cast<std::size_t>(i), 20);
         ASSERT_EQ(entry.substr(10), " 00000 n \n") << i;
         const std::size_t offset = std::stoull(entry.substr(0, 10));
         EXPECT_EQ(pdf.compare(offset, std::to_string(i).size() + 7, std::to_string(i) + " 0 obj\n"), 0) << i;

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Wheels, PenFactorTest,
                          testing::Values(PenCase { "OnTheMark", 1, 17, 3 }, PenCase { "OnTheCentre", 0, 19.5, 1 },
                                          PenCase { "Opposite", -1, 22, -1 }, PenCase { "Beyond", 1.5, 15.75, 4 },
                                          PenCase { "Inside", 0.5, 18.25, 2 }),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WheelTest, TraceSegmentIsThinAndBlack)
 {
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Placement { "StartConfiguration", { 19.5, 0, 1 }, { 17, 0, 1 } },
                     Placement { "Turned", { 12.1, 9.4, 1 }, { 12.1 + 2.5 * 0.6, 9.4 + 2.5 * 0.8, 1 } },
                     Placement { "PartlyOffThePlane", { 24, -23, 1 }, { 26.5, -23, 1 } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(WheelTest, CrossingOfTheDiametersKeepsWhatLayBeneath)
 {
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                        false, 2 },
         WheelFailure { "TraceStartOffTheIntegers", [](Mechanism& m) { m.PenPrev = { 1e300, 0, 1 }; },
                        FpError::Kind::Invalid, true, true, 1 }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace rollograph

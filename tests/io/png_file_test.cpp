@@ -25,20 +25,20 @@ namespace fs = std::filesystem;
 
 // Rows of blue, green, red padded to whole words, as the plane's bitmap keeps them.
 struct Picture {
-    Picture(int width, int height) : width(width), height(height), stride((3 * width + 3) / 4 * 4)
+    Picture(int w, int h) : width(w), height(h), stride((3 * w + 3) / 4 * 4)
     {
         bits.assign(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height), 0xEE);
     }
     void Set(int x, int y, QColor c)
     {
-        uint8_t* p = bits.data() + static_cast<std::size_t>(y) * stride + 3 * static_cast<std::size_t>(x);
+        uint8_t* p = bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + 3 * static_cast<std::size_t>(x);
         p[0] = static_cast<uint8_t>(c.blue());
         p[1] = static_cast<uint8_t>(c.green());
         p[2] = static_cast<uint8_t>(c.red());
     }
     QColor At(int x, int y) const
     {
-        const uint8_t* p = bits.data() + static_cast<std::size_t>(y) * stride + 3 * static_cast<std::size_t>(x);
+        const uint8_t* p = bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride) + 3 * static_cast<std::size_t>(x);
         return QColor(p[2], p[1], p[0]);
     }
     BgrRows Rows() const { return { bits.data(), width, height, stride }; }

@@ -189,8 +189,7 @@ class VideoLength : public AnimationTiming { };
 
 TEST_P(VideoLength, VideosLastAsLongAsTheGifsDelays)
 {
-    for (const char* program : { "ffprobe" })
-        if (!HaveProgram(program)) GTEST_SKIP() << program << " is not installed (Debian ffmpeg; ./dev installs it)";
+    if (!HaveProgram("ffprobe")) GTEST_SKIP() << "ffprobe is not installed (Debian ffmpeg; ./dev installs it)";
     ASSERT_NO_FATAL_FAILURE(Run({ "--gif", File("a.gif"), "--webm", File("a.webm"), "--mp4", File("a.mp4") },
                                 GetParam().words));
     const std::vector<double> ends = FrameEnds(rollograph::support::ReadWholeFile(File("a.gif")));
@@ -246,7 +245,7 @@ TEST_P(AnimatedSvgState, StandsAsTheGifsFramesAtTheirEnds)
     }
 }
 
-const auto kCaseName = [](const testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); };
+const auto kCaseName = [](const testing::TestParamInfo<TimingCase>& test) { return std::string(test.param.name); };
 INSTANTIATE_TEST_SUITE_P(Runs, VideoLength, testing::ValuesIn(kVideoCases), kCaseName);
 INSTANTIATE_TEST_SUITE_P(Runs, AnimatedSvgState, testing::ValuesIn(kSvgCases), kCaseName);
 

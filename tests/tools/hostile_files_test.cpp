@@ -216,7 +216,7 @@ std::vector<HostileCase> Cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Crafted, HostileFile, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HostileCase>& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace rollograph

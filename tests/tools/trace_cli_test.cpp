@@ -90,7 +90,7 @@ TEST_F(TraceCli, StartPrintsFramesAndTheEnd)
     const std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 401u);
     EXPECT_EQ(lines[0], "frame 1 15.75 0");
-    for (int k = 1; k <= 400; ++k) EXPECT_EQ(lines[k - 1].rfind("frame " + std::to_string(k) + " ", 0), 0u) << k;
+    for (int k = 1; k <= 400; ++k) EXPECT_EQ(lines[static_cast<std::size_t>(k - 1)].rfind("frame " + std::to_string(k) + " ", 0), 0u) << k;
     EXPECT_EQ(lines[400], "frames 400 travel 62.831853071796168");
 }
 
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--gcode-profile does not apply without --gcode or --stats" },
         CliCase { "FigureOffThePaperNamesTheOptions", { "--page", "A5", "--size", "150", "--svg", "a.svg", "Setting" }, 2, "",
                   "--page, --size and --margin: the figure, 150 x 150 mm, does not fit on A5" }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(TraceCli, HelpDescribesTheWordsAndExitsZero)
 {

@@ -149,6 +149,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "sets: the run was stopped and no file was written\n",
                   { kOld } },
         RunCase { "Closing", { "--closing", "EditV2=1" }, 0, "closes 1 turn 400 frames\n", "", { kOld } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

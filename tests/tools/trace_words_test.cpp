@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WordCase { "setting", false, Word::Kind::Setting, "setting" },
                     WordCase { "", false, Word::Kind::Setting, "unknown word" }),
     // The case's place, then its word: words repeat with other expectations.
-    [](const auto& info) { return std::to_string(info.index) + "_" + support::Identifier(info.param.arg); });
+    [](const auto& test) { return std::to_string(test.index) + "_" + support::Identifier(test.param.arg); });
 
 TEST(ParseWord, KeepsTheTextAsTyped)
 {
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "inside margins of 20 mm", { } },
         PlotOptionCase { "UnknownLayer", { "--layers", "trace,ink" }, "no layer 'ink'", { } },
         PlotOptionCase { "EmptyLayer", { "--layers", "trace," }, "an empty layer name", { } }),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HelpText, DescribesThePlotOptionsAndTheRecipesEscapes)
 {

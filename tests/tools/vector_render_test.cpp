@@ -151,12 +151,15 @@ QImage RenderSvg(const QByteArray& svg)
 
 using Mask = std::vector<std::vector<bool>>;
 
+// The index of a pixel coordinate, which is never negative, into a mask.
+std::size_t Ix(int i) { return static_cast<std::size_t>(i); }
+
 template <class Pixel>
 Mask MaskOf(int width, int height, Pixel&& pixelIs)
 {
-    Mask mask(height, std::vector<bool>(width));
+    Mask mask(Ix(height), std::vector<bool>(Ix(width)));
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) mask[y][x] = pixelIs(x, y);
+        for (int x = 0; x < width; ++x) mask[Ix(y)][Ix(x)] = pixelIs(x, y);
     }
     return mask;
 }
@@ -184,10 +187,10 @@ int Strays(const Mask& a, const Mask& b, int band)
     const int height = static_cast<int>(a.size()), width = static_cast<int>(a[0].size());
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            if (!a[y][x]) continue;
+            if (!a[Ix(y)][Ix(x)]) continue;
             bool near = false;
             for (int v = std::max(0, y - band); v <= std::min(height - 1, y + band) && !near; ++v) {
-                for (int u = std::max(0, x - band); u <= std::min(width - 1, x + band) && !near; ++u) near = b[v][u];
+                for (int u = std::max(0, x - band); u <= std::min(width - 1, x + band) && !near; ++u) near = b[Ix(v)][Ix(u)];
             }
             strays += !near;
         }
@@ -416,7 +419,7 @@ TEST_P(RsvgRender, TheTraceLandsOnTheBitmapsPixels)
     const Mask dark = Dark(image, 128);
     int both = 0;
     for (int y = 0; y < 500; ++y) {
-        for (int x = 0; x < 500; ++x) both += trace[y][x] && dark[y][x];
+        for (int x = 0; x < 500; ++x) both += trace[Ix(y)][Ix(x)] && dark[Ix(y)][Ix(x)];
     }
     const double covered = static_cast<double>(both) / Count(trace), onTrace = static_cast<double>(both) / Count(dark);
     RecordProperty("trace_pixels_dark_in_rsvg", std::to_string(covered));
@@ -562,16 +565,16 @@ TEST_P(RsvgRender, Hp2xxDrawsTheHpglAsTheSvgIsDrawn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, VectorRender, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return info.index == 0 ? std::string("StartValues") : std::string("Ellipses");
+                         [](const testing::TestParamInfo<Case>& test) {
+                             return test.index == 0 ? std::string("StartValues") : std::string("Ellipses");
                          });
 INSTANTIATE_TEST_SUITE_P(Figures, RsvgRender, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return info.index == 0 ? std::string("StartValues") : std::string("Ellipses");
+                         [](const testing::TestParamInfo<Case>& test) {
+                             return test.index == 0 ? std::string("StartValues") : std::string("Ellipses");
                          });
 INSTANTIATE_TEST_SUITE_P(Figures, PdfRender, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             return info.index == 0 ? std::string("StartValues") : std::string("Ellipses");
+                         [](const testing::TestParamInfo<Case>& test) {
+                             return test.index == 0 ? std::string("StartValues") : std::string("Ellipses");
                          });
 
 } // namespace

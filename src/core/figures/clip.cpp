@@ -34,6 +34,9 @@ PixelPoint OnEdge(PixelPoint a, Ext dx, Ext dy, Ext t, Edge edge, const PixelBox
     return Clamped(p, box);
 }
 
+// The last arc of `e`, which has one at least.
+EllipseArc& LastArc(ClippedEllipse& e) { return e.arcs[static_cast<std::size_t>(e.count - 1)]; }
+
 } // namespace
 
 ClippedSegment ClipSegment(PixelPoint a, PixelPoint b, const PixelBox& box)
@@ -104,7 +107,7 @@ ClippedEllipse ClipEllipse(PixelPoint centre, double rx, double ry, const PixelB
     // extended precision for any pair of doubles in the plane's range, so the angles hold
     // for ellipses far larger than the box.
     std::array<Ext, 8> cuts;
-    int n = 0;
+    std::size_t n = 0;
     const auto add = [&](Ext t) {
         t = std::fmod(t, kTwoPi);
         if (t < 0) t += kTwoPi;
@@ -125,10 +128,10 @@ ClippedEllipse ClipEllipse(PixelPoint centre, double rx, double ry, const PixelB
         add(kPi - t);
     }
     // At most eight: sorted by insertion, equal ones made one.
-    for (int i = 1; i < n; ++i) {
-        for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
+    for (std::size_t i = 1; i < n; ++i) {
+        for (std::size_t j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
     }
-    n = static_cast<int>(std::unique(cuts.begin(), cuts.begin() + n) - cuts.begin());
+    n = static_cast<std::size_t>(std::unique(cuts.begin(), cuts.begin() + n) - cuts.begin());
 
     const EllipseArc whole { centre, rx, ry, 0, kTwoPi };
     if (n == 0) {
@@ -143,17 +146,17 @@ ClippedEllipse ClipEllipse(PixelPoint centre, double rx, double ry, const PixelB
     }
     // Between two neighbouring cuts the ellipse is wholly inside or wholly outside: its middle
     // tells. Neighbouring arcs inside join, the last one with the first across t = 0.
-    for (int i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const Ext from = cuts[i], to = i + 1 < n ? cuts[i + 1] : cuts[0] + kTwoPi;
         if (!box.Contains(whole.At((from + to) / 2))) continue;
-        if (out.count > 0 && out.arcs[out.count - 1].to == from) {
-            out.arcs[out.count - 1].to = to;
+        if (out.count > 0 && LastArc(out).to == from) {
+            LastArc(out).to = to;
         } else {
-            out.arcs[out.count++] = { centre, rx, ry, from, to };
+            out.arcs[static_cast<std::size_t>(out.count++)] = { centre, rx, ry, from, to };
         }
     }
-    if (out.count > 1 && out.arcs[out.count - 1].to == out.arcs[0].from + kTwoPi) {
-        out.arcs[0].from = out.arcs[out.count - 1].from - kTwoPi;
+    if (out.count > 1 && LastArc(out).to == out.arcs[0].from + kTwoPi) {
+        out.arcs[0].from = LastArc(out).from - kTwoPi;
         --out.count;
     }
     if (out.count == 1 && out.arcs[0].to - out.arcs[0].from >= kTwoPi) {

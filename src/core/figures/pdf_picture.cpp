@@ -150,7 +150,7 @@ public:
     PictureSink& Sink() { return sink_; }
     void Begin(int object)
     {
-        offsets_[object] = sink_.Offset();
+        offsets_[static_cast<std::size_t>(object)] = sink_.Offset();
         sink_ << std::to_string(object) << " 0 obj\n";
     }
     void Object(int object, const std::string& body)
@@ -164,7 +164,7 @@ public:
         sink_ << "xref\n0 " << std::to_string(kObjectCount) << "\n0000000000 65535 f \n";
         char entry[32];
         for (int i = 1; i < kObjectCount; ++i) {
-            std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[i]));
+            std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[static_cast<std::size_t>(i)]));
             sink_ << entry;
         }
         sink_ << "trailer\n<< /Size " << std::to_string(kObjectCount) << " /Root " << Ref(kCatalog)

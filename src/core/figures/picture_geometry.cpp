@@ -42,7 +42,7 @@ void Circle(const PixelWheel& w, int pen, const PixelBox& box, StrokeSink& sink)
     const double half = pen / 2.0;
     const double rx = std::max(w.rx - half, w.rx / 2), ry = std::max(w.ry - half, w.ry / 2);
     const ClippedEllipse e = ClipEllipse(w.centre, rx, ry, box);
-    for (int i = 0; i < e.count; ++i) sink.Ellipse(e.arcs[i], e.whole);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(e.count); ++i) sink.Ellipse(e.arcs[i], e.whole);
 }
 
 void Wheels(std::span<const PixelWheel> wheels, FigureKind kind, const PixelBox& box, StrokeSink& sink)

@@ -12,9 +12,6 @@ namespace rollograph {
 enum class PictureLayer { Background, Course, Circle1, Circle2, Trace };
 inline constexpr int kPictureLayerCount = 5;
 
-// The layer of each kind of figure.
-constexpr PictureLayer LayerOf(FigureKind kind) { return static_cast<PictureLayer>(static_cast<int>(kind) + 1); }
-
 // The layer's name as a user sees it ("Circle 1") and its id in an SVG ("circle-1").
 constexpr std::string_view LayerLabel(PictureLayer layer)
 {

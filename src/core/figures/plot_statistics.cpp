@@ -188,8 +188,8 @@ private:
         const double dx = bx - ax, dy = by - ay;
         const int64_t stepX = endX > x ? 1 : -1, stepY = endY > y ? 1 : -1;
         const double inf = HUGE_VAL;
-        double nextX = dx == 0 ? inf : ((stepX > 0 ? x + 1 : x) - ax) / dx;
-        double nextY = dy == 0 ? inf : ((stepY > 0 ? y + 1 : y) - ay) / dy;
+        double nextX = dx == 0 ? inf : (static_cast<double>(stepX > 0 ? x + 1 : x) - ax) / dx;
+        double nextY = dy == 0 ? inf : (static_cast<double>(stepY > 0 ? y + 1 : y) - ay) / dy;
         const double deltaX = dx == 0 ? inf : std::fabs(1 / dx), deltaY = dy == 0 ? inf : std::fabs(1 / dy);
         int64_t xSteps = std::llabs(endX - x), ySteps = std::llabs(endY - y);
         Enter(SquareKey(x, y));

@@ -316,8 +316,8 @@ private:
         const Ext fraction = std::frexp(v, &exponent);  // in [0.5, 1): 64 bits make it whole
         const uint64_t mantissa = static_cast<uint64_t>(std::ldexp(fraction, 64));
         mpq_class q(mpz_class(static_cast<unsigned long>(mantissa)));
-        if (exponent >= 64) q *= mpq_class(mpz_class(1) << (exponent - 64));
-        else q /= mpq_class(mpz_class(1) << (64 - exponent));
+        if (exponent >= 64) q *= mpq_class(mpz_class(1) << static_cast<mp_bitcnt_t>(exponent - 64));
+        else q /= mpq_class(mpz_class(1) << static_cast<mp_bitcnt_t>(64 - exponent));
         return q;
     }
 

@@ -29,7 +29,7 @@ inline constexpr std::array<FigureStyle, kFigureKindCount> kFigureStyles { {
     { FigureKind::Trace, { 0, 0, 0 }, "Trace", "trace", 1 },
 } };
 
-constexpr const FigureStyle& Style(FigureKind kind) { return kFigureStyles[static_cast<int>(kind)]; }
+constexpr const FigureStyle& Style(FigureKind kind) { return kFigureStyles[static_cast<std::size_t>(kind)]; }
 
 
 } // namespace rollograph

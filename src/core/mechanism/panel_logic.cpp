@@ -13,7 +13,7 @@ namespace rollograph {
 
 FieldTexts::FieldTexts()
 {
-    for (int i = 0; i < kFieldCount; ++i) text[i] = kStartTexts[i];
+    for (std::size_t i = 0; i < kFieldCount; ++i) text[i] = kStartTexts[i];
 }
 
 void SetStartFlags(Mechanism& mechanism)
@@ -59,7 +59,7 @@ bool& FlagOf(Mechanism& mechanism, Toggle toggle)
 
 } // namespace
 
-const ToggleInfo& Info(Toggle toggle) { return kToggles[static_cast<int>(toggle)]; }
+const ToggleInfo& Info(Toggle toggle) { return kToggles[static_cast<std::size_t>(toggle)]; }
 
 std::string_view RunToggle(Mechanism& mechanism, Toggle toggle)
 {

@@ -34,8 +34,8 @@ struct FieldTexts {
     std::array<std::string, kFieldCount> text;
 
     FieldTexts();  // the start texts
-    std::string& operator[](Field f) { return text[static_cast<int>(f)]; }
-    const std::string& operator[](Field f) const { return text[static_cast<int>(f)]; }
+    std::string& operator[](Field f) { return text[static_cast<std::size_t>(f)]; }
+    const std::string& operator[](Field f) const { return text[static_cast<std::size_t>(f)]; }
     bool operator==(const FieldTexts&) const = default;
 };
 

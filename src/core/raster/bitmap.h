@@ -23,8 +23,8 @@ public:
     int Stride() const { return stride_; }
 
     // Row y, for 0 <= y < Height(); Stride() bytes of which the first 3 * Width() are pixels.
-    uint8_t* Row(int y) { return bits_.data() + static_cast<std::size_t>(y) * stride_; }
-    const uint8_t* Row(int y) const { return bits_.data() + static_cast<std::size_t>(y) * stride_; }
+    uint8_t* Row(int y) { return bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_); }
+    const uint8_t* Row(int y) const { return bits_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_); }
     const uint8_t* Bits() const { return bits_.data(); }
 
     // The colour of pixel (x, y) as R + 256 G + 65536 B.

@@ -137,7 +137,7 @@ std::optional<Command> ParseWord(std::string_view word, TextForm form, std::stri
     }
     if (const auto eq = word.find('='); eq != std::string_view::npos) {
         const std::string_view name = word.substr(0, eq);
-        for (int i = 0; i < kFieldCount; ++i) {
+        for (std::size_t i = 0; i < kFieldCount; ++i) {
             if (kFieldNames[i] != name) continue;
             c.kind = Command::Kind::SetText;
             c.field = static_cast<Field>(i);
@@ -250,7 +250,7 @@ std::string FormatCommand(const Command& command)
     std::string out = FormatPath(command.path);
     switch (command.kind) {
     case Command::Kind::SetText:
-        out += kFieldNames[static_cast<int>(command.field)];
+        out += kFieldNames[static_cast<std::size_t>(command.field)];
         out += '=';
         AppendEscaped(out, command.text);
         break;

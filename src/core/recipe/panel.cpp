@@ -38,7 +38,7 @@ std::string Quoted(std::string_view text)
 
 std::string FieldStepName(Field field, std::string_view text)
 {
-    return std::string(kFieldLabels[static_cast<int>(field)]) + " = " + Quoted(text);
+    return std::string(kFieldLabels[static_cast<std::size_t>(field)]) + " = " + Quoted(text);
 }
 
 std::string ToggleStepName(Toggle toggle, std::string_view caption)
@@ -130,7 +130,7 @@ Panel::Panel()
     // As the program starts: the panel's flags and captions, then the plane's 500 x 500 picture.
     SetStartFlags(state_.mechanism);
     state_.mechanism.Draw2D.SetPlaneSize(kPlaneSide, kPlaneSide);
-    for (int i = 0; i < kToggleCount; ++i) state_.captions[i] = Info(static_cast<Toggle>(i)).startCaption;
+    for (std::size_t i = 0; i < kToggleCount; ++i) state_.captions[i] = Info(static_cast<Toggle>(i)).startCaption;
     waits_.reserve(kMaxCommandDepth + 1);
 }
 
@@ -208,7 +208,7 @@ std::string_view Panel::Click(Toggle toggle)
     StepScope step(*this, "");
     recorder_.Record(word, state_.fields);
     const std::string_view caption = RunToggle(state_.mechanism, toggle);
-    state_.captions[static_cast<int>(toggle)] = caption;
+    state_.captions[static_cast<std::size_t>(toggle)] = caption;
     step.Rename(ToggleStepName(toggle, caption));
     return caption;
 }

@@ -79,7 +79,7 @@ public:
     Mechanism& mechanism() { return state_.mechanism; }
     const Mechanism& mechanism() const { return state_.mechanism; }
     const FieldTexts& fields() const { return state_.fields; }
-    std::string_view Caption(Toggle toggle) const { return state_.captions[static_cast<int>(toggle)]; }
+    std::string_view Caption(Toggle toggle) const { return state_.captions[static_cast<std::size_t>(toggle)]; }
     int Slider() const { return state_.slider; }
     const RecipeRecorder& Recorder() const { return recorder_; }
     // The frames whose waits are on the stack now, outermost first, and the waits of the last

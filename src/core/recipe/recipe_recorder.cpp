@@ -46,7 +46,7 @@ RecipeRecorder::RecipeRecorder()
     waiting_.reserve(2 * kMaxCommandDepth);
     Mechanism scratch;
     SetStartFlags(scratch);
-    for (int t = 0; t < kToggleCount; ++t) {
+    for (std::size_t t = 0; t < kToggleCount; ++t) {
         RunToggle(scratch, static_cast<Toggle>(t));
         twiceShowsStart_[t] = RunToggle(scratch, static_cast<Toggle>(t)) == Info(static_cast<Toggle>(t)).startCaption;
     }
@@ -91,7 +91,7 @@ void RecipeRecorder::Record(const Command& word, const FieldTexts& fields)
 
     switch (word.kind) {
     case Command::Kind::Toggle: {
-        uint8_t& clicks = clicks_[static_cast<int>(word.toggle)];
+        uint8_t& clicks = clicks_[static_cast<std::size_t>(word.toggle)];
         clicks = clicks == 1 ? 2 : 1;
         break;
     }
@@ -118,7 +118,7 @@ void RecipeRecorder::SetupSucceeded(const FieldTexts& fields)
     // Everything before is irrelevant now; the animations waiting below have ended.
     dead_ = waiting_.size();
     std::vector<Command>& words = NewLog();
-    for (int t = 0; t < kToggleCount; ++t) {
+    for (std::size_t t = 0; t < kToggleCount; ++t) {
         Command c;
         c.kind = Command::Kind::Toggle;
         c.toggle = static_cast<Toggle>(t);
@@ -141,12 +141,12 @@ void RecipeRecorder::Opened(std::span<const Command> words, const FieldTexts& fi
     std::array<int, kToggleCount> clicks {};
     slider_ = kMinSlider;
     for (const Command& c : words) {
-        if (c.kind == Command::Kind::Toggle) ++clicks[static_cast<int>(c.toggle)];
+        if (c.kind == Command::Kind::Toggle) ++clicks[static_cast<std::size_t>(c.toggle)];
         // The words run in their order: the last slider word leaves the slider where it is.
         if (c.kind == Command::Kind::TrackBar) slider_ = c.slider;
         log.push_back(c);
     }
-    for (int t = 0; t < kToggleCount; ++t) clicks_[t] = clicks[t] == 0 ? 0 : clicks[t] % 2 == 1 ? 1 : 2;
+    for (std::size_t t = 0; t < kToggleCount; ++t) clicks_[t] = clicks[t] == 0 ? 0 : clicks[t] % 2 == 1 ? 1 : 2;
     seen_ = fields;
 }
 
