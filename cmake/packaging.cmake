@@ -26,10 +26,12 @@ the directions and the number of turns; a drawing plane shows the circles
 rolling and the curve growing frame by frame. The program tells after how
 many turns a figure closes.
 .
-Pictures are saved as PNG, or as SVG or PDF with layers for print and pen
-plotters, and each carries the steps that made it: opening it again brings
-back the figure and every setting.
+Pictures are saved as PNG, or as SVG or PDF with layers for print, as HPGL
+or G-code for pen plotters and as Theta-Rho for sand tables; the drawing is
+saved as an animated GIF, a WebM or MP4 video or an animated SVG. Each PNG,
+SVG, PDF and animation carries the steps that made it: opening it again
+brings back the figure and every setting.
 .
 rollograph-trace runs the control panel's steps on the command line without
-a window and writes the drawing as PNG, SVG or PDF.")
+a window and writes the drawing in every one of those formats.")
 include(CPack)

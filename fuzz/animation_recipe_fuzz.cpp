@@ -4,7 +4,7 @@
 // The seeds are the program's own GIF, MP4 and WebM of a short figure (the video frames cut
 // out: the reader never looks at them) and a few written by hand: a GIF with two comments, a
 // QuickTime-style meta box, a Matroska segment of unknown size, a COMMENT tag with two strings.
-#include "core/figures/animation_recipe.h"
+#include "core/animation/animation_recipe.h"
 #include "core/numbers/utf8.h"
 #include "core/recipe/recipe.h"
 

@@ -4,7 +4,7 @@
 // Random bytes almost never carry correct PNG chunk checksums, which would stop every input at
 // the first chunk. So a PNG input is also tried with the checksum of each chunk that fits in
 // the data recomputed, which lets mutations reach the text chunks and their zlib streams.
-#include "core/figures/figure_file.h"
+#include "core/animation/figure_file.h"
 
 #include <zlib.h>
 

@@ -2,6 +2,7 @@
 
 #include "app/ControlPanel.h"
 #include "app/error_report.h"
+#include "app/save_formats.h"
 #include "core/recipe/near_miss.h"
 
 #include <QApplication>
@@ -53,8 +54,8 @@ QString HelpText()
         "Clicking \"1. Circ Out\", \"2. Circ In\" or a \" +\" sign switches that circle\n"
         "inside or outside, or its turning sense; so do Ctrl+1 and Ctrl+2 (inside or outside)\n"
         "and Ctrl+3 and Ctrl+4 (turning sense). The context menu of either window (Shift+F10)\n"
-        "holds those switches too; it saves the picture (Ctrl+S) as PNG, SVG, PDF, HP-GL or\n"
-        "G-code, copies it (Ctrl+C), opens a saved figure (Ctrl+O) or the one on the\n"
+        "holds those switches too; it saves the picture (Ctrl+S) in the formats below,\n"
+        "copies it (Ctrl+C), opens a saved figure (Ctrl+O) or the one on the\n"
         "clipboard (Ctrl+V), undoes and redoes steps (Ctrl+Z; Ctrl+Shift+Z or Ctrl+Y), sets\n"
         "up the page, previews and prints the figure at its size (Ctrl+P), gives its plot\n"
         "statistics, puts the number of turns after which the figure closes into \"No. of\n"
@@ -62,6 +63,7 @@ QString HelpText()
         "the version and licence (About Rollograph).\n"
         "\"Save Animation...\" (Ctrl+Shift+S) saves the drawing as it happens: an animated\n"
         "GIF, a WebM or MP4 video, or an animated SVG.\n"
+        "Pictures are saved as %2.\n"
         "\n"
         "Every picture saved or copied carries its recipe: the steps that draw it again.\n"
         "Opening the figure, or dropping its file on either window, replays the recipe\n"
@@ -89,7 +91,7 @@ QString HelpText()
         "  $ rollograph\n"
         "  $ rollograph figure.png\n"
         "  $ rollograph -platform offscreen --version\n")
-        .arg(Description());
+        .arg(Description(), PictureFormatNames(QStringLiteral(" or ")));
 }
 
 QString UsageLine() { return QStringLiteral("usage: rollograph [OPTION]... [FILE]   (--help for the options)"); }

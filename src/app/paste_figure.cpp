@@ -3,9 +3,9 @@
 #include "app/error_report.h"
 #include "app/picture.h"
 #include "app/x11_clipboard.h"
-#include "core/figures/figure_file.h"
-#include "core/mechanism/figure_format.h"
+#include "core/animation/figure_file.h"
 #include "core/numbers/size_text.h"
+#include "core/recipe/recipe_format.h"
 
 #include <QBuffer>
 #include <QClipboard>

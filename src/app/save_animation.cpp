@@ -2,10 +2,11 @@
 
 #include "app/application.h"
 #include "app/error_report.h"
-#include "io/animation_file.h"
-#include "app/picture.h"
 #include "app/replay_task.h"
+#include "app/save_dialog.h"
+#include "app/save_places.h"
 #include "core/recipe/command.h"
+#include "io/animation_file.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -23,7 +24,11 @@
 namespace rollograph::app {
 namespace {
 
-QString Suffix(AnimationFormat format) { return QString::fromLatin1(AnimationExtension(format).substr(1)); }
+QString Suffix(AnimationFormat format)
+{
+    const std::string_view extension = FileFormatOf(format).extension;
+    return QString::fromLatin1(extension.data(), qsizetype(extension.size()));
+}
 
 // The filter's format, or the default for a filter not offered.
 AnimationFormat FormatOfFilter(const QString& filter)
@@ -98,7 +103,7 @@ void AskWithDialog(Services& services, QWidget* parent, const QString& proposed,
                     name->setText(typed.left(typed.lastIndexOf(QLatin1Char('.')) + 1) + Suffix(format));
             }
             // An animated SVG is drawn, not made of pixels: it has no scale.
-            scale->setEnabled(format != AnimationFormat::Svg);
+            scale->setEnabled(FileFormatOf(format).scaled);
         };
         // The proposed name's format is the one chosen.
         const std::optional<AnimationFormat> proposedFormat =
@@ -193,12 +198,12 @@ void SaveInBackground(Services& services, const AnimationRequest& request, std::
 
 const std::vector<AnimationFilter>& AnimationFilters()
 {
-    static const std::vector<AnimationFilter> filters = {
-        { QStringLiteral("GIF animation (*.gif)"), AnimationFormat::Gif },
-        { QStringLiteral("WebM video (*.webm)"), AnimationFormat::WebM },
-        { QStringLiteral("MP4 video (*.mp4)"), AnimationFormat::Mp4 },
-        { QStringLiteral("SVG animation (*.svg)"), AnimationFormat::Svg },
-    };
+    static const std::vector<AnimationFilter> filters = [] {
+        std::vector<AnimationFilter> all;
+        for (const AnimationFileFormat& row : AnimationFileFormats())
+            all.push_back({ QString::fromStdString(row.Filter()), row.format });
+        return all;
+    }();
     return filters;
 }
 

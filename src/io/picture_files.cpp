@@ -3,7 +3,7 @@
 #include "io/atomic_file.h"
 #include "io/file_read.h"
 #include "io/standard_streams.h"
-#include "core/figures/figure_file.h"
+#include "core/animation/figure_file.h"
 
 #include <stdexcept>
 

@@ -47,7 +47,7 @@ bool WriteRecipeFile(const Destination& path, std::string_view recipe, std::stri
 
 // The recipe held by the figure file at `path` (a PNG, SVG, PDF, GIF, WebM or MP4 the program
 // wrote, or a recipe text): a regular file of at most kMaxFigureFileBytes, read and checked
-// (core/figures/figure_file.h). On failure nothing, and `why` says what is wrong.
+// (core/animation/figure_file.h). On failure nothing, and `why` says what is wrong.
 std::optional<Recipe> ReadFigureFile(const std::string& path, std::string& why);
 // The same read from standard input, under the same cap.
 std::optional<Recipe> ReadFigureStandardInput(std::string& why);

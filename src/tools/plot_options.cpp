@@ -1,7 +1,9 @@
 #include "tools/plot_options.h"
 
+#include "core/figures/picture_formats.h"
 #include "core/figures/plain_number.h"
 #include "core/recipe/quote.h"
+#include "tools/help_columns.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,55 +11,6 @@
 namespace rollograph::trace {
 
 namespace {
-
-constexpr std::string_view kHelp = R"(Page and plot options (for --svg, --pdf, --hpgl, --gcode and --stats; each
-is refused without one of the outputs it serves):
-      --page NAME|WxHmm
-                       the paper: figure (the default: the figure's box with the
-                       margin all round), A5, A4, A3, Letter, Legal (any case),
-                       or a size such as 200x250mm; the figure is centred on it
-      --size MM        the figure's drawn width (the plane's 500 pixels), 1 to
-                       5000; default 132.29 (500 pixels at 96 per inch)
-      --margin MM      kept clear on every side, 0 to 1000; default 0
-      --pen MM         the trace's stroke width, 0.01 to 20; default 0.3
-      --landscape      the paper turned a quarter; only with a --page other than
-                       figure (refused with the default page)
-      --layers LIST    the layers shown (SVG, PDF) or drawn (HPGL, G-code): a
-                       comma-separated list of background, course, circle-1,
-                       circle-2, trace, or all; default every layer in SVG and
-                       PDF, the trace alone in HPGL and G-code
-      --tolerance MM   HPGL, G-code and --stats: the farthest a plotted path,
-                       rounded to the format's units, strays from the figure, 0
-                       to 10 (HPGL's units alone stray up to 0.018); default 0.05
-      --speed MM/S     the plotting speed for --stats without G-code, 0.1 to
-                       10000; default 50
-      --hpgl FILE      write the figure as HPGL: IN, a pen per layer (SP1 the
-                       trace, SP2 the course, SP3 circle 1, SP4 circle 2), PU/PD
-                       in absolute plotter units (40 per mm) from the page's
-                       lower-left corner
-      --gcode FILE     write the figure as G-code: millimetres, absolute moves,
-                       from the page's lower-left corner and back to it, the
-                       pen lifted, lowered and fed as the profile says
-      --gcode-profile FILE
-                       the G-code profile: one "key = value" a line; '#' starts
-                       a comment, to the end of its line, wherever it stands
-                       (so no G-code line holds a '#'); keys feed and travel
-                       (mm/min), dwell (seconds after each pen move: 0, or
-                       0.001 to 60), dwell_unit (what G4 P counts: s for grbl
-                       and LinuxCNC, ms for Marlin), pen_up, pen_down, header,
-                       footer (a line of G-code each; repeat the key for more
-                       lines); at most 16 KiB; default feed 1500, travel 3000,
-                       dwell 0, dwell_unit s, pen_up G0 Z5, pen_down G1 Z0
-                       F600, header G21 G90, footer M2
-      --stats          when the words are done, print the plot of the trace at
-                       the page's size, one line each: ink length, pen-up
-                       travel (from the page's lower-left corner and back),
-                       pen-downs, points after simplification, plotting time
-                       (at the speed, or with --gcode or --gcode-profile as the
-                       G-code runs: the profile's feed rates and dwells), and
-                       the peak overdraw (the most passes of the trace over one
-                       square a pen width wide)
-)";
 
 std::string Lower(std::string_view text)
 {
@@ -171,6 +124,54 @@ bool ReadPlotValue(std::string_view name, std::optional<std::string_view> value,
     return false;
 }
 
-std::string_view PlotOptionsHelp() { return kHelp; }
+std::string PlotOptionsHelp()
+{
+    std::vector<std::string_view> vectors, plotted, profiled, allLayers, traceLayer;
+    std::string plotters;
+    for (const PictureFileFormat& format : PictureFileFormats()) {
+        if (!format.vector) continue;
+        vectors.push_back(format.option);
+        (format.defaultLayers == kAllLayers ? allLayers : traceLayer).push_back(format.kind);
+        if (format.plotted) plotted.push_back(format.option);
+        if (format.usesGcodeProfile) profiled.push_back(format.option);
+    }
+    std::vector<std::string_view> withStats = vectors;
+    withStats.push_back("--stats");
+    std::string help = Paragraph("Page and plot options (for " + EitherOf(withStats, " and ") +
+                                 "; each is refused without one of the outputs it serves):");
+    help += OptionHelp("--page NAME|WxHmm", "the paper: figure (the default: the figure's box with the margin all "
+                                            "round), A5, A4, A3, Letter, Legal (any case), or a size such as "
+                                            "200x250mm; the figure is centred on it");
+    help += OptionHelp("--size MM", "the figure's drawn width (the plane's 500 pixels), 1 to 5000; default 132.29 "
+                                    "(500 pixels at 96 per inch)");
+    help += OptionHelp("--margin MM", "kept clear on every side, 0 to 1000; default 0");
+    help += OptionHelp("--pen MM", "the trace's stroke width, 0.01 to 20; default 0.3");
+    help += OptionHelp("--landscape", "the paper turned a quarter; only with a --page other than figure (refused "
+                                      "with the default page)");
+    help += OptionHelp("--layers LIST", "the layers shown or drawn: a comma-separated list of background, course, "
+                                        "circle-1, circle-2, trace, or all; default every layer in " +
+                                            EitherOf(allLayers, " and ") + ", the trace alone in " +
+                                            EitherOf(traceLayer, " and "));
+    help += OptionHelp("--tolerance MM", EitherOf(plotted, ", ") + " and --stats: the farthest a plotted path, "
+                                         "rounded to the format's units, strays from the figure, 0 to 10; default 0.05");
+    help += OptionHelp("--speed MM/S", "the plotting speed for --stats without G-code, 0.1 to 10000; default 50");
+    for (const PictureFileFormat& format : PictureFileFormats())
+        if (format.plotted) help += OptionHelp(std::string(format.option) + " FILE", format.help);
+    help += OptionHelp("--gcode-profile FILE",
+                       "the G-code profile for " + EitherOf(profiled) +
+                           ": one \"key = value\" a line; '#' starts a comment, to the end of its line, wherever "
+                           "it stands (so no G-code line holds a '#'); keys feed and travel (mm/min), dwell "
+                           "(seconds after each pen move: 0, or 0.001 to 60), dwell_unit (what G4 P counts: s for "
+                           "grbl and LinuxCNC, ms for Marlin), pen_up, pen_down, header, footer (a line of G-code "
+                           "each; repeat the key for more lines); at most 16 KiB; default feed 1500, travel 3000, "
+                           "dwell 0, dwell_unit s, pen_up G0 Z5, pen_down G1 Z0 F600, header G21 G90, footer M2");
+    help += OptionHelp("--stats", "when the words are done, print the plot of the trace at the page's size, one "
+                                  "line each: ink length, pen-up travel (from the page's lower-left corner and "
+                                  "back), pen-downs, points after simplification, plotting time (at the speed, or "
+                                  "with " + EitherOf(profiled) + " or --gcode-profile as the G-code runs: the "
+                                  "profile's feed rates and dwells), and the peak overdraw (the most passes of the "
+                                  "trace over one square a pen width wide)");
+    return help;
+}
 
 } // namespace rollograph::trace

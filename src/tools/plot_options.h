@@ -1,7 +1,7 @@
 #pragma once
 // The twin's options for real size and plotting: the page the vector pictures are laid out on
-// (core/figures/page_setup.h), the layers HPGL and G-code draw, the simplification, the plotting
-// speed, and --stats. The command line (trace_words.h) finds the option and its value, given as
+// (core/figures/page_setup.h), the layers the plotter formats draw, the simplification, the
+// plotting speed, and --stats. The command line (trace_words.h) finds the option and its value, given as
 // the next argument or after "="; --landscape and --stats are flags there.
 
 #include "core/figures/page_setup.h"
@@ -33,7 +33,7 @@ bool ReadPlotValue(std::string_view name, std::optional<std::string_view> value,
 // or "all". On failure nothing, and `why` says what is wrong.
 std::optional<LayerSet> ReadLayerList(std::string_view text, std::string& why);
 
-// The lines of --help that describe these options.
-std::string_view PlotOptionsHelp();
+// The lines of --help that describe these options and the plotter formats' outputs.
+std::string PlotOptionsHelp();
 
 } // namespace rollograph::trace

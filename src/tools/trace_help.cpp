@@ -1,8 +1,13 @@
 #include "tools/trace_help.h"
 
+#include "core/animation/animation_formats.h"
+#include "core/figures/picture_formats.h"
+#include "tools/help_columns.h"
 #include "tools/plot_options.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace rollograph::trace {
 namespace {
@@ -87,31 +92,10 @@ The words after it still run.
 
 Options:
       --quiet          leave out the frame lines of Start
-      --png FILE       when the words are done, write the plane's picture to FILE
-                       as a PNG, with the recipe of the picture in a text chunk
-                       with the keyword rollograph-recipe; FILE - is standard
-                       output, as for --svg, --pdf, --hpgl, --gcode and --recipe
-                       (one of them at most: the run's lines and --stats then go
-                       to standard error)
-      --svg FILE, --pdf FILE
-                       when the words are done, write what stands on the plane as
-                       a vector picture, SVG or PDF, at the page's size (see the
-                       page options below): the background, the course, circle
-                       1, circle 2 and the trace (every segment since the plane
-                       was last cleared, through the exact pen points), each in a
-                       layer of its own, and the recipe in the picture's
-                       metadata; a recipe that cannot be carried is left out,
-                       and standard error says so
-      --gif FILE, --webm FILE, --mp4 FILE, --animated-svg FILE
-                       when the words are done, write the animation of the
-                       picture's recipe to FILE, frame for frame as the plane
-                       showed it from the last whole set-up on: an animated GIF
-                       (lossless, looping), a WebM (VP9) or MP4 (H.264) video,
-                       or an SVG whose trace is drawn on by a stroke animation;
-                       the recipe goes in the file's comment. Each frame lasts
-                       what the slider said as it was drawn (20 to 200 ms). The
-                       writers go back in the file: FILE cannot be -
-      --fps N          each frame of the animation lasts 1/N s instead (N 1 to 50)
+)";
+
+// After the outputs of pictures, plots and animations.
+constexpr std::string_view kHelpOptions = R"(      --fps N          each frame of the animation lasts 1/N s instead (N 1 to 50)
       --duration SECONDS
                        cap the animation at SECONDS (0, the default: no cap): a
                        longer one shows every k-th frame, always the first and
@@ -121,11 +105,10 @@ Options:
       --recipe FILE    when the words are done, write the recipe of the picture to
                        FILE: the words that made it, from the last set-up that
                        fixed the whole state on
-      --from FILE      start from the recipe in FILE, replayed without output, and
-                       then run the words; FILE is a recipe text, or a PNG, SVG,
-                       PDF, GIF, WebM or MP4 file written by the program or by
-                       rollograph-trace; FILE - is standard input
-      --closing        when the words are done, print after how many turns the
+)";
+
+// After --from.
+constexpr std::string_view kHelpAfterFrom = R"(      --closing        when the words are done, print after how many turns the
                        figure that the fields and toggles describe closes, worked
                        out exactly from the field texts: "closes TURNS turns K
                        frames" (TURNS a whole number or a fraction such as 7/2, K
@@ -184,18 +167,56 @@ Examples:
   $ rollograph-trace --quiet --png stopped.png Setting Start @400:Stop
   $ rollograph-trace --quiet --svg figure.svg --pdf figure.pdf Setting Start
   $ rollograph-trace --quiet --page A4 --size 180 --pen 0.3 --pdf figure.pdf --stats Setting Start
-  $ rollograph-trace --quiet --page A4 --size 180 --hpgl figure.hpgl --gcode figure.gcode Setting Start
+  $ rollograph-trace --quiet --page A4 --size 180 --gcode figure.gcode Setting Start
   $ rollograph-trace --quiet --gif drawing.gif --duration 10 Setting Start
   $ rollograph-trace --quiet --recipe - Setting Start @50:Stop | rollograph-trace --from - --png again.png
   $ rollograph-trace --closing SetUvnitrR1 EditR0=11 EditR1=11 EditR2=3.5 EditP=1 EditV2=2
 )";
+
+// The outputs that are no plots, each from its format's row, and the animations together.
+std::string OutputsHelp()
+{
+    std::string help;
+    for (const PictureFileFormat& format : PictureFileFormats())
+        if (!format.plotted) help += OptionHelp(std::string(format.option) + " FILE", format.help);
+    std::vector<std::string> options, kinds;
+    for (const AnimationFileFormat& format : AnimationFileFormats()) {
+        options.push_back(std::string(format.option) + " FILE");
+        kinds.push_back(std::string(format.description));
+    }
+    help += OptionHelp(EitherOf(options, ", "),
+                       "when the words are done, write the animation of the picture's recipe to FILE, frame for "
+                       "frame as the plane showed it from the last whole set-up on: " + EitherOf(kinds) +
+                           "; the recipe goes in the file's comment. Each frame lasts what the slider said as it "
+                           "was drawn (20 to 200 ms). The writers go back in the file: FILE cannot be -");
+    return help;
+}
+
+// --from, with every format that carries the recipe.
+std::string FromHelp()
+{
+    std::vector<std::string> names;
+    const auto add = [&](std::string_view name) {
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+    };
+    for (const PictureFileFormat& format : PictureFileFormats())
+        if (format.carriesRecipe) add(format.name);
+    // Every animation carries its recipe.
+    for (const AnimationFileFormat& format : AnimationFileFormats()) add(format.name);
+    return OptionHelp("--from FILE", "start from the recipe in FILE, replayed without output, and then run the "
+                                     "words; FILE is a recipe text, or a " + EitherOf(names) +
+                                         " file written by the program or by rollograph-trace; FILE - is "
+                                         "standard input");
+}
 
 } // namespace
 
 std::string_view UsageLine() { return kUsage; }
 std::string_view HelpText()
 {
-    static const std::string help = std::string(kHelp) + "\n" + std::string(PlotOptionsHelp()) + std::string(kHelpTail);
+    static const std::string help = std::string(kHelp) + OutputsHelp() + std::string(kHelpOptions) + FromHelp() +
+                                    std::string(kHelpAfterFrom) + "\n" +
+                                    PlotOptionsHelp() + std::string(kHelpTail);
     return help;
 }
 std::string_view VersionLine() { return kVersion; }

@@ -14,17 +14,6 @@
 namespace rollograph::trace {
 namespace {
 
-const char* AnimationKind(AnimationFormat format)
-{
-    switch (format) {
-    case AnimationFormat::Gif: return "GIF";
-    case AnimationFormat::WebM: return "WebM";
-    case AnimationFormat::Mp4: return "MP4";
-    case AnimationFormat::Svg: return "animated SVG";
-    }
-    return "animation";
-}
-
 // How a target is told from the others: the file on disk where there is one, and the path it
 // resolves to.
 struct Identity {
@@ -64,25 +53,17 @@ bool IsStandardOutput(const std::string& file) { return file == "-"; }
 std::vector<OutputTarget> OutputTargets(const CommandLine& cl)
 {
     std::vector<OutputTarget> targets;
-    if (cl.png) targets.push_back({ "--png", "PNG", *cl.png, std::nullopt, std::nullopt });
-    const struct {
-        const std::optional<std::string>& file;
-        std::string_view option, kind;
-        VectorFormat format;
-    } vectors[] = { { cl.svg, "--svg", "SVG", VectorFormat::Svg },
-                    { cl.pdf, "--pdf", "PDF", VectorFormat::Pdf },
-                    { cl.hpgl, "--hpgl", "HPGL", VectorFormat::Hpgl },
-                    { cl.gcode, "--gcode", "G-code", VectorFormat::Gcode } };
-    for (const auto& v : vectors) {
-        if (v.file) targets.push_back({ v.option, v.kind, *v.file, v.format, std::nullopt });
+    for (const PictureFileFormat& format : PictureFileFormats()) {
+        if (!format.vector) {
+            if (cl.png) targets.push_back({ format.option, format.kind, *cl.png, std::nullopt, std::nullopt });
+        } else if (const auto file = cl.figures.find(*format.vector); file != cl.figures.end()) {
+            targets.push_back({ format.option, format.kind, file->second, format.vector, std::nullopt });
+        }
     }
     if (cl.recipe) targets.push_back({ "--recipe", "recipe", *cl.recipe, std::nullopt, std::nullopt });
     for (const auto& [format, file] : cl.animation.files) {
-        const std::string_view option = format == AnimationFormat::Gif    ? "--gif"
-                                        : format == AnimationFormat::WebM ? "--webm"
-                                        : format == AnimationFormat::Mp4  ? "--mp4"
-                                                                          : "--animated-svg";
-        targets.push_back({ option, AnimationKind(format), file, std::nullopt, format });
+        const AnimationFileFormat& row = FileFormatOf(format);
+        targets.push_back({ row.option, row.kind, file, std::nullopt, format });
     }
     return targets;
 }

@@ -24,12 +24,12 @@ struct OutputTarget {
     std::string_view option;  // "--png", "--gif", ...
     std::string_view kind;    // the file's kind as the messages name it: "PNG", "animated SVG"
     std::string file;         // "-" for standard output
-    std::optional<VectorFormat> vector;        // for --svg, --pdf, --hpgl, --gcode
-    std::optional<AnimationFormat> animation;  // for --gif, --webm, --mp4, --animated-svg
+    std::optional<VectorFormat> vector;        // for a vector picture or plot
+    std::optional<AnimationFormat> animation;  // for an animation
 };
 
-// Every output of `cl`: --png, --svg, --pdf, --hpgl, --gcode, --recipe, then the animations in
-// the order given.
+// Every output of `cl`: the pictures and plots in their table's order, --recipe, then the
+// animations in the order given.
 std::vector<OutputTarget> OutputTargets(const CommandLine& cl);
 
 // Two outputs to one file would leave the last alone under its name: refused. Two targets are

@@ -123,7 +123,7 @@ private:
     Ending Commit();
     int Report();
     void Complain(const std::string& what) const { ComplainOn(streams_.err, what); }
-    bool DrawsFigures() const { return cl_.svg || cl_.pdf || cl_.hpgl || cl_.gcode || cl_.plot.stats; }
+    bool DrawsFigures() const { return !cl_.figures.empty() || cl_.plot.stats; }
 
     const std::vector<std::string>& args_;
     const CommandLine& cl_;
@@ -178,7 +178,9 @@ Ending TraceRun::CheckTargets()
         page_.gcode = *profile;
     }
     // The statistics then describe the G-code's own run.
-    page_.timedByProfile = cl_.gcodeProfile || cl_.gcode;
+    page_.timedByProfile = cl_.gcodeProfile ||
+                           std::any_of(cl_.figures.begin(), cl_.figures.end(),
+                                       [](const auto& figure) { return FileFormatOf(figure.first).usesGcodeProfile; });
     if (!files_.Open(targets_, why)) {
         Complain(why);
         return kNotWritten;

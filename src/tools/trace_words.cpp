@@ -2,6 +2,7 @@
 
 #include "core/recipe/near_miss.h"
 #include "core/recipe/quote.h"
+#include "tools/trace_options.h"
 
 #include <algorithm>
 #include <array>
@@ -11,101 +12,6 @@
 namespace rollograph::trace {
 
 namespace {
-
-// The options that take a file name. Each may stand once. "-" is standard input for an input
-// and standard output for an output that `streams` (one at most); for the others, an error.
-struct FileOption {
-    std::string_view name;
-    std::optional<std::string> CommandLine::*target;  // null for an animation
-    bool streams = false;
-    bool input = false;
-    std::optional<AnimationFormat> animation = std::nullopt;  // one of CommandLine::animation's files
-};
-constexpr FileOption kFileOptions[] = {
-    { "--png", &CommandLine::png, true },
-    { "--svg", &CommandLine::svg, true },
-    { "--pdf", &CommandLine::pdf, true },
-    { "--hpgl", &CommandLine::hpgl, true },
-    { "--gcode", &CommandLine::gcode, true },
-    { "--gcode-profile", &CommandLine::gcodeProfile, false, true },
-    { "--recipe", &CommandLine::recipe, true },
-    { "--from", &CommandLine::from, true, true },
-    // The animation writers go back in the file they write: a file on disk, never a stream.
-    { "--gif", nullptr, false, false, AnimationFormat::Gif },
-    { "--webm", nullptr, false, false, AnimationFormat::WebM },
-    { "--mp4", nullptr, false, false, AnimationFormat::Mp4 },
-    { "--animated-svg", nullptr, false, false, AnimationFormat::Svg },
-};
-
-// The options that take no value.
-struct FlagOption {
-    std::string_view name;
-    void (*set)(CommandLine& cl);
-};
-constexpr FlagOption kFlagOptions[] = {
-    { "--quiet", [](CommandLine& cl) { cl.quiet = true; } },
-    { "--closing", [](CommandLine& cl) { cl.closing = true; } },
-    { "--landscape", [](CommandLine& cl) { cl.plot.page.landscape = true; } },
-    { "--stats", [](CommandLine& cl) { cl.plot.stats = true; } },
-};
-
-// The options that serve only some outputs: given without any of them, they would do nothing,
-// which the user is told of rather than left to find out.
-struct ServesOnly {
-    std::vector<std::string_view> options, outputs;
-};
-const ServesOnly kServesOnly[] = {
-    { { "--fps", "--duration" }, { "--gif", "--webm", "--mp4", "--animated-svg" } },
-    { { "--scale" }, { "--gif", "--webm", "--mp4" } },
-    { { "--page", "--size", "--margin", "--pen", "--landscape" }, { "--svg", "--pdf", "--hpgl", "--gcode", "--stats" } },
-    { { "--layers" }, { "--svg", "--pdf", "--hpgl", "--gcode" } },
-    { { "--tolerance" }, { "--hpgl", "--gcode", "--stats" } },
-    { { "--speed" }, { "--stats" } },
-    { { "--gcode-profile" }, { "--gcode", "--stats" } },
-};
-
-// "--gif, --webm, --mp4 or --animated-svg"
-std::string EitherOf(const std::vector<std::string_view>& names)
-{
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        text += std::string(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
-    return text;
-}
-
-// Refuses an option given (`given`, and the flags set in `cl`) that would do nothing: one that
-// serves none of the outputs asked for, or --landscape on the figure's own page.
-bool RefuseWhatDoesNotApply(const CommandLine& cl, const std::vector<std::string_view>& given, std::string& why)
-{
-    // The figure's page is its own box: there is no paper to turn.
-    if (cl.plot.page.landscape && cl.plot.page.paper == Paper::Figure) {
-        const bool pageGiven = std::find(given.begin(), given.end(), "--page") != given.end();
-        why = std::string("--landscape does not apply ") + (pageGiven ? "to --page figure" : "without --page") +
-              ": the page is then the figure's box; give --page a paper to turn";
-        return false;
-    }
-    std::vector<std::string_view> options = given, outputs;
-    if (cl.plot.page.landscape) options.push_back("--landscape");
-    for (const FileOption& o : kFileOptions) {
-        const bool present = o.animation ? std::any_of(cl.animation.files.begin(), cl.animation.files.end(),
-                                                       [&](const auto& f) { return f.first == *o.animation; })
-                                         : !o.input && (cl.*(o.target)).has_value();
-        if (present) outputs.push_back(o.name);
-    }
-    if (cl.plot.stats) outputs.push_back("--stats");
-    const auto among = [](const std::vector<std::string_view>& names, std::string_view name) {
-        return std::find(names.begin(), names.end(), name) != names.end();
-    };
-    for (const ServesOnly& rule : kServesOnly) {
-        if (std::any_of(rule.outputs.begin(), rule.outputs.end(), [&](auto o) { return among(outputs, o); })) continue;
-        for (const std::string_view option : rule.options) {
-            if (!among(options, option)) continue;
-            why = std::string(option) + " does not apply without " + EitherOf(rule.outputs);
-            return false;
-        }
-    }
-    return true;
-}
 
 constexpr std::string_view kMaxFrames = "--max-frames";
 constexpr std::string_view kInformationOptions[] = { "--help", "-h", "--version" };
@@ -126,8 +32,8 @@ bool IsAnimationValue(std::string_view name)
 std::vector<std::string_view> OptionNames()
 {
     std::vector<std::string_view> names(std::begin(kInformationOptions), std::end(kInformationOptions));
-    for (const FileOption& o : kFileOptions) names.push_back(o.name);
-    for (const FlagOption& o : kFlagOptions) names.push_back(o.name);
+    for (const FileOption& o : FileOptions()) names.push_back(o.name);
+    for (const FlagOption& o : FlagOptions()) names.push_back(o.name);
     names.push_back(kMaxFrames);
     names.insert(names.end(), PlotValueOptions().begin(), PlotValueOptions().end());
     names.insert(names.end(), AnimationValueOptions().begin(), AnimationValueOptions().end());
@@ -186,22 +92,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
         std::optional<std::string_view> value;
         if (eq != std::string_view::npos) value = arg.substr(eq + 1);
 
-        const auto flag = std::find_if(std::begin(kFlagOptions), std::end(kFlagOptions),
+        const auto flag = std::find_if(FlagOptions().begin(), FlagOptions().end(),
                                        [&](const FlagOption& o) { return o.name == name; });
-        const auto file = std::find_if(std::begin(kFileOptions), std::end(kFileOptions),
+        const auto file = std::find_if(FileOptions().begin(), FileOptions().end(),
                                        [&](const FileOption& o) { return o.name == name; });
         const bool information = std::find(std::begin(kInformationOptions), std::end(kInformationOptions), name) !=
                                  std::end(kInformationOptions);
-        if (flag != std::end(kFlagOptions) || information) {
+        if (flag != FlagOptions().end() || information) {
             if (value) {
                 why = "option '" + std::string(name) + "' takes no value";
                 return std::nullopt;
             }
-            if (flag != std::end(kFlagOptions)) flag->set(cl);
+            if (flag != FlagOptions().end()) flag->set(cl);
             continue;
         }
         const bool plot = IsPlotValue(name), animation = IsAnimationValue(name);
-        if (file == std::end(kFileOptions) && name != kMaxFrames && !plot && !animation) {
+        if (file == FileOptions().end() && name != kMaxFrames && !plot && !animation) {
             why = "unknown option '" + Quote(name) + "'" + DidYouMean(name, OptionNames());
             return std::nullopt;
         }
@@ -246,6 +152,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
         }
         if (file->animation)
             cl.animation.files.emplace_back(*file->animation, *value);
+        else if (file->figure)
+            cl.figures[*file->figure] = std::string(*value);
         else
             cl.*(file->target) = std::string(*value);
     }

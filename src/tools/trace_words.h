@@ -3,12 +3,14 @@
 // among the options. The words run in a core Session, the panel without its windows; the help
 // text that describes them is trace_help.h's.
 
+#include "core/figures/picture_formats.h"
 #include "core/recipe/command.h"
 #include "core/recipe/frame_budget.h"
 #include "core/recipe/session.h"
 #include "tools/plot_options.h"
 #include "tools/trace_animation.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,13 +33,11 @@ struct CommandLine {
     std::optional<std::string> png;     // the picture, with its recipe in a text chunk
     std::optional<std::string> recipe;  // the recipe text alone
     std::optional<std::string> from;    // the recipe (or figure file holding one) to start from
-    std::optional<std::string> svg;     // the figure as a vector picture, with its recipe
-    std::optional<std::string> pdf;
-    std::optional<std::string> hpgl;          // the figure for a pen plotter
-    std::optional<std::string> gcode;
+    // The figure as each vector picture or plot asked for (core/figures/picture_formats.h).
+    std::map<VectorFormat, std::string> figures;
     std::optional<std::string> gcodeProfile;  // the G-code profile file
     PlotOptions plot;                         // the page, layers, tolerance, speed, --stats
-    AnimationOutputs animation;         // --gif, --webm, --mp4, --animated-svg and their pacing
+    AnimationOutputs animation;         // the animations (core/animation/animation_formats.h) and their pacing
     bool closing = false;               // print after how many turns the figure closes
     int64_t maxFrames = kDefaultFrameBudget;  // the frame budget of the whole run, --from included
     std::string toStandardOutput;       // the output option given "-", if any

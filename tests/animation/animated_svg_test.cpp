@@ -4,7 +4,7 @@
 #include "animation_testing.h"
 
 #include "core/figures/figure_export.h"
-#include "core/figures/figure_file.h"
+#include "core/animation/figure_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reading the recipe back from the bytes of a GIF, an MP4 and a WebM: small files built block by
 // block, box by box and element by element, each with the fault it shows.
 
-#include "core/figures/animation_recipe.h"
+#include "core/animation/animation_recipe.h"
 #include "core/recipe/recipe.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "animation_testing.h"
 
-#include "core/figures/animation_recipe.h"
+#include "core/animation/animation_recipe.h"
 #include "core/animation/frame_schedule.h"
 
 #include <gtest/gtest.h>

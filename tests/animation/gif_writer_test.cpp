@@ -3,7 +3,7 @@
 
 #include "animation_testing.h"
 
-#include "core/figures/animation_recipe.h"
+#include "core/animation/animation_recipe.h"
 #include "core/animation/gif_writer.h"
 
 #include <gtest/gtest.h>

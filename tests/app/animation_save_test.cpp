@@ -6,7 +6,7 @@
 
 #include "app/picture.h"
 #include "app/save_animation.h"
-#include "core/figures/animation_recipe.h"
+#include "core/animation/animation_recipe.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "app/paste_figure.h"
 #include "app/picture.h"
 #include "app/x11_clipboard.h"
-#include "core/figures/figure_file.h"
+#include "core/animation/figure_file.h"
 
 #include <QClipboard>
 #include <QDir>

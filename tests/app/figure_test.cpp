@@ -8,7 +8,7 @@
 #include "app/picture.h"
 #include "app/save_animation.h"
 #include "core/mechanism/closing.h"
-#include "core/figures/figure_file.h"
+#include "core/animation/figure_file.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 

@@ -244,7 +244,8 @@ protected:
     {
         for (int i = 0; i < rollograph::kFieldCount; ++i)
             if (i != static_cast<int>(Field::EditY2))
-                Edit(static_cast<Field>(i))->setText(QString::fromLatin1(rollograph::kStartTexts[static_cast<std::size_t>(i)].data()));
+                Edit(static_cast<Field>(i))
+                    ->setText(QString::fromLatin1(rollograph::kStartTexts[static_cast<std::size_t>(i)].data()));
         panel->EditN()->setText(QStringLiteral("0.05"));
     }
 

@@ -317,7 +317,8 @@ TEST_F(PictureTest, TheSnapshotIsTakenAndWrittenWhenAnswered)
     services.dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString& filter,
                                     const app::SaveAnswer& later) {
         EXPECT_EQ(filter, QStringLiteral("PNG image (*.png);;SVG image (*.svg);;PDF document (*.pdf);;"
-                                         "HP-GL plot (*.hpgl *.plt);;G-code program (*.gcode *.nc)"));
+                                         "HP-GL plot (*.hpgl *.plt);;G-code program (*.gcode *.nc);;"
+                                         "Theta-Rho pattern (*.thr)"));
         reply = later;
     };
     panel->Button2()->click();

@@ -144,7 +144,8 @@ TEST_F(PlotTest, SavesEveryVectorFormatAtTheRememberedPage)
         const char* file;
         VectorFormat format;
     } rows[] = { { "f.svg", VectorFormat::Svg }, { "f.pdf", VectorFormat::Pdf },  { "f.hpgl", VectorFormat::Hpgl },
-                 { "f.PLT", VectorFormat::Hpgl }, { "f.gcode", VectorFormat::Gcode }, { "f.nc", VectorFormat::Gcode } };
+                 { "f.PLT", VectorFormat::Hpgl }, { "f.gcode", VectorFormat::Gcode }, { "f.nc", VectorFormat::Gcode },
+                 { "f.thr", VectorFormat::ThetaRho } };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file);
         answer = InFolder(QString::fromLatin1(row.file));
@@ -158,6 +159,7 @@ TEST_F(PlotTest, SavesEveryVectorFormatAtTheRememberedPage)
     ASSERT_FALSE(asked.empty());
     EXPECT_TRUE(asked[0].filter.contains(QStringLiteral("HP-GL plot (*.hpgl *.plt)")));
     EXPECT_TRUE(asked[0].filter.contains(QStringLiteral("G-code program (*.gcode *.nc)")));
+    EXPECT_TRUE(asked[0].filter.contains(QStringLiteral("Theta-Rho pattern (*.thr)")));
 
     // A profile that cannot be used fails the G-code save naming its file; the other formats
     // do not need it.
@@ -485,14 +487,15 @@ TEST_F(PlotTest, TheSaveDialogOffersPageSetup)
             if (label->text().startsWith(QStringLiteral("SVG, PDF"))) return label->text();
         return QString();
     };
-    EXPECT_EQ(note(), QStringLiteral("SVG, PDF, HP-GL and G-code: page 132.29 x 132.29 mm, figure 132.29 x 132.29 mm"));
+    EXPECT_EQ(note(), QStringLiteral("SVG, PDF, HP-GL, G-code and Theta-Rho: page 132.29 x 132.29 mm, "
+                                     "figure 132.29 x 132.29 mm"));
     pageSetup->click();
     auto* setup = dialog->findChild<app::PageSetupDialog*>();
     ASSERT_NE(setup, nullptr);
     dialog->findChild<app::PageSetupDialog*>()->findChild<QComboBox*>()->setCurrentIndex(2);  // A4
     setup->findChildren<QDoubleSpinBox*>()[2]->setValue(180);
     setup->accept();
-    EXPECT_EQ(note(), QStringLiteral("SVG, PDF, HP-GL and G-code: A4 portrait, figure 180 x 180 mm"));
+    EXPECT_EQ(note(), QStringLiteral("SVG, PDF, HP-GL, G-code and Theta-Rho: A4 portrait, figure 180 x 180 mm"));
     dialog->reject();
 }
 

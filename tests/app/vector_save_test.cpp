@@ -7,7 +7,7 @@
 
 #include "app/open_figure.h"
 #include "app/picture.h"
-#include "core/figures/figure_file.h"
+#include "core/animation/figure_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 // and a recipe that cannot be carried is said to be left out.
 
 #include "core/figures/figure_export.h"
-#include "core/figures/figure_file.h"
 #include "core/figures/plane_figures.h"
+#include "core/figures/xml_recipe.h"
 #include "core/figures/xml_text.h"
 #include "core/picture_testing.h"
 #include "core/recipe/recipe.h"
@@ -39,6 +39,21 @@ public:
 };
 
 constexpr std::string_view kRecipe = "rollograph-recipe 1\nEditN=0.25\nSetting\nStart\n";
+
+// The recipe an SVG or a PDF carries, as the figure file reader finds it.
+std::optional<std::string> FindRecipeText(const std::string& picture, std::string& why)
+{
+    return picture.starts_with("%PDF-") ? FindPdfRecipe(picture, why) : FindSvgRecipe(picture, why);
+}
+
+// Every vector format, from the table.
+std::vector<VectorFormat> VectorFormats()
+{
+    std::vector<VectorFormat> formats;
+    for (const PictureFileFormat& row : PictureFileFormats())
+        if (row.vector) formats.push_back(*row.vector);
+    return formats;
+}
 
 std::string Export(std::string_view recipe, VectorFormat format, const PageSetup& setup = { })
 {
@@ -75,14 +90,15 @@ TEST(FigureExport, SvgTraceIsThePenPathOfTheReplay)
 
 TEST(FigureExport, SvgAndPdfCarryTheRecipeBackAndThePlotterFormatsNone)
 {
-    for (const VectorFormat format : { VectorFormat::Svg, VectorFormat::Pdf }) {
-        std::string why;
-        const std::optional<std::string> back = FindRecipeText(Export(kRecipe, format), why);
-        ASSERT_TRUE(back) << why;
-        EXPECT_EQ(*back, kRecipe);
-    }
-    for (const VectorFormat format : { VectorFormat::Hpgl, VectorFormat::Gcode }) {
-        EXPECT_EQ(Export(kRecipe, format).find("rollograph-recipe"), std::string::npos);
+    for (const VectorFormat format : VectorFormats()) {
+        if (FileFormatOf(format).carriesRecipe) {
+            std::string why;
+            const std::optional<std::string> back = FindRecipeText(Export(kRecipe, format), why);
+            ASSERT_TRUE(back) << why;
+            EXPECT_EQ(*back, kRecipe);
+        } else {
+            EXPECT_EQ(Export(kRecipe, format).find("rollograph-recipe"), std::string::npos);
+        }
     }
 }
 
@@ -103,7 +119,7 @@ TEST(FigureExport, RecipeThatCannotRunOrAPageThatCannotBeWritesNothing)
     for (const Case& c : cases) {
         PageSetup setup;
         setup.figureWidthMm = c.figureWidthMm;
-        for (const VectorFormat format : { VectorFormat::Svg, VectorFormat::Pdf, VectorFormat::Hpgl, VectorFormat::Gcode }) {
+        for (const VectorFormat format : VectorFormats()) {
             std::ostringstream out;
             const ExportResult result = ExportFigure(c.recipe, format, setup, out);
             EXPECT_FALSE(result) << c.recipe;
@@ -217,7 +233,9 @@ const Fault kFaults[] = {
     { "NoncharacterInAFieldText", { "EditN=0.1\xEF\xBF\xBE", "EditV2=\xEF\xBF\xBF", "Setting", "Start" },
       [](const std::string& svg) {
           std::string why;
-          const std::optional<Recipe> back = ReadFigureRecipe(svg, why);
+          const std::optional<std::string> text = FindSvgRecipe(svg, why);
+          ASSERT_TRUE(text) << why;
+          const std::optional<Recipe> back = ReadRecipe(*text, why);
           ASSERT_TRUE(back) << why;
           EXPECT_EQ(back->commands[0].text, "0.1\xEF\xBF\xBE");
           EXPECT_EQ(back->commands[1].text, "\xEF\xBF\xBF");
@@ -232,7 +250,7 @@ TEST_P(FaultCase, LiveFiguresAndTheReplayedRecipeGiveTheSameBytes)
 {
     const Live live(GetParam().words);
     ASSERT_TRUE(live.recipe) << live.leftOut;
-    for (const VectorFormat format : { VectorFormat::Svg, VectorFormat::Pdf, VectorFormat::Hpgl, VectorFormat::Gcode }) {
+    for (const VectorFormat format : VectorFormats()) {
         PageSetup setup;
         setup.layers = kAllLayers;
         std::ostringstream fromPlane, fromRecipe;

@@ -36,7 +36,8 @@ TEST_P(FigureSize, EstimateIsWithinAFactorOfTwoOfThePictureWritten)
 INSTANTIATE_TEST_SUITE_P(Formats, FigureSize,
                          testing::Values(SizeCase { "Svg", VectorFormat::Svg }, SizeCase { "Pdf", VectorFormat::Pdf },
                                          SizeCase { "Hpgl", VectorFormat::Hpgl },
-                                         SizeCase { "Gcode", VectorFormat::Gcode }),
+                                         SizeCase { "Gcode", VectorFormat::Gcode },
+                                         SizeCase { "ThetaRho", VectorFormat::ThetaRho }),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FigureSize, TheReportedFigurePassesTheLimitAndAnEmptyPlaneDoesNot)

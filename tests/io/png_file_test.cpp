@@ -3,7 +3,7 @@
 
 #include "io/file_read.h"
 #include "io/picture_files.h"
-#include "core/figures/figure_file.h"
+#include "core/animation/figure_file.h"
 #include "support/temp_folder.h"
 
 #include <QColor>

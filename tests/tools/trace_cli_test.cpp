@@ -1,6 +1,6 @@
 // rollograph-trace run as a program: its output, exit status and PNG file.
 
-#include "core/figures/animation_recipe.h"
+#include "core/animation/animation_recipe.h"
 #include "core/figures/figure_export.h"
 #include "support/run_program.h"
 
@@ -212,11 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase { "ScaleOfAnAnimatedSvg", { "--scale", "2", "--animated-svg", "a.svg", "Setting" }, 2, "",
                   "--scale does not apply without --gif, --webm or --mp4" },
         CliCase { "PageWithoutAVectorOutput", { "--page", "A4", "--png", "a.png", "Setting" }, 2, "",
-                  "--page does not apply without --svg, --pdf, --hpgl, --gcode or --stats" },
+                  "--page does not apply without --svg, --pdf, --hpgl, --gcode, --thr or --stats" },
         CliCase { "LayersOfTheStatistics", { "--layers", "all", "--stats", "Setting" }, 2, "",
-                  "--layers does not apply without --svg, --pdf, --hpgl or --gcode" },
+                  "--layers does not apply without --svg, --pdf, --hpgl, --gcode or --thr" },
         CliCase { "ToleranceOfAnSvg", { "--tolerance", "0.1", "--svg", "a.svg", "Setting" }, 2, "",
-                  "--tolerance does not apply without --hpgl, --gcode or --stats" },
+                  "--tolerance does not apply without --hpgl, --gcode, --thr or --stats" },
         CliCase { "SpeedWithoutStatistics", { "--speed", "20", "--gcode", "a.gcode", "Setting" }, 2, "",
                   "--speed does not apply without --stats" },
         CliCase { "ProfileWithoutGcode", { "--gcode-profile", "p.txt", "--hpgl", "a.hpgl", "Setting" }, 2, "",
@@ -554,14 +554,15 @@ TEST_F(TraceCli, PlotFilesAndStatisticsFollowThePageOptions)
     const std::vector<std::string> page = { "--page", "A4", "--size", "180", "--pen", "0.3", "--margin", "10",
                                             "--layers", "trace,course", "--tolerance", "0.1", "--speed", "40" };
     std::vector<std::string> args = page;
-    const struct {
-        const char* file;
-        const char* option;
+    // Every vector picture and plot of the table, each by its option into a file of its extension.
+    struct File {
+        std::string file, option;
         rollograph::VectorFormat format;
-    } files[] = { { "f.svg", "--svg", rollograph::VectorFormat::Svg },
-                  { "f.pdf", "--pdf", rollograph::VectorFormat::Pdf },
-                  { "f.hpgl", "--hpgl", rollograph::VectorFormat::Hpgl },
-                  { "f.gcode", "--gcode", rollograph::VectorFormat::Gcode } };
+    };
+    std::vector<File> files;
+    for (const rollograph::PictureFileFormat& row : rollograph::PictureFileFormats()) {
+        if (row.vector) files.push_back({ "f." + std::string(row.extensions[0]), std::string(row.option), *row.vector });
+    }
     for (const auto& f : files) args.insert(args.end(), { f.option, (dir_ / f.file).string() });
     args.insert(args.end(), { "--gcode-profile", profile.string(), "--recipe", (dir_ / "f.txt").string(), "--stats",
                               "--quiet", "EditN=3", "Setting", "Start" });

@@ -9,7 +9,6 @@
 #include "core/mechanism/figure_format.h"
 #include "core/recipe/recipe.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <ostream>
@@ -99,28 +98,12 @@ bool SaveSvg(const Recipe& recipe, std::string_view recipeText, const TimingOpti
 
 std::optional<AnimationFormat> AnimationFormatForName(std::string_view fileName)
 {
-    for (const AnimationFormat format : { AnimationFormat::Gif, AnimationFormat::WebM, AnimationFormat::Mp4,
-                                          AnimationFormat::Svg }) {
-        const std::string_view extension = AnimationExtension(format);
-        if (fileName.size() < extension.size()) continue;
-        const std::string_view tail = fileName.substr(fileName.size() - extension.size());
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (std::equal(tail.begin(), tail.end(), extension.begin(), [&](char a, char b) { return lower(a) == b; }))
-            return format;
-    }
-    return std::nullopt;
+    const AnimationFileFormat* row = AnimationFileFormatForName(fileName);
+    if (!row) return std::nullopt;
+    return row->format;
 }
 
-std::string_view AnimationExtension(AnimationFormat format)
-{
-    switch (format) {
-    case AnimationFormat::Gif: return ".gif";
-    case AnimationFormat::WebM: return ".webm";
-    case AnimationFormat::Mp4: return ".mp4";
-    case AnimationFormat::Svg: return ".svg";
-    }
-    return {};
-}
+std::string AnimationExtension(AnimationFormat format) { return "." + std::string(FileFormatOf(format).extension); }
 
 bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const AnimationOptions& options,
                    SeekableFile& out, std::string& why, ReplayProgress* progress)

@@ -4,6 +4,7 @@
 // WebM or MP4 video, or an SVG whose trace draws itself. The desktop program and the twin both
 // save animations through this one call.
 
+#include "core/animation/animation_formats.h"
 #include "core/animation/animation_frames.h"
 #include "core/animation/frame_schedule.h"
 #include "core/animation/seekable_file.h"
@@ -13,8 +14,6 @@
 #include <string_view>
 
 namespace rollograph {
-
-enum class AnimationFormat { Gif, WebM, Mp4, Svg };
 
 struct AnimationOptions {
     TimingOptions timing;
@@ -36,11 +35,11 @@ struct AnimationOptions {
 bool SaveAnimation(std::string_view recipeText, AnimationFormat format, const AnimationOptions& options,
                    SeekableFile& out, std::string& why, ReplayProgress* progress = nullptr);
 
-// The format a file's name asks for by its extension, ".gif", ".webm", ".mp4" or ".svg" in any
-// case; nothing for any other name.
+// The format a file's name asks for by its extension (AnimationFileFormatForName); nothing for
+// any other name.
 std::optional<AnimationFormat> AnimationFormatForName(std::string_view fileName);
 // The extension of the format's files, with its dot: ".gif", ".webm", ".mp4", ".svg".
-std::string_view AnimationExtension(AnimationFormat format);
+std::string AnimationExtension(AnimationFormat format);
 
 // The phrase `why` gives for a recipe that draws no animation frame.
 inline constexpr std::string_view kNoAnimationFrames = "the recipe draws no animation frame to save";

@@ -3,10 +3,6 @@
 
 #include "core/figures/figure_export.h"
 
-#include "core/figures/gcode_picture.h"
-#include "core/figures/hpgl_picture.h"
-#include "core/figures/pdf_picture.h"
-#include "core/figures/svg_picture.h"
 #include "core/figures/xml_text.h"
 #include "core/recipe/recipe.h"
 
@@ -54,23 +50,18 @@ ExportResult WriteFigure(std::ostream& out, const PlaneFigures& figures, VectorF
                          std::string_view recipe, std::string_view recipeLeftOut)
 {
     ExportResult result;
-    const bool carries = format == VectorFormat::Svg || format == VectorFormat::Pdf;
+    const PictureFileFormat& row = FileFormatOf(format);
     std::string leftOut(recipeLeftOut);
-    const std::string carried = carries ? CarriedRecipe(recipe, leftOut) : std::string();
+    const std::string carried = row.carriesRecipe ? CarriedRecipe(recipe, leftOut) : std::string();
     // A writer refuses before it writes anything, so a refusal still leaves `out` untouched.
     try {
-        switch (format) {
-        case VectorFormat::Svg: WriteSvg(out, figures, setup, carried); break;
-        case VectorFormat::Pdf: WritePdf(out, figures, setup, carried); break;
-        case VectorFormat::Hpgl: WriteHpgl(out, figures, setup); break;
-        case VectorFormat::Gcode: WriteGcode(out, figures, setup); break;
-        }
+        row.write(out, figures, setup, carried);
     } catch (const std::invalid_argument& e) {
         result.why = e.what();
         return result;
     }
     result.written = true;
-    if (carries && carried.empty() && !leftOut.empty()) result.warning = "the recipe is left out (" + leftOut + ")";
+    if (row.carriesRecipe && carried.empty() && !leftOut.empty()) result.warning = "the recipe is left out (" + leftOut + ")";
     return result;
 }
 
@@ -80,7 +71,8 @@ ExportResult ExportFigure(std::string_view recipeText, VectorFormat format, cons
     ExportResult result;
     // A page that cannot be laid out is refused before a long replay.
     const std::optional<PageLayout> page = LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, result.why);
-    if (!page || (format == VectorFormat::Pdf && !FitsPdfPage(*page, result.why))) return result;
+    const PictureFileFormat& row = FileFormatOf(format);
+    if (!page || (row.fitsPage && !row.fitsPage(*page, result.why))) return result;
     // Straight into `out` afterwards: the points are held once, by the figures.
     const std::unique_ptr<FigureReplay> replay = ReplayFigure(recipeText, result.why, progress);
     if (!replay) return result;

@@ -5,6 +5,7 @@
 // print and measure through here.
 
 #include "core/figures/page_setup.h"
+#include "core/figures/picture_formats.h"
 #include "core/figures/plane_figures.h"
 #include "core/figures/plot_statistics.h"
 #include "core/recipe/session.h"
@@ -17,10 +18,6 @@
 
 namespace rollograph {
 
-// SVG and PDF carry every layer (the page setup's hidden ones hidden) and the recipe; HPGL and
-// G-code draw the page setup's layers, the trace alone by default, and carry no recipe.
-enum class VectorFormat { Svg, Pdf, Hpgl, Gcode };
-
 // How a picture came out. On failure nothing was written to the stream and `why` says what is
 // wrong. A picture written may still come with a `warning` for the user, as a PNG's does when
 // its recipe is left out.
@@ -32,8 +29,9 @@ struct ExportResult {
     explicit operator bool() const { return written; }
 };
 
-// Writes the figures standing on a plane (the twin's, whose observer saw everything) with
-// `recipe` as the picture's recipe. An empty `recipe` with a non-empty `recipeLeftOut` (why the
+// Writes the figures standing on a plane (the twin's, whose observer saw everything) in
+// `format` (its row in core/figures/picture_formats.h says which layers it draws and whether
+// it carries the recipe), with `recipe` as the picture's recipe. An empty `recipe` with a non-empty `recipeLeftOut` (why the
 // recipe could not be made) writes the picture without one and warns "the recipe is left out
 // (REASON)". A recipe XML cannot carry (a field text's noncharacter, written raw) is carried as
 // it reads, its words written again with their escapes; one that cannot be read is left out with

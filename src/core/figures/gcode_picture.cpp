@@ -1,5 +1,6 @@
 #include "core/figures/gcode_picture.h"
 
+#include "core/figures/picture_formats.h"
 #include "core/figures/picture_geometry.h"
 #include "core/figures/picture_text.h"
 #include "core/figures/plot_paths.h"
@@ -72,8 +73,8 @@ void WriteGcode(std::ostream& out, const PlaneFigures& figures, const PageSetup&
     for (const std::string& line : setup.gcode.header) sink << line << "\n";
     GcodePaths paths(sink, setup.gcode);
     paths.Lines(setup.gcode.penUp);
-    PlotPaths(figures, page, setup.layers.value_or(kTraceLayer), SimplifyingToleranceMm(setup.toleranceMm, kGcodeGridMm),
-              paths);
+    PlotPaths(figures, page, setup.layers.value_or(FileFormatOf(VectorFormat::Gcode).defaultLayers),
+              SimplifyingToleranceMm(setup.toleranceMm, kGcodeGridMm), paths);
     paths.Return();
     for (const std::string& line : setup.gcode.footer) sink << line << "\n";
     sink.Flush();

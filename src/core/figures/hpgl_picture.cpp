@@ -1,5 +1,6 @@
 #include "core/figures/hpgl_picture.h"
 
+#include "core/figures/picture_formats.h"
 #include "core/figures/picture_geometry.h"
 #include "core/figures/picture_text.h"
 #include "core/figures/plot_paths.h"
@@ -90,7 +91,7 @@ void WriteHpgl(std::ostream& out, const PlaneFigures& figures, const PageSetup& 
     PictureSink sink(out);
     sink << "IN;\n";
     HpglPaths paths(sink);
-    PlotPaths(figures, page, setup.layers.value_or(kTraceLayer),
+    PlotPaths(figures, page, setup.layers.value_or(FileFormatOf(VectorFormat::Hpgl).defaultLayers),
               SimplifyingToleranceMm(setup.toleranceMm, 1.0 / kPlotterUnitsPerMm), paths);
     sink << "PU;\nSP0;\n";
     sink.Flush();

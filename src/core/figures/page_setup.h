@@ -27,10 +27,10 @@ struct PageSetup {
     double marginMm = 0;                               // kept clear on every side
     double penMm = 0.3;                                // the trace's stroke width
     bool landscape = false;                            // the paper turned a quarter (not Paper::Figure)
-    // The layers shown or drawn; nothing for the format's own choice: every layer in SVG and
-    // PDF, the trace alone in HPGL and G-code.
+    // The layers shown or drawn; nothing for the format's own choice (its row's, in
+    // core/figures/picture_formats.h): every layer in SVG and PDF, the trace alone for plotters.
     std::optional<LayerSet> layers;
-    double toleranceMm = 0.05;   // HPGL and G-code: how far a simplified path may stray
+    double toleranceMm = 0.05;   // plotter formats: how far a simplified path may stray
     double speedMmPerS = 50;     // the statistics' plotting speed, unless timed by the profile
     GcodeProfile gcode;
     // The statistics time the plot at the G-code profile's feed rates and dwells, as its G-code

@@ -1,6 +1,6 @@
 #pragma once
 // The layers of a vector picture, bottom first: the plane's white background, then one per kind
-// of figure. A set of layers says which are shown (SVG, PDF) or drawn (HPGL, G-code).
+// of figure. A set of layers says which are shown (SVG, PDF) or drawn (the plotter formats).
 
 #include "core/mechanism/figure_format.h"
 

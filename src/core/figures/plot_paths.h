@@ -4,7 +4,7 @@
 // vector pictures (picture_geometry.h: placed on the bitmap's pixels, clipped to the plane's
 // box), with every curve made of straight moves: circles and their arcs as chords, lines as they
 // are, the trace's pieces simplified (simplify.h); each path strays from its stroke by at most
-// the tolerance, and points that fall together in a row are one. HPGL, G-code and the plot
+// the tolerance, and points that fall together in a row are one. The plotter formats and the plot
 // statistics all draw these. A path is handed on as it is made, a window of points at a time,
 // so that however long a run of the trace is, only a window of it is held.
 

@@ -1,6 +1,7 @@
 #include "core/figures/png_picture.h"
 
-#include "core/mechanism/figure_format.h"
+#include "core/figures/png_format.h"
+#include "core/recipe/recipe_format.h"
 
 #include <zlib.h>
 
@@ -14,7 +15,6 @@ namespace rollograph {
 
 namespace {
 
-constexpr std::string_view kSignature { "\x89PNG\r\n\x1A\n", 8 };
 constexpr int kBytesPerPixel = 3;
 // IDAT chunks are cut at this size; readers take any split.
 constexpr std::size_t kDataChunk = 1 << 16;
@@ -29,10 +29,8 @@ void WriteChunk(std::ostream& out, std::string_view type, std::string_view data)
     std::string head;
     PutBigEndian32(head, static_cast<uint32_t>(data.size()));
     head += type;
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), static_cast<uInt>(type.size()));
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
     std::string tail;
-    PutBigEndian32(tail, static_cast<uint32_t>(crc));
+    PutBigEndian32(tail, PngChunkCrc(type, data));
     out << head;
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
     out << tail;
@@ -155,7 +153,7 @@ void WritePng(std::ostream& out, const BgrRows& pixels, std::string_view recipe)
         rgb.resize(rowBytes);
     }
 
-    out.write(kSignature.data(), static_cast<std::streamsize>(kSignature.size()));
+    out.write(kPngSignature.data(), static_cast<std::streamsize>(kPngSignature.size()));
     WriteChunk(out, "IHDR", Header(pixels));
     if (!recipe.empty()) WriteChunk(out, "iTXt", RecipeText(recipe));
     const std::string_view packed = data.Packed();

@@ -1,8 +1,8 @@
 #include "core/figures/png_recipe.h"
 
-#include "core/figures/figure_file.h"
-#include "core/mechanism/figure_format.h"
+#include "core/figures/png_format.h"
 #include "core/numbers/utf8.h"
+#include "core/recipe/recipe.h"
 
 #include <zlib.h>
 
@@ -14,7 +14,6 @@ namespace rollograph {
 
 namespace {
 
-constexpr std::string_view kPngSignature { "\x89PNG\r\n\x1A\n", 8 };
 constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
 
 constexpr std::string_view kTruncated = "the PNG file is truncated";
@@ -145,9 +144,7 @@ std::optional<std::string> FindPngRecipe(std::string_view bytes, std::string& wh
         const std::string_view type = bytes.substr(at + 4, 4);
         const std::string_view data = bytes.substr(at + 8, length);
         if (!IsChunkType(type)) return Fail(why, "the PNG file is damaged (a chunk type is not valid)");
-        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-        if (crc != ReadBigEndian32(bytes, at + 8 + length))
+        if (PngChunkCrc(type, data) != ReadBigEndian32(bytes, at + 8 + length))
             return Fail(why, "the PNG file is damaged (a chunk checksum is wrong)");
         if (at == kPngSignature.size() && type != "IHDR")
             return Fail(why, "the PNG file is damaged (it does not start with a header chunk)");

@@ -3,6 +3,7 @@
 #include "core/figures/picture_geometry.h"
 #include "core/figures/picture_text.h"
 #include "core/figures/xml_text.h"
+#include "core/recipe/recipe_format.h"
 
 #include <cmath>
 #include <cstdio>

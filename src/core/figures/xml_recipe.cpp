@@ -1,7 +1,5 @@
 #include "core/figures/xml_recipe.h"
 
-#include "core/figures/figure_file.h"
-#include "core/mechanism/figure_format.h"
 #include "core/recipe/recipe.h"
 
 #include <expat.h>

@@ -31,12 +31,5 @@ inline constexpr std::array<FigureStyle, kFigureKindCount> kFigureStyles { {
 
 constexpr const FigureStyle& Style(FigureKind kind) { return kFigureStyles[static_cast<std::size_t>(kind)]; }
 
-// The PNG text chunk's keyword for the recipe.
-inline constexpr std::string_view kRecipeKeyword = "rollograph-recipe";
-// The XML element that holds the recipe in an SVG's metadata and a PDF's XMP packet: local name
-// kRecipeElement in the namespace kRecipeNamespace, written with the prefix kRecipePrefix.
-inline constexpr std::string_view kRecipeNamespace = "urn:rollograph:recipe";
-inline constexpr std::string_view kRecipeElement = "recipe";
-inline constexpr std::string_view kRecipePrefix = "rollograph";
 
 } // namespace rollograph

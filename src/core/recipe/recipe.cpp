@@ -10,7 +10,6 @@ namespace rollograph {
 
 namespace {
 
-constexpr std::string_view kRecipeFormat = "rollograph-recipe ";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(std::string_view line)
@@ -43,10 +42,10 @@ std::optional<Recipe> ReadRecipe(std::string_view text, std::string& why)
 
         if (number == 1) {
             if (line == kRecipeHeader) continue;
-            why = line.starts_with(kRecipeFormat)
-                      ? "line 1: recipe version '" + Quote(line.substr(kRecipeFormat.size())) +
-                            "' is not supported (this program reads version 1)"
-                      : "line 1: not a recipe: the first line must be 'rollograph-recipe 1'";
+            why = StartsAsRecipe(line) && line.size() > kRecipeKeyword.size() && line[kRecipeKeyword.size()] == ' '
+                      ? "line 1: recipe version '" + Quote(line.substr(kRecipeKeyword.size() + 1)) +
+                            "' is not supported (this program reads version " + std::to_string(kRecipeVersion) + ")"
+                      : "line 1: not a recipe: the first line must be '" + std::string(kRecipeHeader) + "'";
             return std::nullopt;
         }
         const std::size_t first = line.find_first_not_of(" \t");

@@ -4,6 +4,7 @@
 // starting with '#' are skipped; a line may end in "\r\n".
 
 #include "core/recipe/command.h"
+#include "core/recipe/recipe_format.h"
 
 #include <cstddef>
 #include <optional>
@@ -14,9 +15,10 @@
 
 namespace rollograph {
 
-inline constexpr std::string_view kRecipeHeader = "rollograph-recipe 1";
 inline constexpr std::size_t kMaxRecipeTextBytes = 1u << 20;
 inline constexpr std::size_t kMaxRecipeWords = 100000;
+// Said of a recipe text longer than kMaxRecipeTextBytes, whatever holds it.
+inline constexpr std::string_view kRecipeTooLong = "the recipe is too long";
 
 struct Recipe {
     std::vector<Command> commands;

@@ -1,6 +1,6 @@
 // Messages about a limit name the limit's constant, through SizeText, so that a changed
 // constant changes what its message says.
-#include "core/figures/figure_file.h"
+#include "core/animation/figure_file.h"
 #include "core/numbers/size_text.h"
 #include "core/recipe/command.h"
 #include "core/recipe/recipe.h"

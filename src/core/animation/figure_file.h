@@ -17,9 +17,6 @@ namespace rollograph {
 // kMaxRecipeTextBytes long (core/recipe/recipe.h).
 inline constexpr std::size_t kMaxFigureFileBytes = 64u << 20;
 
-// Said of a recipe text longer than kMaxRecipeTextBytes, whatever holds it.
-inline constexpr std::string_view kRecipeTooLong = "the recipe is too long";
-
 // Finds the recipe text in the bytes of a figure file: a PNG (png_recipe.h), an SVG or a PDF
 // (xml_recipe.h), a saved animation, GIF, WebM or MP4 (animation_recipe.h), or a plain recipe
 // text (starting "rollograph-recipe "). Returns the text,

@@ -1,10 +1,10 @@
 // Walking GIF blocks, MP4 boxes and Matroska elements for the comment that holds the recipe.
 
-#include "core/figures/animation_recipe.h"
+#include "core/animation/animation_recipe.h"
 
-#include "core/mechanism/figure_format.h"
 #include "core/numbers/utf8.h"
 #include "core/recipe/recipe.h"
+#include "core/recipe/recipe_format.h"
 
 #include <cstdint>
 
@@ -19,16 +19,9 @@ struct Recipes {
     std::string text;
 };
 
-bool IsRecipe(std::string_view comment)
-{
-    if (!comment.starts_with(kRecipeKeyword)) return false;
-    const std::string_view next = comment.substr(kRecipeKeyword.size());
-    return next.empty() || next[0] == ' ' || next[0] == '\t' || next[0] == '\r' || next[0] == '\n';
-}
-
 void Consider(Recipes& recipes, std::string_view comment)
 {
-    if (!IsRecipe(comment)) return;
+    if (!StartsAsRecipe(comment)) return;
     if (recipes.count++ == 0) recipes.text = comment.substr(0, kMaxRecipeTextBytes + 1);
 }
 
@@ -281,7 +274,7 @@ void WalkWebm(std::string_view bytes, Recipes& recipes)
                         } else if (simple.id == kTagString) {
                             ++strings;
                             value = simple.content;
-                            recipeAmong = recipeAmong || IsRecipe(simple.content);
+                            recipeAmong = recipeAmong || StartsAsRecipe(simple.content);
                         }
                     });
                     if (!comment || strings == 0) return;

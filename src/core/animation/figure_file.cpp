@@ -1,11 +1,12 @@
-#include "core/figures/figure_file.h"
+#include "core/animation/figure_file.h"
 
-#include "core/figures/animation_recipe.h"
+#include "core/animation/animation_recipe.h"
+#include "core/figures/png_format.h"
 #include "core/figures/png_recipe.h"
 #include "core/figures/xml_recipe.h"
-#include "core/mechanism/figure_format.h"
 #include "core/numbers/size_text.h"
 #include "core/numbers/utf8.h"
+#include "core/recipe/recipe_format.h"
 
 namespace rollograph {
 
@@ -19,15 +20,6 @@ std::optional<std::string> Fail(std::string& why, std::string_view message)
     return std::nullopt;
 }
 
-bool IsPlainRecipe(std::string_view text)
-{
-    if (!text.starts_with(kRecipeKeyword)) return false;
-    // The word alone on its line is still a recipe, one the recipe reader refuses with a
-    // better message than "not a figure file".
-    const std::string_view next = text.substr(kRecipeKeyword.size());
-    return next.empty() || next[0] == ' ' || next[0] == '\t' || next[0] == '\r' || next[0] == '\n';
-}
-
 // XML starts with its declaration or its first markup, white space allowed before markup.
 bool IsXml(std::string_view text)
 {
@@ -37,11 +29,11 @@ bool IsXml(std::string_view text)
 
 std::optional<std::string> FindText(std::string_view bytes, std::string& why)
 {
-    if (bytes.starts_with("\x89PNG")) return FindPngRecipe(bytes, why);
+    if (bytes.starts_with(kPngSignature.substr(0, 4))) return FindPngRecipe(bytes, why);
     if (bytes.starts_with("%PDF-")) return FindPdfRecipe(bytes, why);
     if (SniffAnimation(bytes)) return FindAnimationRecipeText(bytes, why);
     const std::string_view text = bytes.starts_with(kUtf8Bom) ? bytes.substr(kUtf8Bom.size()) : bytes;
-    if (IsPlainRecipe(text)) {
+    if (StartsAsRecipe(text)) {
         if (text.size() > kMaxRecipeTextBytes) return Fail(why, kRecipeTooLong);
         return std::string(text);
     }

@@ -2,7 +2,7 @@
 // unless a case breaks them on purpose), SVG and PDF-like texts, plain recipes, and the hostile
 // variants of each: truncation, lying lengths, zlib bombs, broken references, near-miss names.
 
-#include "core/figures/figure_file.h"
+#include "core/animation/figure_file.h"
 
 #include "support/crafted_figures.h"
 

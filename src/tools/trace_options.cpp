@@ -1,0 +1,115 @@
+#include "tools/trace_options.h"
+
+#include "core/animation/animation_formats.h"
+#include "core/figures/picture_formats.h"
+#include "tools/help_columns.h"
+
+#include <algorithm>
+
+namespace rollograph::trace {
+
+namespace {
+
+constexpr FlagOption kFlagOptions[] = {
+    { "--quiet", [](CommandLine& cl) { cl.quiet = true; } },
+    { "--closing", [](CommandLine& cl) { cl.closing = true; } },
+    { "--landscape", [](CommandLine& cl) { cl.plot.page.landscape = true; } },
+    { "--stats", [](CommandLine& cl) { cl.plot.stats = true; } },
+};
+
+// The options that serve only some outputs: given without any of them, they would do nothing,
+// which the user is told of rather than left to find out.
+struct ServesOnly {
+    std::vector<std::string_view> options, outputs;
+};
+const std::vector<ServesOnly>& ServesOnlyRules()
+{
+    static const std::vector<ServesOnly> rules = [] {
+        std::vector<std::string_view> animations, scaled, vectors, plotted, profiled;
+        for (const AnimationFileFormat& format : AnimationFileFormats()) {
+            animations.push_back(format.option);
+            if (format.scaled) scaled.push_back(format.option);
+        }
+        for (const PictureFileFormat& format : PictureFileFormats()) {
+            if (format.vector) vectors.push_back(format.option);
+            if (format.plotted) plotted.push_back(format.option);
+            if (format.usesGcodeProfile) profiled.push_back(format.option);
+        }
+        const auto withStats = [](std::vector<std::string_view> outputs) {
+            outputs.push_back("--stats");
+            return outputs;
+        };
+        return std::vector<ServesOnly> {
+            { { "--fps", "--duration" }, animations },
+            { { "--scale" }, scaled },
+            { { "--page", "--size", "--margin", "--pen", "--landscape" }, withStats(vectors) },
+            { { "--layers" }, vectors },
+            { { "--tolerance" }, withStats(plotted) },
+            { { "--speed" }, { "--stats" } },
+            { { "--gcode-profile" }, withStats(profiled) },
+        };
+    }();
+    return rules;
+}
+
+} // namespace
+
+const std::vector<FileOption>& FileOptions()
+{
+    static const std::vector<FileOption> options = [] {
+        std::vector<FileOption> all;
+        for (const PictureFileFormat& format : PictureFileFormats()) {
+            if (format.vector)
+                all.push_back({ .name = format.option, .streams = true, .figure = format.vector });
+            else
+                all.push_back({ .name = format.option, .target = &CommandLine::png, .streams = true });
+        }
+        all.push_back({ .name = "--gcode-profile", .target = &CommandLine::gcodeProfile, .input = true });
+        all.push_back({ .name = "--recipe", .target = &CommandLine::recipe, .streams = true });
+        all.push_back({ .name = "--from", .target = &CommandLine::from, .streams = true, .input = true });
+        // The animation writers go back in the file they write: a file on disk, never a stream.
+        for (const AnimationFileFormat& format : AnimationFileFormats())
+            all.push_back({ .name = format.option, .animation = format.format });
+        return all;
+    }();
+    return options;
+}
+
+std::span<const FlagOption> FlagOptions() { return kFlagOptions; }
+
+// Refuses an option given (`given`, and the flags set in `cl`) that would do nothing: one that
+// serves none of the outputs asked for, or --landscape on the figure's own page.
+bool RefuseWhatDoesNotApply(const CommandLine& cl, const std::vector<std::string_view>& given, std::string& why)
+{
+    // The figure's page is its own box: there is no paper to turn.
+    if (cl.plot.page.landscape && cl.plot.page.paper == Paper::Figure) {
+        const bool pageGiven = std::find(given.begin(), given.end(), "--page") != given.end();
+        why = std::string("--landscape does not apply ") + (pageGiven ? "to --page figure" : "without --page") +
+              ": the page is then the figure's box; give --page a paper to turn";
+        return false;
+    }
+    std::vector<std::string_view> options = given, outputs;
+    if (cl.plot.page.landscape) options.push_back("--landscape");
+    for (const FileOption& o : FileOptions()) {
+        const bool present = o.animation ? std::any_of(cl.animation.files.begin(), cl.animation.files.end(),
+                                                       [&](const auto& f) { return f.first == *o.animation; })
+                             : o.figure  ? cl.figures.contains(*o.figure)
+                                         : !o.input && (cl.*(o.target)).has_value();
+        if (present) outputs.push_back(o.name);
+    }
+    if (cl.plot.stats) outputs.push_back("--stats");
+    const auto among = [](const std::vector<std::string_view>& names, std::string_view name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (const ServesOnly& rule : ServesOnlyRules()) {
+        if (std::any_of(rule.outputs.begin(), rule.outputs.end(), [&](auto o) { return among(outputs, o); })) continue;
+        for (const std::string_view option : rule.options) {
+            if (!among(options, option)) continue;
+            why = std::string(option) + " does not apply without " + EitherOf(rule.outputs);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace rollograph::trace
