@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_FALSE(FindRecipeText(std::string(kMaxFigureFileBytes + 1, ' '), why));
                         return why;
                     } }),
-    [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LimitCase>& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace rollograph

@@ -157,9 +157,11 @@ TEST_P(SaveNameTest, TheFileWrittenIsTheOneShownAndAskedAbout)
         EXPECT_TRUE(ReadFile(written).startsWith(c.signature)) << ReadFile(written).left(16).toStdString();
     }
     // The look-alikes are untouched.
-    for (const char* old : { "photo.jpg", "photo.jpg.png", "movie.jpg", "movie.jpg.gif", "second.jpg" })
-        if (QString::fromLatin1(old) != QString::fromLatin1(c.written) || !c.yes)
+    for (const char* old : { "photo.jpg", "photo.jpg.png", "movie.jpg", "movie.jpg.gif", "second.jpg" }) {
+        if (QString::fromLatin1(old) != QString::fromLatin1(c.written) || !c.yes) {
             EXPECT_EQ(ReadFile(InFolder(QString::fromLatin1(old))), kOld) << old;
+        }
+    }
 }
 
 const char kPng[] = "PNG image (*.png)";

@@ -1143,7 +1143,7 @@ TEST_P(CanvasCover, HoldsEveryChangedPixelInBothModes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Canvas, CanvasCover, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Ellipses" : "Lines"; });
+                         [](const testing::TestParamInfo<bool>& test) { return test.param ? "Ellipses" : "Lines"; });
 
 // The figures of an animation frame on the 500 x 500 plane: a not-xor wheel's rim and a
 // spoke across it are covered by far less than their boxes, erased and drawn a pixel away.
@@ -1231,7 +1231,7 @@ INSTANTIATE_TEST_SUITE_P(
         AddCase { "FullMergesTheCheapestPair", 2, { { 0, 0, 4, 4 }, { 100, 0, 104, 4 }, { 6, 0, 10, 4 } },
                   { { 0, 0, 10, 4 }, { 100, 0, 104, 4 } } },
         AddCase { "OneHoldsTheBounds", 1, { { 0, 0, 4, 4 }, { 100, 50, 104, 54 } }, { { 0, 0, 104, 54 } } }),
-    [](const testing::TestParamInfo<AddCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AddCase>& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace rollograph
