@@ -6,6 +6,7 @@
 #include "core/figures/plain_number.h"
 #include "core/figures/plot_statistics.h"
 #include "core/figures/picture_text.h"
+#include "core/recipe/frame_budget.h"
 #include "core/recipe/quote.h"
 #include "core/sheet/item_figure.h"
 #include "core/sheet/pen_plan.h"
@@ -137,12 +138,15 @@ private:
             if (!figure) {
                 std::string why;
                 figure = ReplayItem(item.recipe, why, budget - used);
-                const std::string at = Named(*cl_.sheet) + ", item " + std::to_string(i + 1) + " '" + Quote(item.name) + "': ";
-                if (!figure && used + 1 > budget - used) {
-                    return Fail(kOverBudget, at + why + ", the budget that --max-frames and the sheet's 50000000 "
-                                                 "frames set: the run was stopped and no file was written");
+                if (!figure) {
+                    const std::string at =
+                        Named(*cl_.sheet) + ", item " + std::to_string(i + 1) + " '" + Quote(item.name) + "': ";
+                    if (why != FrameBudgetPassed(budget - used).what()) return Fail(kRefused, at + why);
+                    return Fail(kOverBudget, at + "the items would draw more than " + std::to_string(budget) +
+                                                 " animation frames in all, the budget that --max-frames sets (at "
+                                                 "most " + std::to_string(kMaxSheetFrames) + " for a sheet): the "
+                                                 "run was stopped and no file was written");
                 }
-                if (!figure) return Fail(kRefused, at + why);
                 used += figure->frames;
             }
             figures_[i] = figure;
