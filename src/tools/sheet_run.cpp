@@ -12,6 +12,7 @@
 #include "core/sheet/pen_plan.h"
 #include "core/sheet/sheet_file.h"
 #include "core/sheet/sheet_formats.h"
+#include "tools/trace_options.h"
 #include "tools/trace_outputs.h"
 
 #include <algorithm>
@@ -101,8 +102,8 @@ private:
     {
         const std::vector<Pen> pens = SheetPens(sheet_);
         for (const SheetFileFormat& format : SheetFileFormats()) {
-            const auto file = cl_.figures.find(*format.vector);
-            if (file == cl_.figures.end()) continue;
+            const std::string* file = SheetOutputFile(cl_, format);
+            if (!file) continue;
             const PictureFileFormat& picture = format.Picture();
             const auto add = [&](std::string name, int pen) {
                 Target target;
@@ -115,11 +116,11 @@ private:
                 targets_.push_back(std::move(target));
             };
             if (!format.perPen) {
-                add(file->second, 1);
+                add(*file, 1);
                 continue;
             }
             for (std::size_t n = 1; n <= pens.size(); ++n)
-                add(PerPenFileName(file->second, format, static_cast<int>(n), pens[n - 1]), static_cast<int>(n));
+                add(PerPenFileName(*file, format, static_cast<int>(n), pens[n - 1]), static_cast<int>(n));
         }
         bases_.assign(targets_.begin(), targets_.end());
     }
