@@ -6,6 +6,8 @@
 #include "core/sheet/sheet_formats.h"
 #include "tools/help_columns.h"
 
+#include <cmath>
+
 namespace rollograph::trace {
 
 namespace {
@@ -51,6 +53,13 @@ constexpr ValueOption kValueOptions[] = {
       [](std::string_view v, SheetOptions& o) { return ReadNumber(v, o.item.rotationDeg); } },
     { "--width", "the figure's width on the page in millimetres, 1 to 5000",
       [](std::string_view v, SheetOptions& o) { return ReadLength(v, o.item.widthMm); } },
+    { "--dpi", "a density from 72 to 1200 dots per inch",
+      [](std::string_view v, SheetOptions& o) {
+          const std::optional<double> dpi = ReadPlainNumber(v);
+          if (!dpi || *dpi != std::floor(*dpi) || *dpi < kMinSheetDpi || *dpi > kMaxSheetDpi) return false;
+          o.dpi = static_cast<int>(*dpi);
+          return true;
+      } },
 };
 
 // The item with the value alone, checked as a sheet checks its items, so that a value out of
@@ -142,6 +151,14 @@ std::string SheetOptionsHelp()
     }
     help += Paragraph("With --sheet, " + EitherOf(plotted, " and ") + " plot pen by pen: " +
                       std::string(kPlotColourNote) + ".");
+    help += OptionHelp("--dpi N", "with --sheet, the density of " +
+                                      [] {
+                                          std::vector<std::string_view> options;
+                                          for (const SheetFileFormat& format : SheetFileFormats())
+                                              if (format.usesDpi) options.push_back(format.Picture().option);
+                                          return EitherOf(options);
+                                      }() +
+                                      "'s picture, dots per inch, 72 to 1200; default 96");
     help += OptionHelp("--stats", "with --sheet, print per pen and in all: ink length, pen-up travel (from the "
                                   "page's top-left corner and back), pen-downs and plotting time at --speed; then "
                                   "the pen-up travel in the items' own order, and what ordering the strokes saves");

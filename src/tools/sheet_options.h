@@ -1,10 +1,12 @@
 #pragma once
 // The twin's options for sheets (core/sheet/sheet.h): --sheet FILE writes a sheet's outputs
-// from the table of sheet formats (core/sheet/sheet_formats.h), --add-to-sheet FILE appends the
-// figure of the words, drawn with --pen-colour and --pen-width, placed with --place, --rotate
-// and --width. The command line (trace_words.h) finds the option and its value.
+// from the table of sheet formats (core/sheet/sheet_formats.h), the picture at --dpi;
+// --add-to-sheet FILE appends the figure of the words, drawn with --pen-colour and --pen-width,
+// placed with --place, --rotate and --width. The command line (trace_words.h) finds the option
+// and its value.
 
 #include "core/sheet/sheet.h"
+#include "core/sheet/sheet_formats.h"
 
 #include <optional>
 #include <string>
@@ -13,10 +15,12 @@
 
 namespace rollograph::trace {
 
-// The item --add-to-sheet adds (the files of --sheet and --add-to-sheet are the command line's).
+// The values of the sheet options (the files of --sheet and --add-to-sheet are the command
+// line's).
 struct SheetOptions {
-    SheetItem item;       // the figure's pen and place; no name or recipe yet
+    SheetItem item;       // the figure --add-to-sheet adds: its pen and place, no name or recipe yet
     bool placed = false;  // --place given, else the page's centre
+    int dpi = kDefaultSheetDpi;  // the density of --sheet's picture
 };
 
 // The names of the options that take a value (--pen-colour, ...), for the command line's rules.

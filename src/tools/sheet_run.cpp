@@ -66,6 +66,7 @@ public:
         if (!sheet) return Fail(kRefused, why);
         sheet_ = std::move(*sheet);
         options_.toleranceMm = cl_.plot.page.toleranceMm;
+        options_.dpi = cl_.sheetItem.dpi;
         if (cl_.gcodeProfile) {
             const std::optional<GcodeProfile> profile = io::ReadGcodeProfileFile(*cl_.gcodeProfile, why);
             if (!profile) return Fail(kRefused, "cannot use the G-code profile " + Named(*cl_.gcodeProfile) + ": " + why);

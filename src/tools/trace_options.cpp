@@ -18,6 +18,14 @@ constexpr FlagOption kFlagOptions[] = {
     { "--stats", [](CommandLine& cl) { cl.plot.stats = true; } },
 };
 
+// The options of the item --add-to-sheet adds: the sheet options but --dpi.
+std::vector<std::string_view> ItemOptions()
+{
+    std::vector<std::string_view> options = SheetValueOptions();
+    options.erase(std::remove(options.begin(), options.end(), "--dpi"), options.end());
+    return options;
+}
+
 // The options that serve only some outputs: given without any of them, they would do nothing,
 // which the user is told of rather than left to find out.
 struct ServesOnly {
@@ -48,7 +56,13 @@ const std::vector<ServesOnly>& ServesOnlyRules()
             { { "--tolerance" }, withStats(plotted) },
             { { "--speed" }, { "--stats" } },
             { { "--gcode-profile" }, withStats(profiled) },
-            { SheetValueOptions(), { "--add-to-sheet" } },
+            { ItemOptions(), { "--add-to-sheet" } },
+            { { "--dpi" }, [] {
+                 std::vector<std::string_view> dense;
+                 for (const SheetFileFormat& format : SheetFileFormats())
+                     if (format.usesDpi) dense.push_back(format.Picture().option);
+                 return dense;
+             }() },
         };
     }();
     return rules;
@@ -135,6 +149,10 @@ std::span<const FlagOption> FlagOptions() { return kFlagOptions; }
 bool RefuseWhatDoesNotApply(const CommandLine& cl, const std::vector<std::string_view>& given, std::string& why)
 {
     if (cl.sheet && !RefuseWhatDoesNotGoWithSheet(cl, given, why)) return false;
+    if (!cl.sheet && std::find(given.begin(), given.end(), "--dpi") != given.end()) {
+        why = "--dpi does not apply without --sheet: a figure's PNG keeps the plane's pixels";
+        return false;
+    }
     // The figure's page is its own box: there is no paper to turn.
     if (cl.plot.page.landscape && cl.plot.page.paper == Paper::Figure) {
         const bool pageGiven = std::find(given.begin(), given.end(), "--page") != given.end();

@@ -14,6 +14,8 @@
 #include "support/temp_folder.h"
 
 #include <QByteArray>
+#include <QImage>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <gtest/gtest.h>
 
@@ -243,6 +245,77 @@ TEST_F(SheetRun, StatisticsAreThoseOfTheSheetsPlans)
     EXPECT_GE(stats.documentTravelMm, stats.total.travelMm);
 }
 
+// Inked: some channel well below white.
+std::vector<bool> Inked(const QImage& image)
+{
+    std::vector<bool> inked;
+    inked.reserve(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            inked.push_back(std::min({ qRed(p), qGreen(p), qBlue(p) }) < 160);
+        }
+    }
+    return inked;
+}
+
+// The SVG as Qt's renderer draws it and the PNG as the sheet's own raster draws it, both at
+// 10 pixels a millimetre, ink the same pixels: the two writers put the same strokes in the same
+// places, with the same widths.
+TEST(SheetRunning, TheSvgAndThePngInkTheSamePixels)
+{
+    TempFolder folder;
+    Sheet sheet;
+    sheet.page.paper = Paper::Custom;
+    sheet.page.paperWidthMm = 120;
+    sheet.page.paperHeightMm = 90;
+    const struct {
+        const char* recipe;
+        Colour colour;
+        double width, x, y, rotation, size;
+    } items[] = {
+        { "rollograph-recipe 1\nSetting\nStart\n", Colour { 0xd6, 0x27, 0x28 }, 0.3, 35, 45, 0, 60 },
+        { "rollograph-recipe 1\nEditR2=2\nSetting\nStart\n", Colour { 0x1f, 0x5f, 0xbf }, 0.5, 85, 40, 30, 55 },
+        { "rollograph-recipe 1\nEditP=1\nSetting\nStart\n", Colour { }, 0.8, 60, 60, -75, 70 },
+    };
+    for (const auto& i : items) {
+        SheetItem item;
+        item.recipe = i.recipe;
+        item.pen.colours = { i.colour };
+        item.pen.widthMm = i.width;
+        item.xMm = i.x;
+        item.yMm = i.y;
+        item.rotationDeg = i.rotation;
+        item.widthMm = i.size;
+        sheet.items.push_back(item);
+    }
+    const std::string file = folder.File("three.rgsheet", WriteSheet(sheet));
+    const Ran run = Trace({ "--sheet", file, "--svg", folder.File("three.svg"), "--png", folder.File("three.png"),
+                            "--dpi", "254", "--pdf", folder.File("three.pdf") });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ReadWholeFile(folder.File("three.pdf")).starts_with("%PDF-"));
+
+    const QImage png(QString::fromStdString(folder.File("three.png")));
+    ASSERT_EQ(png.size(), QSize(1200, 900));
+    QImage svg(png.size(), QImage::Format_RGB32);
+    svg.fill(Qt::white);
+    QSvgRenderer renderer(QString::fromStdString(folder.File("three.svg")));
+    ASSERT_TRUE(renderer.isValid());
+    QPainter painter(&svg);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter);
+    painter.end();
+
+    const std::vector<bool> a = Inked(png), b = Inked(svg);
+    std::size_t both = 0, either = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        both += a[i] && b[i];
+        either += a[i] || b[i];
+    }
+    ASSERT_GT(either, 10'000u);
+    EXPECT_GE(static_cast<double>(both) / static_cast<double>(either), 0.97) << both << " of " << either;
+}
+
 // A sheet file as the program writes it, with one item of `recipe`.
 std::string OneItemSheet(const std::string& recipe)
 {
@@ -345,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase { "Landscape", { "--sheet", "s.rgsheet", "--svg", "a.svg", "--landscape" },
                      "--landscape does not go with --sheet" },
         OptionCase { "AnAnimation", { "--sheet", "s.rgsheet", "--gif", "a.gif" }, "--gif does not go with --sheet" },
-        OptionCase { "Nothing", { "--sheet", "s.rgsheet" }, "--sheet writes nothing without --svg" },
+        OptionCase { "Nothing", { "--sheet", "s.rgsheet" }, "--sheet writes nothing without --png, --svg" },
         OptionCase { "PerPenToStandardOutput", { "--sheet", "s.rgsheet", "--thr", "-" },
                      "--thr with --sheet writes a file per pen" },
         OptionCase { "ColourWithoutSheet", { "--pen-colour", "red", "--svg", "a.svg", "Setting" },
@@ -359,6 +432,14 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase { "PlaceWithoutY", { "--add-to-sheet", "s.rgsheet", "--place", "10" }, "--place takes" },
         OptionCase { "TurnedTooFar", { "--add-to-sheet", "s.rgsheet", "--rotate", "400" }, "-360 to 360 degrees" },
         OptionCase { "TooNarrow", { "--add-to-sheet", "s.rgsheet", "--width", "0.5" }, "1 to 5000 mm" },
+        OptionCase { "DpiWithoutSheet", { "--dpi", "300", "--png", "a.png", "Setting" },
+                     "--dpi does not apply without --sheet" },
+        OptionCase { "DpiWithoutPicture", { "--sheet", "s.rgsheet", "--svg", "a.svg", "--dpi", "300" },
+                     "--dpi does not apply without --png" },
+        OptionCase { "DpiTooFine", { "--sheet", "s.rgsheet", "--png", "a.png", "--dpi", "1201" },
+                     "--dpi takes a density from 72 to 1200" },
+        OptionCase { "DpiFractional", { "--sheet", "s.rgsheet", "--png", "a.png", "--dpi", "96.5" },
+                     "--dpi takes a density" },
         OptionCase { "BothSheets", { "--sheet", "s.rgsheet", "--add-to-sheet", "t.rgsheet", "--svg", "a.svg" },
                      "--add-to-sheet does not go with --sheet" }),
     [](const auto& test) { return std::string(test.param.name); });

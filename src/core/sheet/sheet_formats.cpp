@@ -2,7 +2,9 @@
 
 #include "core/sheet/sheet_formats.h"
 
+#include "core/sheet/sheet_pdf.h"
 #include "core/sheet/sheet_plotter.h"
+#include "core/sheet/sheet_png.h"
 #include "core/sheet/sheet_svg.h"
 
 #include <algorithm>
@@ -13,7 +15,25 @@ namespace rollograph {
 
 namespace {
 
+// The raster writers leave out an item without a figure; the table holds every writer to one
+// contract.
+void CheckFigures(const Sheet& sheet, SheetFigures figures)
+{
+    if (figures.size() != sheet.items.size())
+        throw std::invalid_argument("the sheet's figures do not match its items");
+}
+
 const SheetFileFormat kFormats[] = {
+    { .vector = std::nullopt,
+      .write = [](std::ostream& out, const Sheet& sheet, SheetFigures figures,
+                  const SheetOutputOptions& options) {
+          CheckFigures(sheet, figures);
+          WriteSheetPng(out, sheet, figures, options.dpi);
+      },
+      .usesDpi = true,
+      .help = "with --sheet, write the sheet as a picture of its page at --dpi, anti-aliased, each item laid "
+              "once with its pen's opacity, gradients along the trace, with the density and the sheet file "
+              "in the picture" },
     { .vector = VectorFormat::Svg,
       .write = [](std::ostream& out, const Sheet& sheet, SheetFigures figures,
                   const SheetOutputOptions&) { WriteSheetSvg(out, sheet, figures); },
@@ -21,6 +41,14 @@ const SheetFileFormat kFormats[] = {
               "pen in the order of first use, named for AxiDraw and vpype (\"1 black 0.3 mm\", then \"!2 red "
               "0.5 mm\": the '!' pauses for the pen change), each item a group with its place, turn and size, "
               "and the sheet file in the picture's metadata" },
+    { .vector = VectorFormat::Pdf,
+      .write = [](std::ostream& out, const Sheet& sheet, SheetFigures figures,
+                  const SheetOutputOptions&) {
+          CheckFigures(sheet, figures);
+          WriteSheetPdf(out, sheet, figures);
+      },
+      .help = "with --sheet, write the sheet as a one-page PDF document at its page's size, a layer (an "
+              "optional content group) per pen named as the SVG's, each item with its place, turn and size" },
     { .vector = VectorFormat::Hpgl,
       .write = WriteSheetHpgl,
       .plots = true,

@@ -8,6 +8,7 @@
 #include "core/figures/picture_formats.h"
 #include "core/sheet/pen_plan.h"
 #include "core/sheet/sheet.h"
+#include "core/sheet/sheet_raster.h"
 
 #include <optional>
 #include <ostream>
@@ -18,8 +19,9 @@
 
 namespace rollograph {
 
-// The densities a sheet's raster picture is written at, dots per inch.
-inline constexpr int kMinSheetDpi = 72, kMaxSheetDpi = 1200, kDefaultSheetDpi = 96;
+// The density a sheet's raster picture is written at unless asked for another (from
+// kMinSheetDpi to kMaxSheetDpi, core/sheet/sheet_raster.h), dots per inch.
+inline constexpr int kDefaultSheetDpi = 96;
 
 // How a sheet is written; each format takes what it needs.
 struct SheetOutputOptions {
@@ -54,7 +56,7 @@ struct SheetFileFormat {
     const PictureFileFormat& Picture() const;
 };
 
-// In the figure formats' order.
+// In the figure formats' order: PNG, SVG, PDF, HP-GL, G-code, Theta-Rho.
 std::span<const SheetFileFormat> SheetFileFormats();
 // The row of the figure format `format` (none: PNG); null when sheets are not written in it.
 const SheetFileFormat* SheetFileFormatOf(std::optional<VectorFormat> format);
