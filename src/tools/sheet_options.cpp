@@ -139,8 +139,10 @@ std::string SheetOptionsHelp()
         "Sheet options (a sheet: several figures, each drawn with a pen of its own, placed on one page; the "
         "file format is in README.md):");
     help += OptionHelp("--sheet FILE",
-                       "read the sheet in FILE (a regular file of at most 24 MiB), replay every visible item's "
-                       "recipe (within the frame budget, and at most 50000000 frames in all) and write it as " +
+                       "read the sheet in FILE (a regular file: a sheet file of at most 24 MiB, or a PNG picture "
+                       "of a sheet written by the program or rollograph-trace, at most 256 MiB), replay every "
+                       "visible item's recipe (within the frame budget, and at most 50000000 frames in all) "
+                       "and write it as " +
                            EitherOf(outputs, " and ") +
                            " ask, or print --stats; no words, --from, --recipe, animations, page options or --closing go "
                            "with it; --tolerance, --speed and --gcode-profile apply as to a figure");

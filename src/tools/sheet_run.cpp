@@ -12,6 +12,7 @@
 #include "core/sheet/pen_plan.h"
 #include "core/sheet/sheet_file.h"
 #include "core/sheet/sheet_formats.h"
+#include "core/sheet/sheet_picture_file.h"
 #include "tools/trace_options.h"
 #include "tools/trace_outputs.h"
 
@@ -34,10 +35,14 @@ constexpr int kNotWritten = 1;
 constexpr int kRefused = 2;
 constexpr int kOverBudget = 3;
 
-std::optional<Sheet> ReadSheetFile(const std::string& path, std::string& why)
+// The sheet in the file at `path`: a sheet file's text, or, where `pictures`, a PNG picture of
+// a sheet as well.
+std::optional<Sheet> ReadSheetFile(const std::string& path, bool pictures, std::string& why)
 {
-    std::optional<std::string> bytes = io::ReadRegularFile(path, kMaxSheetFileBytes, why);
-    std::optional<Sheet> sheet = bytes ? ReadSheet(*bytes, why) : std::nullopt;
+    const std::optional<std::string> bytes =
+        io::ReadRegularFile(path, pictures ? kMaxSheetPictureBytes : kMaxSheetFileBytes, why);
+    std::optional<Sheet> sheet;
+    if (bytes) sheet = pictures ? ReadSheetBytes(*bytes, why) : ReadSheet(*bytes, why);
     if (!sheet) why = "cannot read the sheet " + Named(path) + ": " + why;
     return sheet;
 }
@@ -62,14 +67,15 @@ public:
     int Run()
     {
         std::string why;
-        std::optional<Sheet> sheet = ReadSheetFile(*cl_.sheet, why);
+        std::optional<Sheet> sheet = ReadSheetFile(*cl_.sheet, true, why);
         if (!sheet) return Fail(kRefused, why);
         sheet_ = std::move(*sheet);
         options_.toleranceMm = cl_.plot.page.toleranceMm;
         options_.dpi = cl_.sheetItem.dpi;
         if (cl_.gcodeProfile) {
             const std::optional<GcodeProfile> profile = io::ReadGcodeProfileFile(*cl_.gcodeProfile, why);
-            if (!profile) return Fail(kRefused, "cannot use the G-code profile " + Named(*cl_.gcodeProfile) + ": " + why);
+            if (!profile)
+                return Fail(kRefused, "cannot use the G-code profile " + Named(*cl_.gcodeProfile) + ": " + why);
             options_.gcode = *profile;
         }
         MakeTargets();
@@ -214,7 +220,8 @@ std::optional<Sheet> SheetToAddTo(const std::string& path, std::string& why)
 {
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return Sheet { };
-    return ReadSheetFile(path, why);
+    // The sheet is written back as a sheet file: a picture of one would be overwritten.
+    return ReadSheetFile(path, false, why);
 }
 
 bool WriteSheetWithFigure(const io::Destination& to, Sheet sheet, const std::string& recipe, const SheetOptions& item,

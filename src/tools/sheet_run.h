@@ -12,15 +12,16 @@
 
 namespace rollograph::trace {
 
-// Runs a command line with --sheet: reads the sheet (a regular file of at most
-// kMaxSheetFileBytes), replays each visible item's recipe once for every item holding it,
-// within the frame budget (--max-frames, and kMaxSheetFrames in all), writes every output all or
-// none, a per-pen output as a file per pen (PerPenFileName), and prints --stats. Returns
-// RunTrace's exit status.
+// Runs a command line with --sheet: reads the sheet (a regular file: a sheet file, or a PNG
+// picture of a sheet, core/sheet/sheet_picture_file.h, under their caps), replays each visible
+// item's recipe once for every item holding it, within the frame budget (--max-frames, and
+// kMaxSheetFrames in all), writes every output all or none, a per-pen output as a file per pen
+// (PerPenFileName), and prints --stats. Returns RunTrace's exit status.
 int RunSheet(const CommandLine& cl, const TraceStreams& streams);
 
-// The sheet --add-to-sheet adds to: the one in the file at `path`, read as --sheet reads it, or
-// a new one (A4, the default page) where no file is. On failure nothing, and `why` names the file
+// The sheet --add-to-sheet adds to: the sheet file at `path` (a picture of a sheet is refused:
+// the file is written back as a sheet file), or a new one (A4, the default page) where no file
+// is. On failure nothing, and `why` names the file
 // and the fault.
 std::optional<Sheet> SheetToAddTo(const std::string& path, std::string& why);
 

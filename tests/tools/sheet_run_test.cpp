@@ -314,6 +314,11 @@ TEST(SheetRunning, TheSvgAndThePngInkTheSamePixels)
     }
     ASSERT_GT(either, 10'000u);
     EXPECT_GE(static_cast<double>(both) / static_cast<double>(either), 0.97) << both << " of " << either;
+
+    // The picture carries the sheet: it is written again from the picture alone.
+    const Ran again = Trace({ "--sheet", folder.File("three.png"), "--svg", folder.File("again.svg") });
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(ReadWholeFile(folder.File("again.svg")), ReadWholeFile(folder.File("three.svg")));
 }
 
 // A sheet file as the program writes it, with one item of `recipe`.
@@ -368,8 +373,11 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase { "missing", 2, "cannot read the sheet '{dir}/in.rgsheet': no such file or directory", { } },
         HostileCase { "folder", 2, "cannot read the sheet '{dir}/in.rgsheet': it is a folder", { } },
         HostileCase { "FIFO", 2, "cannot read the sheet '{dir}/in.rgsheet': it is a FIFO", { } },
-        HostileCase { "not a sheet", 2, "cannot read the sheet '{dir}/in.rgsheet': not a sheet file", { } },
-        HostileCase { "too large", 2, "cannot read the sheet '{dir}/in.rgsheet': it is larger than", { } },
+        HostileCase { "not a sheet", 2,
+                      "cannot read the sheet '{dir}/in.rgsheet': it is neither a Rollograph sheet nor a PNG picture of one",
+                      { } },
+        HostileCase { "too large", 2, "cannot read the sheet '{dir}/in.rgsheet': the sheet file is larger than 24 MB",
+                      { } },
         HostileCase { "a word that cannot run", 2, "'{dir}/in.rgsheet', item 1 'Odd \\x1B[2J': line 3", { } },
         HostileCase { "past the budget", 3, "'{dir}/in.rgsheet', item 1 'Odd \\x1B[2J': the items would draw more "
                                             "than 10 animation frames in all", { "--max-frames", "10" } }),
