@@ -142,7 +142,9 @@ TEST(SheetSvg, AGradientRunsInPiecesThatMeetAndChangeByAtMostTwo)
     const std::vector<Element> elements = Parse(Svg(sheet, figures));
     std::vector<const Element*> pieces;
     for (const Element& e : elements) {
-        if (e.name == "g" && e.attributes.contains("transform")) EXPECT_EQ(e.attributes.at("opacity"), "0.5");
+        if (e.name == "g" && e.attributes.contains("transform")) {
+            EXPECT_EQ(e.attributes.at("opacity"), "0.5");
+        }
         if (e.name == "path" && e.attributes.contains("stroke")) pieces.push_back(&e);
     }
     ASSERT_GT(pieces.size(), 100u);

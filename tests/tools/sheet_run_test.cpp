@@ -349,7 +349,9 @@ TEST_P(HostileSheet, IsRefusedNamingTheFileAndNothingIsWritten)
     const std::string in = folder.File("in.rgsheet");
     const std::string name = c.name;
     if (name == "folder") fs::create_directory(in);
-    if (name == "FIFO") ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0);
+    if (name == "FIFO") {
+        ASSERT_EQ(::mkfifo(in.c_str(), 0600), 0);
+    }
     if (name == "not a sheet") folder.File("in.rgsheet", "rollograph-recipe 1\nSetting\n");
     if (name == "too large") folder.File("in.rgsheet", "rollograph-sheet 1\n" + std::string(kMaxSheetFileBytes, '#'));
     if (name == "a word that cannot run") folder.File("in.rgsheet", OneItemSheet("rollograph-recipe 1\nSetting\nHalt\n"));
