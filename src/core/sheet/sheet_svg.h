@@ -36,7 +36,8 @@ inline constexpr std::string_view kSheetSvgElement = "sheet";
 std::string ItemSvgId(std::string_view name, std::set<std::string>& used);
 
 // Writes the picture to `out`. Throws std::invalid_argument, writing nothing, when `figures`
-// does not hold one entry per item. Items hidden or without a figure are left out.
+// does not hold one entry per item. Items hidden or without a figure are left out; a pen whose
+// visible items all lack one keeps its empty layer, so that the layers' numbers stay SheetPens'.
 void WriteSheetSvg(std::ostream& out, const Sheet& sheet, SheetFigures figures);
 
 } // namespace rollograph
