@@ -158,5 +158,36 @@ TEST(SheetHistory, ResetForgetsEverythingAndIsClean)
     EXPECT_TRUE(history.Clean());
 }
 
+// A save that ends after more edits marks the step it wrote, not the one current by then.
+TEST(SheetHistory, MarksTheStepSavedByItsId)
+{
+    SheetHistory history(SheetOf(0));
+    history.Push("to 1", SheetOf(1));
+    const uint64_t saving = history.CurrentId();
+    history.Push("to 2", SheetOf(2));
+    history.MarkClean(saving);
+    EXPECT_FALSE(history.Clean());
+    history.Undo();
+    EXPECT_TRUE(history.Clean());
+
+    // The step written was undone and replaced while the save ran: nothing is clean.
+    history.Undo();
+    history.Push("to 3", SheetOf(3));
+    history.MarkClean(saving);
+    EXPECT_FALSE(history.Clean());
+    history.Undo();
+    EXPECT_FALSE(history.Clean());
+}
+
+TEST(SheetHistory, ResetUncleanIsNeverClean)
+{
+    SheetHistory history;
+    history.Reset(SheetOf(2), false);
+    EXPECT_FALSE(history.Clean());
+    history.Push("to 3", SheetOf(3));
+    history.Undo();
+    EXPECT_FALSE(history.Clean());
+}
+
 } // namespace
 } // namespace rollograph

@@ -21,13 +21,13 @@ SheetHistory::SheetHistory(Sheet sheet, std::size_t maxSteps, std::size_t maxByt
     Reset(std::move(sheet));
 }
 
-void SheetHistory::Reset(Sheet sheet)
+void SheetHistory::Reset(Sheet sheet, bool clean)
 {
     states_.clear();
     const std::size_t bytes = SheetBytes(sheet);
-    states_.push_back({ { }, std::move(sheet), bytes });
+    states_.push_back({ { }, std::move(sheet), bytes, nextId_++ });
     at_ = 0;
-    clean_ = 0;
+    clean_ = clean ? 0 : kNoClean;
     bytes_ = bytes;
 }
 
@@ -39,7 +39,7 @@ void SheetHistory::Push(std::string name, Sheet next)
     }
     if (clean_ != kNoClean && clean_ > at_) clean_ = kNoClean;
     const std::size_t bytes = SheetBytes(next);
-    states_.push_back({ std::move(name), std::move(next), bytes });
+    states_.push_back({ std::move(name), std::move(next), bytes, nextId_++ });
     bytes_ += bytes;
     at_ = states_.size() - 1;
     while (states_.size() > 1 && (states_.size() > maxSteps_ || bytes_ > maxBytes_)) DropOldest();
@@ -78,7 +78,12 @@ void SheetHistory::Redo()
     if (CanRedo()) ++at_;
 }
 
-void SheetHistory::MarkClean() { clean_ = at_; }
+void SheetHistory::MarkClean(uint64_t id)
+{
+    clean_ = kNoClean;
+    for (std::size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].id == id) clean_ = i;
+}
 
 bool SheetHistory::Clean() const { return clean_ == at_; }
 

@@ -7,6 +7,7 @@
 #include "core/sheet/sheet.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,17 @@ public:
     void Undo();
     void Redo();
 
-    // The current sheet is the one saved (or opened).
-    void MarkClean();
+    // The current step's number, unique in this history (a save in flight names its sheet so).
+    uint64_t CurrentId() const { return states_[at_].id; }
+    // The current sheet, or the step numbered `id`, is the one saved (or opened); when that step
+    // is gone, none is.
+    void MarkClean() { MarkClean(CurrentId()); }
+    void MarkClean(uint64_t id);
     // Whether the current sheet is the one marked clean; false for good once that step is gone.
     bool Clean() const;
 
-    // Forgets every step: `sheet` alone, clean.
-    void Reset(Sheet sheet);
+    // Forgets every step: `sheet` alone, clean unless `clean` is false (a sheet never saved).
+    void Reset(Sheet sheet, bool clean = true);
 
     std::size_t Steps() const { return states_.size(); }  // the current sheet counts as one
 
@@ -54,6 +59,7 @@ private:
         std::string name;  // the step that made this sheet; empty for the first
         Sheet sheet;
         std::size_t bytes = 0;
+        uint64_t id = 0;
     };
     static constexpr std::size_t kNoClean = static_cast<std::size_t>(-1);
 
@@ -64,6 +70,7 @@ private:
     std::size_t at_ = 0;
     std::size_t clean_ = 0;  // index in states_, or kNoClean
     std::size_t bytes_ = 0;
+    uint64_t nextId_ = 0;
 };
 
 } // namespace rollograph
