@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 
+class QThread;
 class QWidget;
 
 namespace rollograph::app {
@@ -70,8 +71,8 @@ public:
     QString DisplayName() const;  // the file's name, or "Untitled"
     bool Modified() const;        // edits since the last save or open
     QStringList RecentFiles() const;  // at most kMaxRecentSheets, most recent first
-    // A file read or written is under way (the File commands wait for it: they do nothing).
-    bool Busy() const;
+    // A file is being read or written (another File command is refused with a warning).
+    bool Busy() const { return !worker_.isNull(); }
 
     // The commands of the File menu, over the window `over`; each asks what it must
     // (save changes first?, which file) through the services, reads and writes off the UI
@@ -84,6 +85,9 @@ public:
     // Before the window closes: asks to save changes; calls `done(true)` when it may close.
     void MayClose(QWidget* over, std::function<void(bool)> done);
 
+    // Waits until the copy kept for recovery is written or removed as the last change asked.
+    void FlushKept();
+
     // The save-changes question; empty for the standard one (tests hand in their answers).
     SaveChangesAsker askSaveChanges;
 
@@ -95,21 +99,33 @@ signals:
     void Saved();         // a save has finished (Path() is the file)
 
 private:
-    void SetSheet(Sheet sheet, const QString& path);
-    void Touched(bool wasModified, const QString& wasPath);
-    void Keep();
-    void AskSaveChanges(QWidget* over, std::function<void()> then);
+    void Replace(Sheet sheet, const QString& path, bool clean);
+    // After the sheet, its file or its clean mark changed: the signals, and the kept copy.
+    void Touched(bool wasModified, const QString& wasName, bool sheetChanged);
+    // Asks to save changes when there are any; `then(true)` once saved or discarded.
+    void AskSaveChanges(QWidget* over, std::function<void(bool)> then);
+    void AskToSave(QWidget* over, std::function<void(bool)> done);
+    void SaveThen(QWidget* over, std::function<void(bool)> done);
+    void AskToOpen(QWidget* over);
     void Read(QWidget* over, const QString& path);
     void Write(QWidget* over, const QString& path, std::function<void(bool)> done);
+    // Runs `job` on a worker thread, then `ended` here; false (and a warning) while another runs.
+    bool RunWork(QWidget* over, const QString& file, bool saving, std::function<void()> job,
+                 std::function<void()> ended);
     void Remember(const QString& path);
     void Forget(const QString& path);
+    void StoreRecent();
 
     Services& services_;
     SheetHistory history_;
     QString path_;
     QStringList recent_;
+    bool recentForgottenTold_ = false;
     std::unique_ptr<SheetKeeper> keeper_;
-    bool busy_ = false;
+    QPointer<QThread> worker_;
+    QString workFile_;
+    bool workSaving_ = false;
+    QPointer<QWidget> fileDialog_;
 };
 
 } // namespace rollograph::app
