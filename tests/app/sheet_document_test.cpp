@@ -7,6 +7,8 @@
 #include "app/error_report.h"
 #include "app/sheet_document.h"
 #include "core/sheet/sheet_file.h"
+#include "core/sheet/sheet_formats.h"
+#include "core/sheet/sheet_png.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <deque>
+#include <fstream>
 
 namespace {
 
@@ -121,6 +124,29 @@ TEST_F(SheetDocumentTest, SavedSheetOpensEqual)
     EXPECT_FALSE(again->Modified());
     EXPECT_FALSE(again->CanUndo());
     EXPECT_EQ(again->RecentFiles().value(0), saved);
+}
+
+TEST_F(SheetDocumentTest, APictureOfASheetOpensUntitled)
+{
+    const Sheet drawn = With(Sheet { }, Item("pictured", 60));
+    const QString png = File(QStringLiteral("sheet.png"));
+    {
+        const std::vector<std::shared_ptr<const rollograph::ItemFigure>> figures(drawn.items.size());
+        std::ofstream out(QFile::encodeName(png).toStdString(), std::ios::binary);
+        rollograph::WriteSheetPng(out, drawn, figures, rollograph::kMinSheetDpi);
+        ASSERT_TRUE(out.good());
+    }
+    auto document = MakeDocument();
+    files.push_back(png);
+    document->Open(nullptr);
+    Settle(*document);
+    ASSERT_TRUE(warnings.empty()) << warnings[0].toStdString();
+    EXPECT_TRUE(filters.back().contains(QStringLiteral("*.png")));
+    EXPECT_EQ(document->sheet(), drawn);
+    // Saving must not write the sheet's text over the picture.
+    EXPECT_TRUE(document->Path().isEmpty());
+    EXPECT_FALSE(document->Modified());
+    EXPECT_EQ(document->RecentFiles().value(0), png);
 }
 
 TEST_F(SheetDocumentTest, TitleAndModifiedMarkFollowEditsUndoAndSaves)
