@@ -205,8 +205,12 @@ TEST(SheetExport, EveryFormatLandsItsFile)
             const QByteArray bytes = apptest::ReadFile(file);
             ASSERT_FALSE(bytes.isEmpty()) << file.toStdString();
             EXPECT_TRUE(bytes.startsWith(QByteArray::fromStdString(signature->second))) << bytes.left(40).toStdString();
-            if (name == "G-code") EXPECT_TRUE(bytes.contains("G1")) << bytes.left(200).toStdString();
-            if (name == "Theta-Rho") EXPECT_TRUE(bytes.contains('\n'));
+            if (name == "G-code") {
+                EXPECT_TRUE(bytes.contains("G1")) << bytes.left(200).toStdString();
+            }
+            if (name == "Theta-Rho") {
+                EXPECT_TRUE(bytes.contains('\n'));
+            }
         }
         if (format.usesDpi) {
             // A5, 148 x 210 mm, at 100 dpi.
