@@ -122,6 +122,13 @@ void ShowTable(Services& services, QWidget* parent, const QString& table)
 
 void ShowSheetStatistics(Services& services, const Sheet& sheet, QWidget* parent)
 {
+    QWidget* over = services.DialogParent(parent);
+    const QString taskName = QStringLiteral("sheetStatistics");
+    if (over && over->findChild<ReplayTask*>(taskName, Qt::FindDirectChildrenOnly)) {
+        services.Warn(parent, SheetStatisticsTitle(),
+                      QStringLiteral("The sheet is still being measured. Ask again once it is done."));
+        return;
+    }
     struct Outcome {
         std::optional<SheetStatistics> statistics;
         PageSetup setup;
@@ -154,8 +161,8 @@ void ShowSheetStatistics(Services& services, const Sheet& sheet, QWidget* parent
                                                                  outcome->setup.speedMmPerS)));
         });
     };
-    new ReplayTask(job, SheetStatisticsTitle(), QStringLiteral("Measuring the sheet\u2026"),
-                   services.DialogParent(parent), ended);
+    auto* task = new ReplayTask(job, SheetStatisticsTitle(), QStringLiteral("Measuring the sheet\u2026"), over, ended);
+    task->setObjectName(taskName);
 }
 
 } // namespace rollograph::app

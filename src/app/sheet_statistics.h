@@ -30,7 +30,7 @@ std::string SheetStatisticsText(const std::vector<Pen>& pens, const SheetStatist
                                 double speedMmPerS);
 
 // Measures `sheet` over `parent` and shows the table once done; a failure (an item that cannot
-// run) is a warning naming the item.
+// run) is a warning naming the item. One measure at a time over a window.
 void ShowSheetStatistics(Services& services, const Sheet& sheet, QWidget* parent);
 
 } // namespace rollograph::app
