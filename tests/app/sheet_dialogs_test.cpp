@@ -234,11 +234,12 @@ TEST(SheetExport, AnItemThatCannotRunIsNamed)
 TEST_F(SheetDialogsTest, ExportWritesTheFileAnsweredOnAWorker)
 {
     const QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("answered.svg"));
-    QString filter;
-    services.dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString& offered,
+    const QString path = dir.filePath(QStringLiteral("answered.hpgl"));
+    QString filter, proposed;
+    services.dialogs.saveFile = [&](QWidget*, const QString&, const QString& name, const QString& offered,
                                     const rollograph::app::SaveAnswer& answer) {
         filter = offered;
+        proposed = name;
         answer(path);
     };
     std::vector<QString> warnings;
@@ -248,9 +249,15 @@ TEST_F(SheetDialogsTest, ExportWritesTheFileAnsweredOnAWorker)
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<rollograph::app::ReplayTask*>(), 60000);
     EXPECT_TRUE(warnings.empty());
-    EXPECT_TRUE(apptest::ReadFile(path).startsWith("<?xml"));
+    EXPECT_TRUE(apptest::ReadFile(path).startsWith("IN;"));
     for (const rollograph::SheetFileFormat& format : rollograph::SheetFileFormats())
         EXPECT_TRUE(filter.contains(QString::fromStdString(format.Picture().Filter())));
+    EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith(QStringLiteral("answered")));
+
+    // The next export proposes the folder and the format of this one.
+    rollograph::app::ExportSheet(services, TwoPens(), QStringLiteral("next"), &window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<rollograph::app::ReplayTask*>(), 60000);
+    EXPECT_EQ(proposed, dir.filePath(QStringLiteral("next.hpgl")));
 
     // A name of no format is refused, naming it; nothing is written.
     const QString odd = dir.filePath(QStringLiteral("answered.xyz"));
