@@ -315,8 +315,19 @@ void SheetDocument::AskSaveChanges(QWidget* over, std::function<void(bool)> then
     box->open();
 }
 
+bool SheetDocument::RefusedWhileBusy(QWidget* over, const QString& title)
+{
+    if (!worker_) return false;
+    services_.Warn(over, title,
+                   QStringLiteral("\"%1\" is still being %2. Try again once it is done.")
+                       .arg(QuotedPath(QFileInfo(workFile_).fileName()),
+                            workSaving_ ? QStringLiteral("saved") : QStringLiteral("opened")));
+    return true;
+}
+
 void SheetDocument::New(QWidget* over)
 {
+    if (RefusedWhileBusy(over, QStringLiteral("New Sheet"))) return;
     AskSaveChanges(over, [this](bool go) {
         if (go) Replace(Sheet { }, QString(), true);
     });
@@ -324,6 +335,7 @@ void SheetDocument::New(QWidget* over)
 
 void SheetDocument::Open(QWidget* over)
 {
+    if (RefusedWhileBusy(over, OpenSheetTitle())) return;
     QPointer<QWidget> window = over;
     AskSaveChanges(over, [this, window](bool go) {
         if (go) AskToOpen(window);
@@ -332,6 +344,7 @@ void SheetDocument::Open(QWidget* over)
 
 void SheetDocument::OpenPath(QWidget* over, const QString& path)
 {
+    if (RefusedWhileBusy(over, OpenSheetTitle())) return;
     QPointer<QWidget> window = over;
     AskSaveChanges(over, [this, window, path](bool go) {
         if (go) Read(window, path);
@@ -388,11 +401,13 @@ void SheetDocument::Read(QWidget* over, const QString& path)
 
 void SheetDocument::Save(QWidget* over)
 {
+    if (RefusedWhileBusy(over, SaveSheetTitle())) return;
     SaveThen(over, [](bool) { });
 }
 
 void SheetDocument::SaveAs(QWidget* over)
 {
+    if (RefusedWhileBusy(over, SaveSheetTitle())) return;
     AskToSave(over, [](bool) { });
 }
 
@@ -477,12 +492,7 @@ void SheetDocument::Write(QWidget* over, const QString& path, std::function<void
 bool SheetDocument::RunWork(QWidget* over, const QString& file, bool saving, std::function<void()> job,
                             std::function<void()> ended)
 {
-    if (worker_) {
-        services_.Warn(over, saving ? SaveSheetTitle() : OpenSheetTitle(),
-                       QStringLiteral("The sheet \"%1\" is still being %2.")
-                           .arg(QuotedPath(workFile_), workSaving_ ? QStringLiteral("saved") : QStringLiteral("opened")));
-        return false;
-    }
+    if (RefusedWhileBusy(over, saving ? SaveSheetTitle() : OpenSheetTitle())) return false;
     workFile_ = file;
     workSaving_ = saving;
     QThread* thread = QThread::create(std::move(job));

@@ -112,6 +112,8 @@ private:
     void AskToOpen(QWidget* over);
     void Read(QWidget* over, const QString& path);
     void Write(QWidget* over, const QString& path, std::function<void(bool)> done);
+    // While a file is read or written: warns under `title`, naming it, and says so.
+    bool RefusedWhileBusy(QWidget* over, const QString& title);
     // Runs `job` on a worker thread, then `ended` here; false (and a warning) while another runs.
     bool RunWork(QWidget* over, const QString& file, bool saving, std::function<void()> job,
                  std::function<void()> ended);
