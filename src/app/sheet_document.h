@@ -16,6 +16,7 @@
 // one a run left behind without ending cleanly: the next document takes it up as an unsaved
 // sheet (Recovered()).
 
+#include "app/sheet_keeper.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_history.h"
 
@@ -33,14 +34,11 @@ class QWidget;
 namespace rollograph::app {
 
 class Services;
-class SheetKeeper;
 
 // The save dialog's name filter of sheet files.
 QString SheetFilter();
 // The open dialog's: sheet files, and PNG pictures of sheets (they carry the sheet file).
 QString SheetOpenFilter();
-// Where the sheet with unsaved edits is kept for recovery.
-QString KeptSheetPath();
 // How many recent files are remembered.
 inline constexpr int kMaxRecentSheets = 8;
 
