@@ -129,9 +129,9 @@ TEST(SheetFile, ReadsHandWrittenFilesWithKeysInAnyOrderAndDefaults)
     expected.recipe = kRecipe;
     EXPECT_EQ(bare->items[0], expected);
 
-    // Keys after the recipe, in another order, indented, with comments, blank lines, CR LF,
-    // millimetres spelt out, a pen without its width and a place without its rotation.
-    const std::string text = "rollograph-sheet 1\r\n# made by a script\r\n\r\npage 300x400mm landscape margin 5mm\r\n"
+    // A byte order mark, keys after the recipe, in another order, indented, with comments, blank
+    // lines, CR LF, millimetres spelt out, a pen without its width and a place without its rotation.
+    const std::string text = "\xEF\xBB\xBFrollograph-sheet 1\r\n# made by a script\r\n\r\npage 300x400mm landscape margin 5mm\r\n"
                              "item\r\n  visible no\r\n\tparts circles trace\r\n"
                              + WithRecipe("", kRecipe, "end\r\n")
                              + "# the pen next\r\npen RED-Navy opacity 0.5\r\nplace 10mm -20 width 50\r\nname  two blanks\r\n"
@@ -278,7 +278,7 @@ TEST(SheetFile, TellsASheetByItsFirstWord)
 {
     const std::pair<std::string_view, bool> cases[] = {
         { "rollograph-sheet 1\n", true }, { "rollograph-sheet 7", true }, { "rollograph-sheet\r\n", true },
-        { "rollograph-sheet", true }, { "rollograph-sheets 1", false }, { "rollograph-recipe 1\n", false },
+        { "rollograph-sheet", true }, { "\xEF\xBB\xBFrollograph-sheet 1", true }, { "rollograph-sheets 1", false }, { "rollograph-recipe 1\n", false },
         { " rollograph-sheet 1", false }, { "", false },
     };
     for (const auto& [bytes, sheet] : cases) EXPECT_EQ(LooksLikeSheet(bytes), sheet) << bytes;
