@@ -181,6 +181,7 @@ TEST(SheetFile, RefusesHostileTextsWithTheLineAndTheReason)
         { "rollograph-sheets 1\n", "not a sheet file: it does not start with 'rollograph-sheet'" },
         { "rollograph-sheet 2\n", "line 1: sheet version '2' is not one this program reads (1)" },
         { "rollograph-sheet\n", "line 1: sheet version '' is not one this program reads (1)" },
+        { "rollograph-sheet 1 2\n", "line 1: the first line ends with the version, not '2'" },
         { "rollograph-sheet 1\nbogus\n", "line 2: unknown key 'bogus' (known: page, item, name, pen, parts, place, visible, recipe)" },
         { "rollograph-sheet 1\nname x\n", "line 2: 'name' before the first 'item' line" },
         { "rollograph-sheet 1\nitem 3\n", "line 2: the item line stands alone; its values follow on lines of their own" },

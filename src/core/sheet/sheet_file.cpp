@@ -127,9 +127,10 @@ bool SheetReader::ReadMagic()
         why_ = "not a sheet file: it does not start with '" + std::string(kSheetMagic) + "'";
         return false;
     }
-    if (words.size() != 2 || words[1] != std::to_string(kSheetVersion))
+    if (words.size() < 2 || words[1] != std::to_string(kSheetVersion))
         return Fail(1, "sheet version " + Quoted(words.size() > 1 ? words[1] : std::string_view())
                            + " is not one this program reads (" + std::to_string(kSheetVersion) + ")");
+    if (words.size() > 2) return Fail(1, "the first line ends with the version, not " + Quoted(words[2]));
     return true;
 }
 
