@@ -81,7 +81,7 @@ TEST_P(RasterSizeTest, PageSidesAreMillimetresAtTheDensityRounded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RasterSizeTest, ::testing::ValuesIn(kSizes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RasterSize, RefusesDensitiesOutOfRangeAndPagesBeyondTheLimit)
 {
@@ -157,7 +157,7 @@ TEST_P(RasterMaskTest, CoversThePixelsWithinHalfTheWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Strokes, RasterMaskTest, ::testing::ValuesIn(kMasks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The pixels' coverage sums to the stroke's area (a rectangle and two half discs), for
 // segments at random slopes and widths, a pen thinner than a pixel included.
