@@ -51,7 +51,7 @@ struct TwentyItems {
             item.pen.widthMm = 0.3 + 0.1 * (i % 6);
             if (i % 3 == 1) item.pen.opacity = 0.6;
             if (i % 4 == 2) item.pen.colours = { Colour { 220, 30, 30 }, Colour { 30, 160, 30 }, Colour { 30, 30, 220 } };
-            item.parts = i % 5 == 0 ? static_cast<uint8_t>(kItemTrace | kItemCourse | kItemCircles) : kItemTrace;
+            item.parts = static_cast<uint8_t>(i % 5 == 0 ? kItemTrace | kItemCourse | kItemCircles : kItemTrace);
             sheet.items.push_back(item);
             figures.push_back(made[static_cast<std::size_t>(i % 5)]);
             points += figures.back()->points.size();
