@@ -219,6 +219,25 @@ TEST(RasterOrder, ItemsAreDrawnBottomFirstAndOnlyTheVisibleParts)
     EXPECT_EQ(Page(s).At(4, 4), (Colour { 255, 255, 255 }));
 }
 
+// A quarter turn clockwise about the figure's centre (9, 5) takes the stroke across it from
+// (5, 5) to (13, 5) to one down it from (9, 1) to (9, 9).
+TEST(RasterOrder, ATurnedItemTurnsAboutItsCentre)
+{
+    SmallSheet s(18, 10);
+    s.Add(PenOf({ kBlack }, 0.2), { { { 5, 5 }, { 13, 5 } } }).rotationDeg = 90;
+    EXPECT_EQ(Page(s).Mask(),
+              "........++........\n"
+              "........##........\n"
+              "........##........\n"
+              "........##........\n"
+              "........##........\n"
+              "........##........\n"
+              "........##........\n"
+              "........##........\n"
+              "........##........\n"
+              "........++........\n");
+}
+
 TEST(RasterGradient, ColoursTheTraceByItsLength)
 {
     SmallSheet s(20, 10);
