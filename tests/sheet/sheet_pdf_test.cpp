@@ -117,6 +117,11 @@ TEST_F(SheetPdf, PageInPointsAndALayerPerPen)
     EXPECT_NE(pdf.find("8 0 obj\n<< /Type /OCG /Name (" + second + ") >>"), std::string::npos);
     EXPECT_NE(pdf.find("/OCGs [7 0 R 8 0 R] /D << /Order [7 0 R 8 0 R] /ON [7 0 R 8 0 R]"), std::string::npos);
     EXPECT_EQ(pdf.find("9 0 obj\n<< /Type /OCG"), std::string::npos);
+    // Numbered as the plotter files number the pens.
+    const std::vector<PenPlan> plans = PlanPens(s.sheet, s.figures, 0.05);
+    ASSERT_EQ(plans.size(), 2u);
+    for (const PenPlan& plan : plans)
+        EXPECT_NE(pdf.find("/Name (" + std::to_string(plan.number) + " " + plan.pen.Label() + ")"), std::string::npos);
     EXPECT_NE(pdf.find("/ExtGState << /gs9 << /CA 0.5 /ca 0.5 >> >>"), std::string::npos);
 }
 

@@ -92,7 +92,7 @@ TEST_P(FindSheet, FindsTheTextVerbatim)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FindSheet, ::testing::ValuesIn(kFound),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct RefusedCase {
     const char* name;
@@ -147,7 +147,7 @@ TEST_P(RefuseSheet, SaysWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, RefuseSheet, ::testing::ValuesIn(kRefused),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(FindSheetLimits, EveryCutOfAPngIsRefused)
 {

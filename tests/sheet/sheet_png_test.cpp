@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Densities, SheetPngDensity,
                          ::testing::Values(DensityCase { 72, 57, 34, 2835 }, DensityCase { 254, 200, 120, 10000 },
                                            DensityCase { 300, 236, 142, 11811 },
                                            DensityCase { 1200, 945, 567, 47244 }),
-                         [](const auto& info) { return std::to_string(info.param.dpi) + "_dpi"; });
+                         [](const auto& test) { return std::to_string(test.param.dpi) + "_dpi"; });
 
 TEST(SheetPng, RefusesADensityOutOfRangeWritingNothing)
 {

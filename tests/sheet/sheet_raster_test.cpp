@@ -81,7 +81,7 @@ TEST_P(RasterSizeTest, PageSidesAreMillimetresAtTheDensityRounded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RasterSizeTest, ::testing::ValuesIn(kSizes),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(RasterSize, RefusesDensitiesOutOfRangeAndPagesBeyondTheLimit)
 {
@@ -157,7 +157,7 @@ TEST_P(RasterMaskTest, CoversThePixelsWithinHalfTheWidth)
 }
 
 INSTANTIATE_TEST_SUITE_P(Strokes, RasterMaskTest, ::testing::ValuesIn(kMasks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The pixels' coverage sums to the stroke's area (a rectangle and two half discs), for
 // segments at random slopes and widths, a pen thinner than a pixel included.
@@ -217,6 +217,25 @@ TEST(RasterOrder, ItemsAreDrawnBottomFirstAndOnlyTheVisibleParts)
     EXPECT_EQ(Page(s).At(9, 4), kRed);
     s.figures[0] = nullptr;
     EXPECT_EQ(Page(s).At(4, 4), (Colour { 255, 255, 255 }));
+}
+
+// A quarter turn clockwise about the figure's centre (9, 5) takes the stroke across it from
+// (5, 5) to (13, 5) to one down it from (9, 1) to (9, 9).
+TEST(RasterOrder, ATurnedItemTurnsAboutItsCentre)
+{
+    SmallSheet s(18, 10);
+    s.Add(PenOf({ kBlack }, 0.2), { { { 5, 5 }, { 13, 5 } } }).rotationDeg = 90;
+    EXPECT_EQ(Page(s).Mask(),
+              "........++........\n"
+              "........##........\n"
+              "........##........\n"
+              "........##........\n"
+              "........##........\n"
+              "........##........\n"
+              "........##........\n"
+              "........##........\n"
+              "........##........\n"
+              "........++........\n");
 }
 
 TEST(RasterGradient, ColoursTheTraceByItsLength)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -44,18 +45,35 @@ void Disc(PixelPoint c, double radius, double y, double& from, double& to)
 } // namespace
 
 struct SheetRaster::Chunk {
-    std::size_t first = 0, last = 0;  // segments from points[i] to points[i + 1], i in [first, last)
-    double top = 0, bottom = 0;       // their rows, the pen's radius included
+    std::size_t first = 0, last = 0;  // segments from point i to point i + 1 of the figure, i in [first, last)
+    double top = 0, bottom = 0;       // their rows on the page, the pen's radius included
+    bool trace = false;
 };
 
+// The figure is shared, not copied: its points are mapped to the page a chunk at a time, as a
+// band needs them, so that the raster's memory stays small beside the figures'.
 struct SheetRaster::Item {
-    std::vector<PixelPoint> points;  // in page pixels
-    std::vector<float> fractions;    // a gradient pen's position per point, 0 to 1
+    std::shared_ptr<const ItemFigure> figure;
+    ItemTransform toPage;  // plane pixels to page millimetres
+    double pixelsPerMm = 0;
     std::vector<Chunk> chunks;
     Pen pen;
+    bool gradient = false;
     double radius = 0;  // half the stroke's drawn width, pixels
     double weight = 1;  // the coverage's scale: below 1 for a pen thinner than a pixel
     double top = 0, bottom = 0;
+
+    PixelPoint At(std::size_t k) const
+    {
+        const PixelPoint mm = toPage.Apply(figure->points[k]);
+        return { mm.x * pixelsPerMm, mm.y * pixelsPerMm };
+    }
+    // A gradient pen's position at point k of a chunk, 0 to 1.
+    float Fraction(const Chunk& chunk, std::size_t k) const
+    {
+        if (!chunk.trace || !(figure->traceLengthPx > 0) || k >= figure->along.size()) return 0;
+        return static_cast<float>(figure->along[k] / figure->traceLengthPx);
+    }
 };
 
 RasterSize SheetRasterSize(const SheetPage& page, int dpi)
@@ -73,36 +91,30 @@ RasterSize SheetRasterSize(const SheetPage& page, int dpi)
 
 SheetRaster::SheetRaster(const Sheet& sheet, SheetFigures figures, int dpi) : size_(SheetRasterSize(sheet.page, dpi))
 {
-    const double pixelsPerMm = dpi / kMmPerInch;
     for (std::size_t i = 0; i < sheet.items.size() && i < figures.size(); ++i) {
         const SheetItem& source = sheet.items[i];
-        const ItemFigure* figure = figures[i].get();
-        if (!source.visible || !figure || !(source.pen.opacity > 0) || source.pen.colours.empty()) continue;
+        if (!source.visible || !figures[i] || !(source.pen.opacity > 0) || source.pen.colours.empty()) continue;
         Item item;
+        item.figure = figures[i];
+        const ItemFigure& figure = *item.figure;
+        item.toPage = TransformOf(source, figure.planeWidth, figure.planeHeight);
+        item.pixelsPerMm = dpi / kMmPerInch;
         item.pen = source.pen;
-        const double width = source.pen.widthMm * pixelsPerMm;
+        item.gradient = source.pen.colours.size() > 1;
+        const double width = source.pen.widthMm * item.pixelsPerMm;
         item.radius = std::max(width, 1.0) / 2;
         item.weight = std::min(width, 1.0);
-        const bool gradient = source.pen.colours.size() > 1;
-        const ItemTransform toPage = TransformOf(source, figure->planeWidth, figure->planeHeight);
         item.top = HUGE_VAL;
         item.bottom = -HUGE_VAL;
-        for (const ItemStroke& stroke : figure->strokes) {
+        for (const ItemStroke& stroke : figure.strokes) {
             if (!(source.parts & stroke.part) || stroke.end - stroke.begin < 2) continue;
-            const std::size_t base = item.points.size();
-            for (std::size_t k = stroke.begin; k < stroke.end; ++k) {
-                const PixelPoint mm = toPage.Apply(figure->points[k]);
-                item.points.push_back({ mm.x * pixelsPerMm, mm.y * pixelsPerMm });
-                if (!gradient) continue;
-                const bool along = stroke.part == kItemTrace && figure->traceLengthPx > 0 && k < figure->along.size();
-                item.fractions.push_back(along ? static_cast<float>(figure->along[k] / figure->traceLengthPx) : 0.0f);
-            }
-            const std::size_t end = item.points.size();
-            for (std::size_t first = base; first + 1 < end; first += kChunkSegments) {
-                Chunk chunk { first, std::min(first + kChunkSegments, end - 1), HUGE_VAL, -HUGE_VAL };
+            for (std::size_t first = stroke.begin; first + 1 < stroke.end; first += kChunkSegments) {
+                Chunk chunk { first, std::min(first + kChunkSegments, stroke.end - 1), HUGE_VAL, -HUGE_VAL,
+                              stroke.part == kItemTrace };
                 for (std::size_t k = chunk.first; k <= chunk.last; ++k) {
-                    chunk.top = std::min(chunk.top, item.points[k].y - item.radius);
-                    chunk.bottom = std::max(chunk.bottom, item.points[k].y + item.radius);
+                    const double y = item.At(k).y;
+                    chunk.top = std::min(chunk.top, y - item.radius);
+                    chunk.bottom = std::max(chunk.bottom, y + item.radius);
                 }
                 item.top = std::min(item.top, chunk.top);
                 item.bottom = std::max(item.bottom, chunk.bottom);
@@ -113,8 +125,7 @@ SheetRaster::SheetRaster(const Sheet& sheet, SheetFigures figures, int dpi) : si
     }
     const std::size_t band = static_cast<std::size_t>(size_.width) * kBandRows;
     samples_.assign(band, 0);
-    if (std::any_of(items_.begin(), items_.end(), [](const Item& it) { return !it.fractions.empty(); }))
-        fractions_.assign(band, 0);
+    if (std::any_of(items_.begin(), items_.end(), [](const Item& it) { return it.gradient; })) fractions_.assign(band, 0);
 }
 
 SheetRaster::~SheetRaster() = default;
@@ -145,12 +156,16 @@ void SheetRaster::DrawRows(int top, int count, std::span<uint8_t> rgb)
 
 void SheetRaster::DrawItem(const Item& item, int top, int rows)
 {
-    const bool gradient = !item.fractions.empty();
     for (const Chunk& chunk : item.chunks) {
         if (chunk.bottom < top || chunk.top >= top + rows) continue;
+        PixelPoint a = item.At(chunk.first);
+        float fa = item.gradient ? item.Fraction(chunk, chunk.first) : 0.0f;
         for (std::size_t k = chunk.first; k < chunk.last; ++k) {
-            Capsule(item.points[k], item.points[k + 1], item.radius, gradient ? item.fractions[k] : 0.0f,
-                    gradient ? item.fractions[k + 1] : 0.0f, gradient, top, rows);
+            const PixelPoint b = item.At(k + 1);
+            const float fb = item.gradient ? item.Fraction(chunk, k + 1) : 0.0f;
+            Capsule(a, b, item.radius, fa, fb, item.gradient, top, rows);
+            a = b;
+            fa = fb;
         }
     }
 }
@@ -221,7 +236,7 @@ void SheetRaster::Composite(const Item& item, uint8_t* rgb)
 {
     const double alpha = item.pen.opacity * item.weight / kSamplesPerPixel;
     const Colour plain = item.pen.colours.front();
-    const bool gradient = !item.fractions.empty();
+    const bool gradient = item.gradient;
     const std::size_t width = static_cast<std::size_t>(size_.width);
     for (int row = first_; row < last_; ++row) {
         uint16_t* line = samples_.data() + static_cast<std::size_t>(row) * width;

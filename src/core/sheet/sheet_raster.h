@@ -10,7 +10,8 @@
 //
 // Pixels: the page's sides are round(mm / 25.4 x dpi); pixel (i, j) is the square from
 // (i, j) to (i + 1, j + 1) in units of 25.4 / dpi mm from the page's top-left corner.
-// The rows are drawn band by band, so memory stays a few rows' worth beside the items' points.
+// The rows are drawn in bands of 64, and the figures are shared, not copied (their points are
+// mapped to the page as a band needs them), so memory stays a band's worth beside the figures.
 
 #include "core/sheet/pen_plan.h"
 #include "core/sheet/sheet.h"
