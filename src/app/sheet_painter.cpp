@@ -1,0 +1,133 @@
+#include "app/sheet_painter.h"
+
+#include "app/sheet_figures.h"
+#include "core/recipe/command.h"
+#include "core/sheet/item_figure.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QPolygonF>
+
+#include <cmath>
+
+namespace rollograph::app {
+namespace {
+
+QColor ToQColor(Colour colour) { return QColor(colour.r, colour.g, colour.b); }
+
+// A pen of the item's width in plane pixels, drawn round as a real pen's tip.
+QPen ItemPen(const QColor& colour, double widthPx)
+{
+    QPen pen(colour, widthPx, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    return pen;
+}
+
+// The placeholder's lines are a device pixel wide whatever the zoom.
+QPen CosmeticPen(const QColor& colour, Qt::PenStyle style)
+{
+    QPen pen(colour, 0, style);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+} // namespace
+
+QTransform ItemToPage(const SheetItem& item, int planeWidth, int planeHeight)
+{
+    const ItemTransform t = TransformOf(item, planeWidth, planeHeight);
+    return QTransform(t.a, t.b, t.c, t.d, t.e, t.f);
+}
+
+std::array<QPointF, 4> ItemCorners(const SheetItem& item, int planeWidth, int planeHeight)
+{
+    const QTransform map = ItemToPage(item, planeWidth, planeHeight);
+    const double w = planeWidth, h = planeHeight;
+    return { map.map(QPointF(0, 0)), map.map(QPointF(w, 0)), map.map(QPointF(w, h)), map.map(QPointF(0, h)) };
+}
+
+PlaneSize ItemPlane(const SheetItem& item, const SheetFigures& figures)
+{
+    if (const std::shared_ptr<const ItemFigure> figure = figures.Figure(item.recipe))
+        return { figure->planeWidth, figure->planeHeight };
+    return { kPlaneSide, kPlaneSide };
+}
+
+void PaintPage(QPainter& painter, const SheetPage& page, bool margins)
+{
+    const QRectF paper(0, 0, page.WidthMm(), page.HeightMm());
+    painter.fillRect(paper, Qt::white);
+    if (!margins || page.marginMm <= 0) return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(CosmeticPen(QColor(160, 160, 160), Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(paper.adjusted(page.marginMm, page.marginMm, -page.marginMm, -page.marginMm));
+    painter.restore();
+}
+
+void PaintItem(QPainter& painter, const SheetItem& item, const FigurePaths& paths, int planeWidth, int planeHeight)
+{
+    if (!item.visible) return;
+    const ItemTransform t = TransformOf(item, planeWidth, planeHeight);
+    const double scale = t.Scale();
+    if (!(scale > 0)) return;
+    const double widthPx = item.pen.widthMm / scale;
+    painter.save();
+    painter.setTransform(QTransform(t.a, t.b, t.c, t.d, t.e, t.f), true);
+    painter.setOpacity(painter.opacity() * item.pen.opacity);
+    painter.setBrush(Qt::NoBrush);
+    const QColor first = ToQColor(item.pen.colours.front());
+    if (item.parts & kItemCourse) {
+        painter.setPen(ItemPen(first, widthPx));
+        painter.drawPath(paths.course);
+    }
+    if (item.parts & kItemCircles) {
+        painter.setPen(ItemPen(first, widthPx));
+        painter.drawPath(paths.circles);
+    }
+    if (item.parts & kItemTrace) {
+        if (item.pen.colours.size() == 1) {
+            painter.setPen(ItemPen(first, widthPx));
+            painter.drawPath(paths.trace);
+        } else {
+            const int pieces = static_cast<int>(paths.tracePieces.size());
+            for (int k = 0; k < pieces; ++k) {
+                const QPainterPath& piece = paths.tracePieces[static_cast<std::size_t>(k)];
+                if (piece.isEmpty()) continue;
+                const double at = (k + 0.5) / pieces;
+                painter.setPen(ItemPen(ToQColor(PenColourAt(item.pen, at)), widthPx));
+                painter.drawPath(piece);
+            }
+        }
+    }
+    painter.restore();
+}
+
+void PaintItems(QPainter& painter, const Sheet& sheet, const SheetFigures& figures, bool placeholders)
+{
+    for (const SheetItem& item : sheet.items) {
+        if (!item.visible) continue;
+        const std::shared_ptr<const ItemFigure> figure = figures.Figure(item.recipe);
+        const FigurePaths* paths = figures.Paths(item.recipe);
+        if (figure && paths) {
+            PaintItem(painter, item, *paths, figure->planeWidth, figure->planeHeight);
+            continue;
+        }
+        if (!placeholders) continue;
+        const std::array<QPointF, 4> corners = ItemCorners(item, kPlaneSide, kPlaneSide);
+        const bool failed = figures.StateOf(item.recipe) == SheetFigures::State::Failed;
+        painter.save();
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(CosmeticPen(failed ? QColor(200, 30, 30) : QColor(150, 150, 150), Qt::DashLine));
+        painter.drawPolygon(QPolygonF({ corners[0], corners[1], corners[2], corners[3] }));
+        if (failed) {
+            painter.drawLine(corners[0], corners[2]);
+            painter.drawLine(corners[1], corners[3]);
+        }
+        painter.restore();
+    }
+}
+
+} // namespace rollograph::app

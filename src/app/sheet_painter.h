@@ -1,0 +1,42 @@
+#pragma once
+// Draws a sheet with QPainter, in page millimetres: the painter's transform on entry maps page
+// millimetres (core/sheet/sheet.h's frame, y down) to its device, whatever that is (the view
+// at its zoom, the printer 1:1, an image). Each item is drawn from its figure's cached paths
+// (app/sheet_figures.h) under its transform; the view and printing share it.
+
+#include "core/sheet/sheet.h"
+
+#include <QPointF>
+#include <QTransform>
+
+#include <array>
+
+class QPainter;
+
+namespace rollograph::app {
+
+class SheetFigures;
+struct FigurePaths;
+
+// The map from the item's plane pixels (a W x H plane) to page millimetres.
+QTransform ItemToPage(const SheetItem& item, int planeWidth, int planeHeight);
+// The item's box on the page: its corners top-left, top-right, bottom-right, bottom-left as
+// the plane has them, turned with the item.
+std::array<QPointF, 4> ItemCorners(const SheetItem& item, int planeWidth, int planeHeight);
+// The plane's size the item's figure has, or the program's plane while the figure is not ready.
+struct PlaneSize {
+    int width, height;
+};
+PlaneSize ItemPlane(const SheetItem& item, const SheetFigures& figures);
+
+// The paper, white; its margins dotted in grey when `margins` (for the screen, not the print).
+void PaintPage(QPainter& painter, const SheetPage& page, bool margins);
+
+// The item with its pen from `paths` (its figure's, in a W x H plane), nothing when hidden.
+void PaintItem(QPainter& painter, const SheetItem& item, const FigurePaths& paths, int planeWidth, int planeHeight);
+
+// Every visible item, bottom first. An item whose figure is not ready is a placeholder box
+// (dashed; crossed out in red when its replay failed) when `placeholders`, else nothing.
+void PaintItems(QPainter& painter, const Sheet& sheet, const SheetFigures& figures, bool placeholders);
+
+} // namespace rollograph::app
