@@ -2,6 +2,8 @@
 
 #include "core/sheet/sheet.h"
 
+#include "core/numbers/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -145,6 +147,8 @@ bool CheckSheet(const Sheet& sheet, std::string& why)
         const char* fault = nullptr;
         if (item.name.size() > kMaxItemNameBytes || item.name.find_first_of("\r\n") != std::string::npos)
             fault = "the name is longer than a line of 200 bytes";
+        else if (!IsValidUtf8(item.name) || item.name.find('\0') != std::string::npos)
+            fault = "the name is not UTF-8 text";
         else if (item.pen.colours.empty() || item.pen.colours.size() > kMaxPenColours)
             fault = "a pen has 1 to 16 colours";
         else if (!InRange(item.pen.widthMm, kMinPenWidthMm, kMaxPenWidthMm))
