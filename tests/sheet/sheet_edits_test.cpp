@@ -174,6 +174,16 @@ TEST(SheetEdits, ReorderMovesOneItemToADrawingPosition)
     for (const Case& c : cases) EXPECT_EQ(Names(ReorderItem(sheet, c.from, c.to)), c.names) << c.from << " to " << c.to;
 }
 
+TEST(SheetEdits, ArrangeTakesAPermutationOnly)
+{
+    const Sheet sheet = SheetOf({ { 1, 1 }, { 2, 2 }, { 3, 3 } });
+    const std::vector<std::size_t> order { 2, 0, 1 };
+    EXPECT_EQ(Names(ArrangeItems(sheet, order)), "cab");
+    const std::vector<std::vector<std::size_t>> refused { { 0, 1 }, { 0, 1, 1 }, { 0, 1, 3 }, { 0, 1, 2, 0 } };
+    for (const std::vector<std::size_t>& wrong : refused)
+        EXPECT_THROW((void)ArrangeItems(sheet, wrong), std::invalid_argument) << wrong.size();
+}
+
 TEST(SheetEdits, SetItemReplacesOnlyThatItem)
 {
     const Sheet sheet = SheetOf({ { 1, 1 }, { 2, 2 } });

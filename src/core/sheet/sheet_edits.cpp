@@ -143,6 +143,21 @@ Sheet ReorderItem(const Sheet& sheet, std::size_t from, std::size_t to)
     return changed;
 }
 
+Sheet ArrangeItems(const Sheet& sheet, std::span<const std::size_t> order)
+{
+    if (order.size() != sheet.items.size()) throw std::invalid_argument("the order names every item once");
+    std::vector<bool> named(order.size(), false);
+    Sheet changed;
+    changed.page = sheet.page;
+    changed.items.reserve(order.size());
+    for (std::size_t index : order) {
+        if (index >= order.size() || named[index]) throw std::invalid_argument("the order names every item once");
+        named[index] = true;
+        changed.items.push_back(sheet.items[index]);
+    }
+    return changed;
+}
+
 Sheet SetItem(const Sheet& sheet, std::size_t index, SheetItem item)
 {
     CheckIndex(sheet, index);

@@ -38,6 +38,9 @@ Sheet ResizeItems(const Sheet& sheet, ItemIndices items, double factor);
 // The item at `from` moved to drawing position `to` (0 at the bottom), the others keeping
 // their order.
 Sheet ReorderItem(const Sheet& sheet, std::size_t from, std::size_t to);
+// The items in the order `order` gives: order[k] is the index of the item drawn k-th. Anything
+// but a permutation of the indices throws std::invalid_argument.
+Sheet ArrangeItems(const Sheet& sheet, std::span<const std::size_t> order);
 // The item at `index` replaced by `item` (its properties set).
 Sheet SetItem(const Sheet& sheet, std::size_t index, SheetItem item);
 
