@@ -3,6 +3,7 @@
 #include "app/ControlPanel.h"
 #include "app/error_report.h"
 #include "app/save_formats.h"
+#include "app/sheet_shell.h"
 #include "core/recipe/near_miss.h"
 
 #include <QApplication>
@@ -217,7 +218,11 @@ int RunProgram(Services& services, const QString& file)
         const QString path = QFileInfo(file).absoluteFilePath();
         QTimer::singleShot(0, panel, [panel, path] { panel->OpenFigureFile(path); });
     }
-    QApplication::exec();
+    {
+        // The Sheet goes before the panel whose figures it takes.
+        SheetShell sheet(services, *panel);
+        QApplication::exec();
+    }
     delete panel;
     return 0;
 }

@@ -205,6 +205,20 @@ std::vector<std::shared_ptr<const ItemFigure>> SheetFigures::FiguresOf(const She
     return figures;
 }
 
+SheetDrawings SheetFigures::DrawingsOf(const Sheet& sheet) const
+{
+    SheetDrawings drawings;
+    drawings.reserve(sheet.items.size());
+    for (const SheetItem& item : sheet.items) {
+        const auto at = entries_.find(item.recipe);
+        if (at == entries_.end())
+            drawings.push_back({ });
+        else
+            drawings.push_back({ at->second.figure, at->second.paths, at->second.state == State::Failed });
+    }
+    return drawings;
+}
+
 bool SheetFigures::Settled(const Sheet& sheet) const
 {
     return std::all_of(sheet.items.begin(), sheet.items.end(), [this](const SheetItem& item) {

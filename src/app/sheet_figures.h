@@ -35,6 +35,16 @@ struct FigurePaths {
 };
 FigurePaths PathsOf(const ItemFigure& figure);
 
+// What an item is drawn from: its figure and paths when ready, whether its replay failed.
+// Shared, so that a print may paint them on a worker while the cache goes on.
+struct ItemDrawing {
+    std::shared_ptr<const ItemFigure> figure;
+    std::shared_ptr<const FigurePaths> paths;
+    bool failed = false;
+};
+// Index for index with a sheet's items.
+using SheetDrawings = std::vector<ItemDrawing>;
+
 class SheetFigures : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +72,7 @@ public:
     // The figures of the sheet's items, index for index (null where not ready), for the
     // exports and the statistics.
     std::vector<std::shared_ptr<const ItemFigure>> FiguresOf(const Sheet& sheet) const;
+    SheetDrawings DrawingsOf(const Sheet& sheet) const;
     // Whether every recipe of `sheet` is ready or failed.
     bool Settled(const Sheet& sheet) const;
 

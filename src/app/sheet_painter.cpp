@@ -54,6 +54,12 @@ PlaneSize ItemPlane(const SheetItem& item, const SheetFigures& figures)
     return { kPlaneSide, kPlaneSide };
 }
 
+PlaneSize ItemPlane(const ItemDrawing& drawing)
+{
+    if (drawing.figure) return { drawing.figure->planeWidth, drawing.figure->planeHeight };
+    return { kPlaneSide, kPlaneSide };
+}
+
 void PaintPage(QPainter& painter, const SheetPage& page, bool margins)
 {
     const QRectF paper(0, 0, page.WidthMm(), page.HeightMm());
@@ -105,19 +111,19 @@ void PaintItem(QPainter& painter, const SheetItem& item, const FigurePaths& path
     painter.restore();
 }
 
-void PaintItems(QPainter& painter, const Sheet& sheet, const SheetFigures& figures, bool placeholders)
+void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDrawing>& drawings, bool placeholders)
 {
-    for (const SheetItem& item : sheet.items) {
+    for (std::size_t i = 0; i < sheet.items.size() && i < drawings.size(); ++i) {
+        const SheetItem& item = sheet.items[i];
+        const ItemDrawing& drawing = drawings[i];
         if (!item.visible) continue;
-        const std::shared_ptr<const ItemFigure> figure = figures.Figure(item.recipe);
-        const FigurePaths* paths = figures.Paths(item.recipe);
-        if (figure && paths) {
-            PaintItem(painter, item, *paths, figure->planeWidth, figure->planeHeight);
+        if (drawing.figure && drawing.paths) {
+            PaintItem(painter, item, *drawing.paths, drawing.figure->planeWidth, drawing.figure->planeHeight);
             continue;
         }
         if (!placeholders) continue;
         const std::array<QPointF, 4> corners = ItemCorners(item, kPlaneSide, kPlaneSide);
-        const bool failed = figures.StateOf(item.recipe) == SheetFigures::State::Failed;
+        const bool failed = drawing.failed;
         painter.save();
         painter.setBrush(Qt::NoBrush);
         painter.setPen(CosmeticPen(failed ? QColor(200, 30, 30) : QColor(150, 150, 150), Qt::DashLine));

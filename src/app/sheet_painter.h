@@ -10,6 +10,7 @@
 #include <QTransform>
 
 #include <array>
+#include <vector>
 
 class QPainter;
 
@@ -17,6 +18,7 @@ namespace rollograph::app {
 
 class SheetFigures;
 struct FigurePaths;
+struct ItemDrawing;
 
 // The map from the item's plane pixels (a W x H plane) to page millimetres.
 QTransform ItemToPage(const SheetItem& item, int planeWidth, int planeHeight);
@@ -28,6 +30,7 @@ struct PlaneSize {
     int width, height;
 };
 PlaneSize ItemPlane(const SheetItem& item, const SheetFigures& figures);
+PlaneSize ItemPlane(const ItemDrawing& drawing);
 
 // The paper, white; its margins dotted in grey when `margins` (for the screen, not the print).
 void PaintPage(QPainter& painter, const SheetPage& page, bool margins);
@@ -35,8 +38,10 @@ void PaintPage(QPainter& painter, const SheetPage& page, bool margins);
 // The item with its pen from `paths` (its figure's, in a W x H plane), nothing when hidden.
 void PaintItem(QPainter& painter, const SheetItem& item, const FigurePaths& paths, int planeWidth, int planeHeight);
 
-// Every visible item, bottom first. An item whose figure is not ready is a placeholder box
-// (dashed; crossed out in red when its replay failed) when `placeholders`, else nothing.
-void PaintItems(QPainter& painter, const Sheet& sheet, const SheetFigures& figures, bool placeholders);
+// Every visible item, bottom first, from `drawings` (index for index, app/sheet_figures.h). An
+// item whose figure is not ready is a placeholder box (dashed; crossed out in red when its
+// replay failed) when `placeholders`, else nothing. Safe on any thread that alone uses the
+// painter.
+void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDrawing>& drawings, bool placeholders);
 
 } // namespace rollograph::app
