@@ -111,12 +111,22 @@ void PaintItem(QPainter& painter, const SheetItem& item, const FigurePaths& path
     painter.restore();
 }
 
-void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDrawing>& drawings, bool placeholders)
+void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDrawing>& drawings, bool placeholders,
+                const QRectF& shown)
 {
     for (std::size_t i = 0; i < sheet.items.size() && i < drawings.size(); ++i) {
         const SheetItem& item = sheet.items[i];
         const ItemDrawing& drawing = drawings[i];
         if (!item.visible) continue;
+        if (!shown.isNull()) {
+            const PlaneSize plane = ItemPlane(drawing);
+            // The pen reaches beyond the box by half its width.
+            const std::array<QPointF, 4> corners = ItemCorners(item, plane.width, plane.height);
+            const QRectF box = QPolygonF({ corners[0], corners[1], corners[2], corners[3] })
+                                   .boundingRect()
+                                   .adjusted(-item.pen.widthMm, -item.pen.widthMm, item.pen.widthMm, item.pen.widthMm);
+            if (!box.intersects(shown)) continue;
+        }
         if (drawing.figure && drawing.paths) {
             PaintItem(painter, item, *drawing.paths, drawing.figure->planeWidth, drawing.figure->planeHeight);
             continue;
@@ -134,6 +144,24 @@ void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDra
         }
         painter.restore();
     }
+}
+
+} // namespace rollograph::app
+
+namespace rollograph::app {
+
+void PaintSheetView(QPainter& painter, const QRect& area, const QTransform& pageToDevice, const Sheet& sheet,
+                    const std::vector<ItemDrawing>& drawings)
+{
+    painter.save();
+    painter.fillRect(area, QColor(0x80, 0x80, 0x80));
+    const QRectF paper = pageToDevice.mapRect(QRectF(0, 0, sheet.page.WidthMm(), sheet.page.HeightMm()));
+    painter.fillRect(paper.translated(3, 3), QColor(0x50, 0x50, 0x50));
+    painter.setTransform(pageToDevice, true);
+    PaintPage(painter, sheet.page, true);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    PaintItems(painter, sheet, drawings, true, pageToDevice.inverted().mapRect(QRectF(area)));
+    painter.restore();
 }
 
 } // namespace rollograph::app

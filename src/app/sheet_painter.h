@@ -7,6 +7,8 @@
 #include "core/sheet/sheet.h"
 
 #include <QPointF>
+#include <QRect>
+#include <QRectF>
 #include <QTransform>
 
 #include <array>
@@ -40,8 +42,16 @@ void PaintItem(QPainter& painter, const SheetItem& item, const FigurePaths& path
 
 // Every visible item, bottom first, from `drawings` (index for index, app/sheet_figures.h). An
 // item whose figure is not ready is a placeholder box (dashed; crossed out in red when its
-// replay failed) when `placeholders`, else nothing. Safe on any thread that alone uses the
+// replay failed) when `placeholders`, else nothing. Items wholly outside `shown` (page
+// millimetres; everything when null) are left out. Safe on any thread that alone uses the
 // painter.
-void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDrawing>& drawings, bool placeholders);
+void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDrawing>& drawings, bool placeholders,
+                const QRectF& shown = QRectF());
+
+// The view's picture of `area` (device pixels): grey around the page, the page with its
+// shadow and dotted margins, the items anti-aliased with placeholders, page millimetres mapped
+// by `pageToDevice`. The painter's transform is left as it came.
+void PaintSheetView(QPainter& painter, const QRect& area, const QTransform& pageToDevice, const Sheet& sheet,
+                    const std::vector<ItemDrawing>& drawings);
 
 } // namespace rollograph::app

@@ -192,18 +192,11 @@ std::vector<QPointF> SheetView::CornerHandles() const
 void SheetView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), QColor(0x80, 0x80, 0x80));
     const QTransform view = PageToView();
     const Sheet& sheet = Shown();
-    const QRectF paper = view.mapRect(QRectF(0, 0, sheet.page.WidthMm(), sheet.page.HeightMm()));
-    painter.fillRect(paper.translated(3, 3), QColor(0x50, 0x50, 0x50));
-    painter.setTransform(view);
-    PaintPage(painter, sheet.page, true);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    PaintItems(painter, sheet, figures_.DrawingsOf(sheet), true);
+    PaintSheetView(painter, event->rect(), view, sheet, figures_.DrawingsOf(sheet));
 
     // The selection, in view pixels.
-    painter.resetTransform();
     const QColor highlight = palette().color(QPalette::Highlight);
     QPen outline(highlight, 1, Qt::DashLine);
     for (std::size_t index : selection_) {
