@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     CheckLines(profile->penDown, true);
     CheckLines(profile->header, false);
     CheckLines(profile->footer, false);
+    CheckLines(profile->penChange, false);
 
     const std::string text = WriteGcodeProfile(*profile);
     const std::optional<GcodeProfile> again = ReadGcodeProfile(text, why);

@@ -10,6 +10,7 @@
 #include "app/settings_file.h"
 #include "core/recipe/quote.h"
 #include "core/sheet/sheet_file.h"
+#include "core/sheet/sheet_picture_file.h"
 #include "io/atomic_file.h"
 #include "io/file_read.h"
 
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -50,22 +52,30 @@ struct ReadOutcome {
     std::optional<Sheet> sheet;
     std::string why;
     bool missing = false;
+    bool picture = false;  // a picture carrying a sheet, not a sheet file
 };
 
 void ReadSheetFile(const std::string& file, ReadOutcome& outcome)
 {
-    std::optional<std::string> bytes = io::ReadRegularFile(file, kMaxSheetFileBytes, outcome.why);
+    std::optional<std::string> bytes =
+        io::ReadRegularFile(file, std::max(kMaxSheetFileBytes, kMaxSheetPictureBytes), outcome.why);
     if (!bytes) {
         std::error_code error;
         outcome.missing = !std::filesystem::exists(file, error) && !error;
         return;
     }
-    outcome.sheet = ReadSheet(*bytes, outcome.why);
+    outcome.picture = !LooksLikeSheet(*bytes);
+    outcome.sheet = ReadSheetBytes(*bytes, outcome.why);
 }
 
 } // namespace
 
 QString SheetFilter() { return QStringLiteral("Rollograph sheet (*.rgsheet)"); }
+
+QString SheetOpenFilter()
+{
+    return QStringLiteral("Sheets (*.rgsheet *.png);;Rollograph sheet (*.rgsheet);;Sheet pictures (*.png);;All files (*)");
+}
 
 QString KeptSheetPath()
 {
@@ -338,7 +348,7 @@ void SheetDocument::AskToOpen(QWidget* over)
         });
     };
     if (services_.dialogs.openFile) {
-        services_.dialogs.openFile(parent, OpenSheetTitle(), SheetFilter(), std::move(answer));
+        services_.dialogs.openFile(parent, OpenSheetTitle(), SheetOpenFilter(), std::move(answer));
         return;
     }
     if (fileDialog_) {
@@ -347,7 +357,7 @@ void SheetDocument::AskToOpen(QWidget* over)
         return;
     }
     const QString folder = !path_.isEmpty() ? QFileInfo(path_).absolutePath() : PictureFolder();
-    auto* dialog = new QFileDialog(parent, OpenSheetTitle(), folder, SheetFilter());
+    auto* dialog = new QFileDialog(parent, OpenSheetTitle(), folder, SheetOpenFilter());
     dialog->setIconProvider(FileIcons());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -369,8 +379,10 @@ void SheetDocument::Read(QWidget* over, const QString& path)
             services_.Warn(window, OpenSheetTitle(), OpenFailure(path, QString::fromStdString(outcome->why)));
             return;
         }
-        Replace(std::move(*outcome->sheet), QFileInfo(path).absoluteFilePath(), true);
-        Remember(path_);
+        // A picture is no sheet file to save into: its sheet starts untitled.
+        const QString file = QFileInfo(path).absoluteFilePath();
+        Replace(std::move(*outcome->sheet), outcome->picture ? QString() : file, true);
+        Remember(file);
     });
 }
 

@@ -4,9 +4,10 @@
 // the copy kept after every edit for recovery after a crash, and the recent files. The window
 // shows it and edits only through it.
 //
-// Files are read (regular files only, capped at kMaxSheetFileBytes) and written (atomically) on
-// a worker thread; the sheet changes only once a read has succeeded. A failure is a warning
-// over the window naming the file and the fault, and changes nothing.
+// Files are read (regular files only, capped) and written (atomically) on a worker thread; the
+// sheet changes only once a read has succeeded. A failure is a warning over the window naming
+// the file and the fault, and changes nothing. A sheet file or a PNG picture of a sheet opens
+// (core/sheet/sheet_picture_file.h); a picture's sheet starts untitled, its file no sheet file.
 //
 // Recovery: after every edit the sheet is kept, atomically and on a worker, as
 // sheet-kept.rgsheet in the program's data folder (beside the last figure, app/last_figure.h),
@@ -34,8 +35,10 @@ namespace rollograph::app {
 class Services;
 class SheetKeeper;
 
-// The file dialogs' name filter of sheet files.
+// The save dialog's name filter of sheet files.
 QString SheetFilter();
+// The open dialog's: sheet files, and PNG pictures of sheets (they carry the sheet file).
+QString SheetOpenFilter();
 // Where the sheet with unsaved edits is kept for recovery.
 QString KeptSheetPath();
 // How many recent files are remembered.

@@ -81,6 +81,11 @@ ExportResult WriteFigureFile(const Destination& path, const PlaneFigures& figure
     return result;
 }
 
+bool WriteStream(const Destination& path, const OstreamWriter& write, std::string& why)
+{
+    return WriteTo(path, write, why);
+}
+
 bool WriteRecipeFile(const Destination& path, std::string_view recipe, std::string& why)
 {
     return WriteTo(

@@ -7,6 +7,7 @@
 #include "core/figures/figure_export.h"
 #include "core/figures/png_picture.h"
 #include "core/recipe/recipe.h"
+#include "io/standard_streams.h"
 
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@ bool WritePngFile(const Destination& path, const BgrRows& pixels, std::string_vi
 // write the file is its `why` too.
 ExportResult WriteFigureFile(const Destination& path, const PlaneFigures& figures, VectorFormat format,
                              const PageSetup& setup, std::string_view recipe, std::string_view recipeLeftOut = { });
+
+// Whatever `write` puts into the stream (false, with its reason, when it refuses), as the
+// writers here write theirs: for files of other kinds.
+bool WriteStream(const Destination& path, const OstreamWriter& write, std::string& why);
 
 // The recipe text alone.
 bool WriteRecipeFile(const Destination& path, std::string_view recipe, std::string& why);

@@ -162,9 +162,10 @@ std::string PlotOptionsHelp()
                            ": one \"key = value\" a line; '#' starts a comment, to the end of its line, wherever "
                            "it stands (so no G-code line holds a '#'); keys feed and travel (mm/min), dwell "
                            "(seconds after each pen move: 0, or 0.001 to 60), dwell_unit (what G4 P counts: s for "
-                           "grbl and LinuxCNC, ms for Marlin), pen_up, pen_down, header, footer (a line of G-code "
-                           "each; repeat the key for more lines); at most 16 KiB; default feed 1500, travel 3000, "
-                           "dwell 0, dwell_unit s, pen_up G0 Z5, pen_down G1 Z0 F600, header G21 G90, footer M2");
+                           "grbl and LinuxCNC, ms for Marlin), pen_up, pen_down, header, footer, pen_change (a "
+                           "line of G-code each, pen_change's between the pens of a sheet; repeat the key for more "
+                           "lines); at most 16 KiB; default feed 1500, travel 3000, dwell 0, dwell_unit s, pen_up G0 "
+                           "Z5, pen_down G1 Z0 F600, header G21 G90, footer M2, pen_change M0");
     help += OptionHelp("--stats", "when the words are done, print the plot of the trace at the page's size, one "
                                   "line each: ink length, pen-up travel (from the page's lower-left corner and "
                                   "back), pen-downs, points after simplification, plotting time (at the speed, or "

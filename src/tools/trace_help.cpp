@@ -4,6 +4,7 @@
 #include "core/figures/picture_formats.h"
 #include "tools/help_columns.h"
 #include "tools/plot_options.h"
+#include "tools/sheet_options.h"
 
 #include <algorithm>
 #include <string>
@@ -154,9 +155,10 @@ Exit status:
       midway through taking their names, the message names those that did
   2   no arguments, an unknown word or option, an option given twice, an
       option that does not apply (see above), two outputs to one file, a page
-      that cannot be laid out, or a --from or --gcode-profile file that cannot
-      be read or holds no valid recipe or profile: nothing ran; or a word whose
-      frame never comes: the run stopped there
+      that cannot be laid out, or a --from, --gcode-profile, --sheet or
+      --add-to-sheet file that cannot be read or holds no valid recipe, profile
+      or sheet: nothing ran; or a word whose frame never comes, or a sheet's
+      item whose recipe cannot run: the run stopped there
   3   the run would pass the frame budget (--max-frames): it stopped, and no
       file was written
 
@@ -171,6 +173,8 @@ Examples:
   $ rollograph-trace --quiet --gif drawing.gif --duration 10 Setting Start
   $ rollograph-trace --quiet --recipe - Setting Start @50:Stop | rollograph-trace --from - --png again.png
   $ rollograph-trace --closing SetUvnitrR1 EditR0=11 EditR1=11 EditR2=3.5 EditP=1 EditV2=2
+  $ rollograph-trace --quiet --add-to-sheet plot.rgsheet --pen-colour red-blue --place 60,80 --width 90 Setting Start
+  $ rollograph-trace --sheet plot.rgsheet --svg plot.svg --gcode plot.gcode --stats
 )";
 
 // The outputs that are no plots, each from its format's row, and the animations together.
@@ -216,7 +220,7 @@ std::string_view HelpText()
 {
     static const std::string help = std::string(kHelp) + OutputsHelp() + std::string(kHelpOptions) + FromHelp() +
                                     std::string(kHelpAfterFrom) + "\n" +
-                                    PlotOptionsHelp() + std::string(kHelpTail);
+                                    PlotOptionsHelp() + "\n" + SheetOptionsHelp() + std::string(kHelpTail);
     return help;
 }
 std::string_view VersionLine() { return kVersion; }

@@ -2,6 +2,7 @@
 
 #include "core/animation/animation_formats.h"
 #include "core/figures/picture_formats.h"
+#include "core/sheet/sheet_formats.h"
 #include "tools/help_columns.h"
 
 #include <algorithm>
@@ -47,9 +48,50 @@ const std::vector<ServesOnly>& ServesOnlyRules()
             { { "--tolerance" }, withStats(plotted) },
             { { "--speed" }, { "--stats" } },
             { { "--gcode-profile" }, withStats(profiled) },
+            { SheetValueOptions(), { "--add-to-sheet" } },
         };
     }();
     return rules;
+}
+
+// A sheet run writes the sheet's outputs from its items' own recipes, on its own page.
+bool RefuseWhatDoesNotGoWithSheet(const CommandLine& cl, const std::vector<std::string_view>& given, std::string& why)
+{
+    if (!cl.words.empty()) {
+        why = "--sheet takes no words: each item of the sheet holds its own recipe";
+        return false;
+    }
+    std::vector<std::string_view> refused = { "--page", "--size", "--margin", "--pen", "--layers", "--from",
+                                              "--recipe", "--add-to-sheet" };
+    for (const PictureFileFormat& format : PictureFileFormats())
+        if (!SheetFileFormatOf(format.vector)) refused.push_back(format.option);
+    for (const AnimationFileFormat& format : AnimationFileFormats()) refused.push_back(format.option);
+    refused.insert(refused.end(), AnimationValueOptions().begin(), AnimationValueOptions().end());
+    std::vector<std::string_view> options = given;
+    if (cl.plot.page.landscape) options.push_back("--landscape");
+    if (cl.closing) options.push_back("--closing");
+    refused.push_back("--landscape");
+    refused.push_back("--closing");
+    for (const std::string_view option : options) {
+        if (std::find(refused.begin(), refused.end(), option) == refused.end()) continue;
+        why = std::string(option) + " does not go with --sheet, which writes the sheet's outputs on its own page";
+        return false;
+    }
+    std::vector<std::string_view> outputs;
+    for (const SheetFileFormat& format : SheetFileFormats()) outputs.push_back(format.Picture().option);
+    outputs.push_back("--stats");
+    if (cl.figures.empty() && !cl.plot.stats) {
+        why = "--sheet writes nothing without " + EitherOf(outputs);
+        return false;
+    }
+    for (const SheetFileFormat& format : SheetFileFormats()) {
+        const auto file = cl.figures.find(*format.vector);
+        if (format.perPen && file != cl.figures.end() && file->second == "-") {
+            why = std::string(format.Picture().option) + " with --sheet writes a file per pen: give it a file name";
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -67,6 +109,8 @@ const std::vector<FileOption>& FileOptions()
         all.push_back({ .name = "--gcode-profile", .target = &CommandLine::gcodeProfile, .input = true });
         all.push_back({ .name = "--recipe", .target = &CommandLine::recipe, .streams = true });
         all.push_back({ .name = "--from", .target = &CommandLine::from, .streams = true, .input = true });
+        all.push_back({ .name = "--sheet", .target = &CommandLine::sheet, .input = true });
+        all.push_back({ .name = "--add-to-sheet", .target = &CommandLine::addToSheet });
         // The animation writers go back in the file they write: a file on disk, never a stream.
         for (const AnimationFileFormat& format : AnimationFileFormats())
             all.push_back({ .name = format.option, .animation = format.format });
@@ -81,6 +125,7 @@ std::span<const FlagOption> FlagOptions() { return kFlagOptions; }
 // serves none of the outputs asked for, or --landscape on the figure's own page.
 bool RefuseWhatDoesNotApply(const CommandLine& cl, const std::vector<std::string_view>& given, std::string& why)
 {
+    if (cl.sheet && !RefuseWhatDoesNotGoWithSheet(cl, given, why)) return false;
     // The figure's page is its own box: there is no paper to turn.
     if (cl.plot.page.landscape && cl.plot.page.paper == Paper::Figure) {
         const bool pageGiven = std::find(given.begin(), given.end(), "--page") != given.end();

@@ -26,7 +26,7 @@ struct FileOption {
 };
 
 // The pictures' and plots' options in their table's order, --gcode-profile, --recipe, --from,
-// then the animations'.
+// --sheet, --add-to-sheet, then the animations'.
 const std::vector<FileOption>& FileOptions();
 
 // An option that takes no value, and what it sets.
@@ -37,8 +37,9 @@ struct FlagOption {
 std::span<const FlagOption> FlagOptions();
 
 // Refuses an option given (`given`, and the flags set in `cl`) that would do nothing: one that
-// serves none of the outputs asked for ("--speed does not apply without --stats"), or
-// --landscape on the figure's own page. On failure false, and `why` says so.
+// serves none of the outputs asked for ("--speed does not apply without --stats"),
+// --landscape on the figure's own page, or what does not go with --sheet (words, the figure's
+// page, an output no sheet is written to; a per-pen output to standard output). On failure false, and `why` says so.
 bool RefuseWhatDoesNotApply(const CommandLine& cl, const std::vector<std::string_view>& given, std::string& why);
 
 } // namespace rollograph::trace

@@ -61,6 +61,7 @@ std::vector<OutputTarget> OutputTargets(const CommandLine& cl)
         }
     }
     if (cl.recipe) targets.push_back({ "--recipe", "recipe", *cl.recipe, std::nullopt, std::nullopt });
+    if (cl.addToSheet) targets.push_back({ "--add-to-sheet", "sheet", *cl.addToSheet, std::nullopt, std::nullopt });
     for (const auto& [format, file] : cl.animation.files) {
         const AnimationFileFormat& row = FileFormatOf(format);
         targets.push_back({ row.option, row.kind, file, std::nullopt, format });
@@ -147,7 +148,8 @@ io::Destination OutputFiles::To(const OutputTarget& target) const
 {
     if (IsStandardOutput(target.file)) return io::Destination::StandardOutput();
     for (const Opened& opened : files_) {
-        if (opened.option == target.option) return io::Destination::Uncommitted(*opened.temporary);
+        if (opened.option == target.option && opened.file == target.file)
+            return io::Destination::Uncommitted(*opened.temporary);
     }
     throw std::logic_error("no temporary file was made for " + std::string(target.option));
 }

@@ -28,8 +28,8 @@ struct OutputTarget {
     std::optional<AnimationFormat> animation;  // for an animation
 };
 
-// Every output of `cl`: the pictures and plots in their table's order, --recipe, then the
-// animations in the order given.
+// Every output of `cl`: the pictures and plots in their table's order, --recipe,
+// --add-to-sheet, then the animations in the order given. (A --sheet run's are its own.)
 std::vector<OutputTarget> OutputTargets(const CommandLine& cl);
 
 // Two outputs to one file would leave the last alone under its name: refused. Two targets are

@@ -11,6 +11,7 @@
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 #include "tools/run_progress.h"
+#include "tools/sheet_run.h"
 #include "tools/trace_help.h"
 #include "tools/trace_outputs.h"
 #include "tools/trace_words.h"
@@ -145,6 +146,7 @@ private:
     std::string recipeWhy_;
     std::string recipeText_;
     std::unique_ptr<FigureReplay> replayed_;
+    std::optional<Sheet> sheet_;  // the sheet --add-to-sheet adds to, as it was read
     // What the vector outputs and the statistics show: figures_, or replayed_'s after Undo or Redo.
     const PlaneFigures* drawn_;
 };
@@ -176,6 +178,13 @@ Ending TraceRun::CheckTargets()
             return kRefused;
         }
         page_.gcode = *profile;
+    }
+    if (cl_.addToSheet) {
+        sheet_ = SheetToAddTo(*cl_.addToSheet, why);
+        if (!sheet_) {
+            Complain(why);
+            return kRefused;
+        }
     }
     // The statistics then describe the G-code's own run.
     page_.timedByProfile = cl_.gcodeProfile ||
@@ -275,6 +284,11 @@ bool TraceRun::Write(const OutputTarget& target, std::string& why)
         return WriteAnimation(*to.open, *target.animation, cl_.animation, recipe_, recipeWhy_, cl_.maxFrames,
                               progressOn_, why);
     }
+    if (target.option == "--add-to-sheet") {
+        if (recipe_) return WriteSheetWithFigure(to, *sheet_, *recipe_, cl_.sheetItem, why);
+        why = recipeWhy_;
+        return false;
+    }
     if (target.option == "--recipe") {
         if (recipe_) return io::WriteRecipeFile(to, *recipe_, why);
         why = recipeWhy_;
@@ -320,6 +334,7 @@ int Trace(const std::vector<std::string>& args, const TraceStreams& streams)
     const std::optional<CommandLine> cl = ParseCommandLine(words, why);
     if (!cl) return RefuseUsage(why, streams.err);
     if (cl->help || cl->version) return PrintAbout(*cl, streams.out);
+    if (cl->sheet) return RunSheet(*cl, streams);
     return TraceRun(args, *cl, streams).Run();
 }
 

@@ -22,6 +22,12 @@ bool IsPlotValue(std::string_view name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+bool IsSheetValue(std::string_view name)
+{
+    const auto& names = SheetValueOptions();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 bool IsAnimationValue(std::string_view name)
 {
     const auto& names = AnimationValueOptions();
@@ -37,6 +43,7 @@ std::vector<std::string_view> OptionNames()
     names.push_back(kMaxFrames);
     names.insert(names.end(), PlotValueOptions().begin(), PlotValueOptions().end());
     names.insert(names.end(), AnimationValueOptions().begin(), AnimationValueOptions().end());
+    names.insert(names.end(), SheetValueOptions().begin(), SheetValueOptions().end());
     return names;
 }
 
@@ -106,8 +113,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
             if (flag != FlagOptions().end()) flag->set(cl);
             continue;
         }
-        const bool plot = IsPlotValue(name), animation = IsAnimationValue(name);
-        if (file == FileOptions().end() && name != kMaxFrames && !plot && !animation) {
+        const bool plot = IsPlotValue(name), animation = IsAnimationValue(name), sheet = IsSheetValue(name);
+        if (file == FileOptions().end() && name != kMaxFrames && !plot && !animation && !sheet) {
             why = "unknown option '" + Quote(name) + "'" + DidYouMean(name, OptionNames());
             return std::nullopt;
         }
@@ -126,9 +133,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
             cl.maxFrames = n;
             continue;
         }
-        if (plot || animation) {
-            if (!(plot ? ReadPlotValue(name, value, cl.plot, why)
-                       : ReadAnimationValue(name, value, cl.animation.options, why)))
+        if (plot || animation || sheet) {
+            if (!(plot        ? ReadPlotValue(name, value, cl.plot, why)
+                  : animation ? ReadAnimationValue(name, value, cl.animation.options, why)
+                              : ReadSheetValue(name, value, cl.sheetItem, why)))
                 return std::nullopt;
             continue;
         }

@@ -8,6 +8,7 @@
 #include "core/recipe/frame_budget.h"
 #include "core/recipe/session.h"
 #include "tools/plot_options.h"
+#include "tools/sheet_options.h"
 #include "tools/trace_animation.h"
 
 #include <map>
@@ -36,6 +37,9 @@ struct CommandLine {
     // The figure as each vector picture or plot asked for (core/figures/picture_formats.h).
     std::map<VectorFormat, std::string> figures;
     std::optional<std::string> gcodeProfile;  // the G-code profile file
+    std::optional<std::string> sheet;         // the sheet whose outputs are written, instead of words
+    std::optional<std::string> addToSheet;    // the sheet the figure of the words joins
+    SheetOptions sheetItem;                   // that figure's pen and place
     PlotOptions plot;                         // the page, layers, tolerance, speed, --stats
     AnimationOutputs animation;         // the animations (core/animation/animation_formats.h) and their pacing
     bool closing = false;               // print after how many turns the figure closes

@@ -36,6 +36,9 @@ TEST(GcodeProfile, ReadsKeysAndKeepsTheRestAtTheirDefaults)
               p.penDown = { "M3 S90", "G4 P0.2 ; settle" };
           }) },
         { "no header", "header =\n", with([](GcodeProfile& p) { p.header.clear(); }) },
+        { "a tool change between pens", "pen_change = M5\npen_change = M6 T1\n",
+          with([](GcodeProfile& p) { p.penChange = { "M5", "M6 T1" }; }) },
+        { "no pause between pens", "pen_change =\n", with([](GcodeProfile& p) { p.penChange.clear(); }) },
         { "Windows line ends, a byte order mark, tabs around", "\xEF\xBB\xBF" "feed\t=\t900\r\nfooter = M30\r\n",
           with([](GcodeProfile& p) {
               p.feedMmPerMin = 900;
@@ -71,7 +74,7 @@ TEST(GcodeProfile, RefusesWithTheLineAndTheFault)
         std::string why;
     };
     const Case cases[] = {
-        { "speed = 3\n", "line 1: unknown key 'speed' (known: feed, travel, dwell, dwell_unit, pen_up, pen_down, header, footer)" },
+        { "speed = 3\n", "line 1: unknown key 'speed' (known: feed, travel, dwell, dwell_unit, pen_up, pen_down, header, footer, pen_change)" },
         { "\nfeed 1500\n", "line 2: expected 'key = value'" },
         { "feed = fast\n", "line 1: 'feed' takes a number of mm/min from 1 to 100000" },
         { "feed = 0\n", "line 1: 'feed' takes a number of mm/min from 1 to 100000" },
@@ -87,7 +90,7 @@ TEST(GcodeProfile, RefusesWithTheLineAndTheFault)
         { "pen_down =\n", "'pen_down' gives no line: the pen would never come down" },
         { std::string(16 * 1024 + 1, '#'), "the profile is larger than 16 KiB" },
         { "x" + std::string(100, 'y') + " = 1\n", "line 1: unknown key 'xyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy' (known: "
-                                                  "feed, travel, dwell, dwell_unit, pen_up, pen_down, header, footer)" },
+                                                  "feed, travel, dwell, dwell_unit, pen_up, pen_down, header, footer, pen_change)" },
         // A pause G4 would write as "P0" is none.
         { "dwell = 1e-300\n", "line 1: 'dwell' takes 0 or a number of seconds from 0.001 to 60 (a shorter pause rounds to none)" },
         { "dwell = 0.0009\n", "line 1: 'dwell' takes 0 or a number of seconds from 0.001 to 60 (a shorter pause rounds to none)" },

@@ -11,7 +11,7 @@ namespace rollograph {
 
 namespace {
 
-class GcodePaths final : public PlotPathSink {
+class GcodePaths final : public GcodePathSink {
 public:
     GcodePaths(PictureSink& sink, const GcodeProfile& profile) : sink_(sink), profile_(profile) { }
 
@@ -27,9 +27,8 @@ public:
         sink_.Spill();
     }
     void End() override { Lines(profile_.penUp); }
-    // Back to the page's lower-left corner, where the pen is taken to start.
-    void Return() { Move(Kind::Travel, { 0, 0 }); }
-    void Lines(const std::vector<std::string>& lines)
+    void Return() override { Move(Kind::Travel, { 0, 0 }); }
+    void Lines(const std::vector<std::string>& lines) override
     {
         for (const std::string& line : lines) sink_ << line << "\n";
         if (profile_.dwellSeconds > 0) {
@@ -64,6 +63,11 @@ private:
 };
 
 } // namespace
+
+std::unique_ptr<GcodePathSink> MakeGcodePathSink(PictureSink& sink, const GcodeProfile& profile)
+{
+    return std::make_unique<GcodePaths>(sink, profile);
+}
 
 void WriteGcode(std::ostream& out, const PlaneFigures& figures, const PageSetup& setup)
 {

@@ -14,13 +14,30 @@
 
 #include "core/figures/page_setup.h"
 #include "core/figures/plane_figures.h"
+#include "core/figures/plot_paths.h"
 
+#include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace rollograph {
 
 // The grid the moves are rounded to: three decimals of a millimetre.
 inline constexpr double kGcodeGridMm = 0.001;
+
+class PictureSink;
+
+// The moves of plot paths as WriteGcode writes them into `sink`, for programs of pens of their
+// own; Layer writes the layer's comment line.
+class GcodePathSink : public PlotPathSink {
+public:
+    // `lines`, each followed by the profile's dwell: the pen-up lines before the first move.
+    virtual void Lines(const std::vector<std::string>& lines) = 0;
+    // Back to the page's lower-left corner, where the pen is taken to start.
+    virtual void Return() = 0;
+};
+std::unique_ptr<GcodePathSink> MakeGcodePathSink(PictureSink& sink, const GcodeProfile& profile);
 
 // Writes the program to `out`. Throws std::invalid_argument, writing nothing, when the plane
 // has no pixels or the page setup is not valid (LayOutPage). The stream's own failures are

@@ -12,7 +12,7 @@ namespace rollograph {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kKnownKeys = "feed, travel, dwell, dwell_unit, pen_up, pen_down, header, footer";
+constexpr std::string_view kKnownKeys = "feed, travel, dwell, dwell_unit, pen_up, pen_down, header, footer, pen_change";
 // The shortest pause G4 can be asked for: a millisecond, the finest either unit writes.
 constexpr double kMinDwellSeconds = 0.001;
 
@@ -35,11 +35,12 @@ struct LinesKey {
     bool required;
 };
 
-constexpr std::array<LinesKey, 4> kLinesKeys { {
+constexpr std::array<LinesKey, 5> kLinesKeys { {
     { "pen_up", &GcodeProfile::penUp, true },
     { "pen_down", &GcodeProfile::penDown, true },
     { "header", &GcodeProfile::header, false },
     { "footer", &GcodeProfile::footer, false },
+    { "pen_change", &GcodeProfile::penChange, false },
 } };
 
 std::string_view Trim(std::string_view text)
@@ -164,7 +165,8 @@ std::string WriteGcodeProfile(const GcodeProfile& profile)
     std::string out = "# Rollograph G-code profile: one 'key = value' a line; '#' starts a comment.\n"
                       "# feed and travel in mm/min, dwell in seconds after each pen move (G4 P),\n"
                       "# written in the dwell_unit: s (grbl, LinuxCNC) or ms (Marlin);\n"
-                      "# pen_up, pen_down, header and footer may be repeated, one G-code line each.\n";
+                      "# pen_up, pen_down, header, footer and pen_change (between a sheet's pens)\n"
+                      "# may be repeated, one G-code line each.\n";
     for (const NumberKey& n : kNumberKeys) {
         out += std::string(n.name) + " = " + NumberText(profile.*n.value) + "\n";
     }

@@ -13,9 +13,10 @@
 //   pen_down = G1 Z0 F600
 //   header = G21       the lines before the first move
 //   footer = M2        the lines after the last
+//   pen_change = M0    the lines between two pens of a sheet, after the comment naming the next
 //
 // So no G-code line holds a '#' (LinuxCNC's parameters cannot be written; grbl refuses them
-// anyway). The four line keys may be given more than once: the first one in a file replaces
+// anyway). The five line keys may be given more than once: the first one in a file replaces
 // the default lines, each further one adds a line; an empty value gives no line (pen_up and
 // pen_down must keep at least one). Each other key is given at most once; whatever is not
 // given keeps its default (the values above, with header G21 G90). The G-code writes the
@@ -47,6 +48,9 @@ struct GcodeProfile {
     std::vector<std::string> penDown { "G1 Z0 F600" };
     std::vector<std::string> header { "G21", "G90" };
     std::vector<std::string> footer { "M2" };
+    // A sheet's G-code pauses here for the next pen (M0: grbl holds until resumed); a figure's
+    // single pen never changes.
+    std::vector<std::string> penChange { "M0" };
 
     friend bool operator==(const GcodeProfile&, const GcodeProfile&) = default;
 };

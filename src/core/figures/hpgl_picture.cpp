@@ -73,6 +73,8 @@ private:
 
 } // namespace
 
+std::unique_ptr<PlotPathSink> HpglPathSink(PictureSink& sink) { return std::make_unique<HpglPaths>(sink); }
+
 int HpglPen(PictureLayer layer)
 {
     switch (layer) {

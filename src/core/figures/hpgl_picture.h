@@ -10,7 +10,9 @@
 
 #include "core/figures/page_setup.h"
 #include "core/figures/plane_figures.h"
+#include "core/figures/plot_paths.h"
 
+#include <memory>
 #include <ostream>
 
 namespace rollograph {
@@ -19,6 +21,12 @@ inline constexpr int kPlotterUnitsPerMm = 40;
 
 // The pen of a layer; 0 for the background, which is never drawn.
 int HpglPen(PictureLayer layer);
+
+class PictureSink;
+
+// The strokes of plot paths as PU and PD instructions into `sink`, as WriteHpgl writes them;
+// Layer selects the layer's pen. For plots of pens of their own.
+std::unique_ptr<PlotPathSink> HpglPathSink(PictureSink& sink);
 
 // Writes the plot to `out`. Throws std::invalid_argument, writing nothing, when the plane has no
 // pixels or the page setup is not valid (LayOutPage). The stream's own failures are left in its

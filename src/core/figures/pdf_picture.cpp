@@ -1,19 +1,15 @@
 #include "core/figures/pdf_picture.h"
 
+#include "core/figures/pdf_document.h"
 #include "core/figures/picture_geometry.h"
 #include "core/figures/picture_text.h"
 #include "core/figures/xml_text.h"
 #include "core/recipe/recipe_format.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <new>
 #include <stdexcept>
-#include <streambuf>
 #include <string>
 
 namespace rollograph {
@@ -54,8 +50,6 @@ std::string RgOperands(TColor c)
     return text;
 }
 
-std::string Ref(int object) { return std::to_string(object) + " 0 R"; }
-
 // The layers in `set`, as an array of references.
 std::string LayerRefs(LayerSet set)
 {
@@ -63,7 +57,7 @@ std::string LayerRefs(LayerSet set)
     for (int i = 0; i < kPictureLayerCount; ++i) {
         if (!Contains(set, static_cast<PictureLayer>(i))) continue;
         if (refs.size() > 1) refs += ' ';
-        refs += Ref(kFirstLayer + i);
+        refs += PdfRef(kFirstLayer + i);
     }
     refs += ']';
     return refs;
@@ -94,88 +88,6 @@ std::string XmpPacket(std::string_view recipeXml, bool withRecipe)
            "<?xpacket end=\"w\"?>";
     return xmp;
 }
-
-// Deflates everything written to it (zlib's format, PDF's FlateDecode) into `out`.
-class DeflateBuffer final : public std::streambuf {
-public:
-    explicit DeflateBuffer(PictureSink& out) : out_(out)
-    {
-        if (deflateInit(&z_, Z_DEFAULT_COMPRESSION) != Z_OK) throw std::bad_alloc();
-    }
-    ~DeflateBuffer() override { deflateEnd(&z_); }
-    DeflateBuffer(const DeflateBuffer&) = delete;
-    DeflateBuffer& operator=(const DeflateBuffer&) = delete;
-
-    // Ends the compressed stream; nothing may be written after.
-    void Finish() { Deflate(nullptr, 0, Z_FINISH); }
-
-protected:
-    std::streamsize xsputn(const char* text, std::streamsize n) override
-    {
-        Deflate(text, static_cast<std::size_t>(n), Z_NO_FLUSH);
-        return n;
-    }
-    int_type overflow(int_type c) override
-    {
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        const char byte = traits_type::to_char_type(c);
-        Deflate(&byte, 1, Z_NO_FLUSH);
-        return c;
-    }
-
-private:
-    void Deflate(const char* text, std::size_t n, int flush)
-    {
-        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text));
-        z_.avail_in = static_cast<uInt>(n);
-        int status = Z_OK;
-        do {
-            z_.next_out = chunk_.data();
-            z_.avail_out = static_cast<uInt>(chunk_.size());
-            status = deflate(&z_, flush);
-            out_ << std::string_view(reinterpret_cast<const char*>(chunk_.data()), chunk_.size() - z_.avail_out);
-            out_.Spill();
-        } while (z_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
-    }
-
-    PictureSink& out_;
-    z_stream z_ { };
-    std::array<Bytef, 1 << 16> chunk_;
-};
-
-class PdfWriter {
-public:
-    explicit PdfWriter(std::ostream& out) : sink_(out) { }
-
-    PictureSink& Sink() { return sink_; }
-    void Begin(int object)
-    {
-        offsets_[static_cast<std::size_t>(object)] = sink_.Offset();
-        sink_ << std::to_string(object) << " 0 obj\n";
-    }
-    void Object(int object, const std::string& body)
-    {
-        Begin(object);
-        sink_ << body << "\nendobj\n";
-    }
-    void End(int info)
-    {
-        const uint64_t xref = sink_.Offset();
-        sink_ << "xref\n0 " << std::to_string(kObjectCount) << "\n0000000000 65535 f \n";
-        char entry[32];
-        for (int i = 1; i < kObjectCount; ++i) {
-            std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets_[static_cast<std::size_t>(i)]));
-            sink_ << entry;
-        }
-        sink_ << "trailer\n<< /Size " << std::to_string(kObjectCount) << " /Root " << Ref(kCatalog)
-              << " /Info " << Ref(info) << " >>\nstartxref\n" << std::to_string(xref) << "\n%%EOF\n";
-        sink_.Flush();
-    }
-
-private:
-    PictureSink sink_;
-    std::array<uint64_t, kObjectCount> offsets_ { };
-};
 
 // Strokes as path operators in the content stream.
 class PdfStrokes final : public PathWriter {
@@ -269,36 +181,23 @@ void WritePdf(std::ostream& out, const PlaneFigures& figures, const PageSetup& s
     const std::string xmp = XmpPacket(recipeXml, !recipe.empty());
     const LayerSet shown = setup.layers.value_or(kAllLayers);
 
-    PdfWriter pdf(out);
+    PdfWriter pdf(out, kObjectCount);
     // The comment's bytes above 127 mark the file as binary for transfer programs.
     pdf.Sink() << "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n";
-    pdf.Object(kCatalog, "<< /Type /Catalog /Pages " + Ref(kPages) + " /Metadata " + Ref(kMetadata)
+    pdf.Object(kCatalog, "<< /Type /Catalog /Pages " + PdfRef(kPages) + " /Metadata " + PdfRef(kMetadata)
                              + "\n/OCProperties << /OCGs " + LayerRefs(kAllLayers) + " /D << /Order "
                              + LayerRefs(kAllLayers) + " /ON " + LayerRefs(shown) + " /OFF "
                              + LayerRefs(kAllLayers & ~shown) + " >> >> >>");
-    pdf.Object(kPages, "<< /Type /Pages /Kids [" + Ref(kPage) + "] /Count 1 >>");
+    pdf.Object(kPages, "<< /Type /Pages /Kids [" + PdfRef(kPage) + "] /Count 1 >>");
     std::string properties;
-    for (int i = 0; i < kPictureLayerCount; ++i) properties += " /oc" + std::to_string(i + 1) + " " + Ref(kFirstLayer + i);
-    pdf.Object(kPage, "<< /Type /Page /Parent " + Ref(kPages) + " /MediaBox [0 0 "
+    for (int i = 0; i < kPictureLayerCount; ++i) properties += " /oc" + std::to_string(i + 1) + " " + PdfRef(kFirstLayer + i);
+    pdf.Object(kPage, "<< /Type /Page /Parent " + PdfRef(kPages) + " /MediaBox [0 0 "
                           + DecimalText(SidePoints(page.pageWidthMm), 4) + " "
                           + DecimalText(SidePoints(page.pageHeightMm), 4) + "]\n/Resources << /Properties <<"
-                          + properties + " >> >>\n/Contents " + Ref(kContents) + " >>");
+                          + properties + " >> >>\n/Contents " + PdfRef(kContents) + " >>");
 
-    // The content's length is known only once it is written: an object of its own, after it.
-    pdf.Begin(kContents);
-    pdf.Sink() << "<< /Length " << Ref(kContentsLength) << " /Filter /FlateDecode >>\nstream\n";
-    const uint64_t start = pdf.Sink().Offset();
-    {
-        DeflateBuffer deflated(pdf.Sink());
-        std::ostream text(&deflated);
-        PictureSink content(text);
-        Content(content, figures, setup, page);
-        content.Flush();
-        deflated.Finish();
-    }
-    const uint64_t length = pdf.Sink().Offset() - start;
-    pdf.Sink() << "\nendstream\nendobj\n";
-    pdf.Object(kContentsLength, std::to_string(length));
+    pdf.DeflatedStream(kContents, kContentsLength, "",
+                       [&](PictureSink& content) { Content(content, figures, setup, page); });
 
     pdf.Object(kMetadata, "<< /Type /Metadata /Subtype /XML /Length " + std::to_string(xmp.size())
                               + " >>\nstream\n" + xmp + "\nendstream");

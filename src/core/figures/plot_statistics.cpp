@@ -227,21 +227,6 @@ private:
     bool inSquare_ = false, leftFirst_ = false;
 };
 
-std::string Duration(double seconds)
-{
-    const auto s = static_cast<long long>(std::llround(seconds));
-    char text[64];
-    if (s < 60) {
-        std::snprintf(text, sizeof text, "%lld s", s);
-    } else if (s < 3600) {
-        std::snprintf(text, sizeof text, "%lld min %02lld s", s / 60, s % 60);
-    } else {
-        const long long minutes = (s + 30) / 60;
-        std::snprintf(text, sizeof text, "%lld h %02lld min", minutes / 60, minutes % 60);
-    }
-    return text;
-}
-
 } // namespace
 
 PlotStatistics MeasurePlot(const PlaneFigures& figures, const PageSetup& setup)
@@ -266,13 +251,28 @@ PlotStatistics MeasurePlot(const PlaneFigures& figures, const PageSetup& setup)
     return stats;
 }
 
+std::string DurationText(double seconds)
+{
+    const auto s = static_cast<long long>(std::llround(seconds));
+    char text[64];
+    if (s < 60) {
+        std::snprintf(text, sizeof text, "%lld s", s);
+    } else if (s < 3600) {
+        std::snprintf(text, sizeof text, "%lld min %02lld s", s / 60, s % 60);
+    } else {
+        const long long minutes = (s + 30) / 60;
+        std::snprintf(text, sizeof text, "%lld h %02lld min", minutes / 60, minutes % 60);
+    }
+    return text;
+}
+
 std::string StatisticsText(const PlotStatistics& stats)
 {
     std::string text = "ink length: " + DecimalText(stats.inkMm, 1) + " mm\n";
     text += "pen-up travel: " + DecimalText(stats.travelMm, 1) + " mm\n";
     text += "pen-downs: " + std::to_string(stats.penDowns) + "\n";
     text += "points: " + std::to_string(stats.points) + "\n";
-    text += "plotting time: " + Duration(stats.seconds) + " at "
+    text += "plotting time: " + DurationText(stats.seconds) + " at "
             + (stats.timedByProfile ? "feed " + DecimalText(stats.feedMmPerMin, 3) + ", travel "
                                           + DecimalText(stats.travelMmPerMin, 3) + " mm/min\n"
                                     : DecimalText(stats.speedMmPerS, 2) + " mm/s\n");

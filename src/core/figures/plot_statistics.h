@@ -53,4 +53,7 @@ PlotStatistics MeasurePlot(const PlaneFigures& figures, const PageSetup& setup);
 //   peak overdraw: 7 passes within 0.3 mm (at 105.2, 148.5 mm)
 std::string StatisticsText(const PlotStatistics& stats);
 
+// A plotting time as StatisticsText gives it: "47 s", "4 min 07 s", "2 h 05 min".
+std::string DurationText(double seconds);
+
 } // namespace rollograph

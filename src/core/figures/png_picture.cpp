@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -103,25 +104,36 @@ unsigned long Filter(uint8_t type, const std::vector<uint8_t>& rgb, const std::v
     return cost;
 }
 
-std::string Header(const BgrRows& pixels)
+std::string Header(const PngImage& image)
 {
     std::string data;
-    PutBigEndian32(data, static_cast<uint32_t>(pixels.width));
-    PutBigEndian32(data, static_cast<uint32_t>(pixels.height));
+    PutBigEndian32(data, static_cast<uint32_t>(image.width));
+    PutBigEndian32(data, static_cast<uint32_t>(image.height));
     data += '\x08';  // bits per sample
     data += '\x02';  // colour type: RGB
     data += std::string(3, '\0');  // deflate, adaptive filtering, no interlace
     return data;
 }
 
-std::string RecipeText(std::string_view recipe)
+std::string CompressedText(std::string_view keyword, std::string_view text)
 {
-    std::string data(kRecipeKeyword);
+    std::string data(keyword);
     // Keyword end, compressed, zlib, no language tag, no translated keyword.
     data.append("\0\x01\x00\0\0", 5);
-    Deflater text;
-    text.Add(reinterpret_cast<const uint8_t*>(recipe.data()), recipe.size(), true);
-    return data + text.Packed();
+    Deflater packed;
+    packed.Add(reinterpret_cast<const uint8_t*>(text.data()), text.size(), true);
+    return data + packed.Packed();
+}
+
+// Pixels per metre both ways, the unit the metre.
+std::string Density(double dotsPerInch)
+{
+    std::string data;
+    const auto perMetre = static_cast<uint32_t>(std::lround(dotsPerInch / 0.0254));
+    PutBigEndian32(data, perMetre);
+    PutBigEndian32(data, perMetre);
+    data += '\x01';
+    return data;
 }
 
 } // namespace
@@ -129,17 +141,31 @@ std::string RecipeText(std::string_view recipe)
 void WritePng(std::ostream& out, const BgrRows& pixels, std::string_view recipe)
 {
     if (pixels.width <= 0 || pixels.height <= 0 || !pixels.bits) throw std::invalid_argument("the picture is empty");
-
-    const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * kBytesPerPixel;
-    Deflater data;
-    std::vector<uint8_t> rgb(rowBytes), above(rowBytes, 0), trial, best;
-    for (int y = 0; y < pixels.height; ++y) {
+    PngImage image;
+    image.width = pixels.width;
+    image.height = pixels.height;
+    image.row = [&pixels](int y, uint8_t* rgb) {
         const uint8_t* row = pixels.bits + static_cast<std::size_t>(y) * static_cast<std::size_t>(pixels.stride);
-        for (std::size_t i = 0; i < rowBytes; i += kBytesPerPixel) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(pixels.width) * kBytesPerPixel; i += kBytesPerPixel) {
             rgb[i] = row[i + 2];
             rgb[i + 1] = row[i + 1];
             rgb[i + 2] = row[i];
         }
+    };
+    image.keyword = kRecipeKeyword;
+    image.text = recipe;
+    WritePng(out, image);
+}
+
+void WritePng(std::ostream& out, const PngImage& image)
+{
+    if (image.width <= 0 || image.height <= 0 || !image.row) throw std::invalid_argument("the picture is empty");
+
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * kBytesPerPixel;
+    Deflater data;
+    std::vector<uint8_t> rgb(rowBytes), above(rowBytes, 0), trial, best;
+    for (int y = 0; y < image.height; ++y) {
+        image.row(y, rgb.data());
         unsigned long bestCost = Filter(0, rgb, above, best);
         for (uint8_t type = 1; type <= 4; ++type) {
             const unsigned long cost = Filter(type, rgb, above, trial);
@@ -148,14 +174,15 @@ void WritePng(std::ostream& out, const BgrRows& pixels, std::string_view recipe)
                 best.swap(trial);
             }
         }
-        data.Add(best.data(), best.size(), y + 1 == pixels.height);
+        data.Add(best.data(), best.size(), y + 1 == image.height);
         above.swap(rgb);
         rgb.resize(rowBytes);
     }
 
     out.write(kPngSignature.data(), static_cast<std::streamsize>(kPngSignature.size()));
-    WriteChunk(out, "IHDR", Header(pixels));
-    if (!recipe.empty()) WriteChunk(out, "iTXt", RecipeText(recipe));
+    WriteChunk(out, "IHDR", Header(image));
+    if (image.dotsPerInch > 0) WriteChunk(out, "pHYs", Density(image.dotsPerInch));
+    if (!image.text.empty()) WriteChunk(out, "iTXt", CompressedText(image.keyword, image.text));
     const std::string_view packed = data.Packed();
     for (std::size_t at = 0; at < packed.size(); at += kDataChunk) WriteChunk(out, "IDAT", packed.substr(at, kDataChunk));
     WriteChunk(out, "IEND", "");

@@ -17,12 +17,16 @@ namespace {
 constexpr std::uint32_t kMaxChunkLength = 0x7FFFFFFF;
 
 constexpr std::string_view kTruncated = "the PNG file is truncated";
-constexpr std::string_view kDamaged = "the recipe in the PNG file is damaged";
 
 std::optional<std::string> Fail(std::string& why, std::string_view message)
 {
     why = message;
     return std::nullopt;
+}
+
+std::optional<std::string> Damaged(std::string& why, const PngTextKind& kind)
+{
+    return Fail(why, "the " + std::string(kind.noun) + " in the PNG file is damaged");
 }
 
 std::uint32_t ReadBigEndian32(std::string_view bytes, std::size_t at)
@@ -42,9 +46,9 @@ bool IsChunkType(std::string_view type)
 enum class Inflated { Ok, TooLong, Damaged };
 
 // Unpacks one zlib stream that fills `stream` exactly into `out`, stopping as soon as the output
-// passes kMaxRecipeTextBytes: a few hundred bytes can inflate to gigabytes. Bytes after the
+// passes `maxBytes`: a few hundred bytes can inflate to gigabytes. Bytes after the
 // stream's end are damage: they could hide a second text.
-Inflated Inflate(std::string_view stream, std::string& out)
+Inflated Inflate(std::string_view stream, std::size_t maxBytes, std::string& out)
 {
     z_stream z {};
     if (inflateInit(&z) != Z_OK) return Inflated::Damaged;
@@ -58,7 +62,7 @@ Inflated Inflate(std::string_view stream, std::string& out)
         z.avail_out = static_cast<uInt>(buffer.size());
         const int status = inflate(&z, Z_NO_FLUSH);
         const std::size_t produced = buffer.size() - z.avail_out;
-        if (out.size() + produced > kMaxRecipeTextBytes) {
+        if (out.size() + produced > maxBytes) {
             result = Inflated::TooLong;
             break;
         }
@@ -75,22 +79,22 @@ Inflated Inflate(std::string_view stream, std::string& out)
     return result;
 }
 
-std::optional<std::string> InflateText(std::string_view stream, std::string& why)
+std::optional<std::string> InflateText(std::string_view stream, const PngTextKind& kind, std::string& why)
 {
     std::string text;
-    switch (Inflate(stream, text)) {
+    switch (Inflate(stream, kind.maxBytes, text)) {
     case Inflated::Ok: return text;
-    case Inflated::TooLong: return Fail(why, kRecipeTooLong);
+    case Inflated::TooLong: return Fail(why, kind.tooLong);
     case Inflated::Damaged: break;
     }
-    return Fail(why, kDamaged);
+    return Damaged(why, kind);
 }
 
-std::optional<std::string> Latin1ToUtf8(std::string_view latin1, std::string& why)
+std::optional<std::string> Latin1ToUtf8(std::string_view latin1, const PngTextKind& kind, std::string& why)
 {
     std::size_t size = latin1.size();
     for (const char c : latin1) size += static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;
-    if (size > kMaxRecipeTextBytes) return Fail(why, kRecipeTooLong);
+    if (size > kind.maxBytes) return Fail(why, kind.tooLong);
     std::string text;
     text.reserve(size);
     for (const char c : latin1) AppendUtf8(text, static_cast<unsigned char>(c));
@@ -98,29 +102,30 @@ std::optional<std::string> Latin1ToUtf8(std::string_view latin1, std::string& wh
 }
 
 // The text of a tEXt, zTXt or iTXt chunk, from the bytes that follow its keyword's NUL.
-std::optional<std::string> DecodeTextChunk(std::string_view type, std::string_view rest, std::string& why)
+std::optional<std::string> DecodeTextChunk(std::string_view type, std::string_view rest, const PngTextKind& kind,
+                                           std::string& why)
 {
-    if (type == "tEXt") return Latin1ToUtf8(rest, why);
+    if (type == "tEXt") return Latin1ToUtf8(rest, kind, why);
     if (type == "zTXt") {
         // Compression method 0 (zlib), then the stream.
-        if (rest.empty() || rest[0] != 0) return Fail(why, kDamaged);
-        const std::optional<std::string> latin1 = InflateText(rest.substr(1), why);
+        if (rest.empty() || rest[0] != 0) return Damaged(why, kind);
+        const std::optional<std::string> latin1 = InflateText(rest.substr(1), kind, why);
         if (!latin1) return std::nullopt;
-        return Latin1ToUtf8(*latin1, why);
+        return Latin1ToUtf8(*latin1, kind, why);
     }
     // iTXt: compression flag, compression method, language tag NUL, translated keyword NUL, text.
-    if (rest.size() < 2) return Fail(why, kDamaged);
+    if (rest.size() < 2) return Damaged(why, kind);
     const char flag = rest[0], method = rest[1];
-    if (flag != 0 && flag != 1) return Fail(why, kDamaged);
-    if (flag == 1 && method != 0) return Fail(why, kDamaged);
+    if (flag != 0 && flag != 1) return Damaged(why, kind);
+    if (flag == 1 && method != 0) return Damaged(why, kind);
     rest.remove_prefix(2);
     for (int field = 0; field < 2; ++field) {
         const std::size_t end = rest.find('\0');
-        if (end == std::string_view::npos) return Fail(why, kDamaged);
+        if (end == std::string_view::npos) return Damaged(why, kind);
         rest.remove_prefix(end + 1);
     }
-    if (flag == 1) return InflateText(rest, why);
-    if (rest.size() > kMaxRecipeTextBytes) return Fail(why, kRecipeTooLong);
+    if (flag == 1) return InflateText(rest, kind, why);
+    if (rest.size() > kind.maxBytes) return Fail(why, kind.tooLong);
     return std::string(rest);
 }
 
@@ -128,13 +133,18 @@ std::optional<std::string> DecodeTextChunk(std::string_view type, std::string_vi
 
 std::optional<std::string> FindPngRecipe(std::string_view bytes, std::string& why)
 {
+    return FindPngText(bytes, { kRecipeKeyword, "recipe", kMaxRecipeTextBytes, kRecipeTooLong }, why);
+}
+
+std::optional<std::string> FindPngText(std::string_view bytes, const PngTextKind& kind, std::string& why)
+{
     if (bytes.size() < kPngSignature.size() && kPngSignature.starts_with(bytes)) return Fail(why, kTruncated);
     if (!bytes.starts_with(kPngSignature)) return Fail(why, "the PNG file is damaged (its signature is wrong)");
-    std::string recipeKeyword(kRecipeKeyword);
-    recipeKeyword += '\0';
+    std::string keyword(kind.keyword);
+    keyword += '\0';
     // Walks every chunk from the signature to IEND, checking bounds, types and checksums; only
-    // then is the one recipe chunk decoded.
-    std::optional<std::pair<std::string_view, std::string_view>> recipe;  // chunk type, rest
+    // then is the one text chunk decoded.
+    std::optional<std::pair<std::string_view, std::string_view>> found;  // chunk type, rest
     for (std::size_t at = kPngSignature.size();;) {
         // Length, type, data, checksum.
         if (bytes.size() - at < 8) return Fail(why, kTruncated);
@@ -149,14 +159,14 @@ std::optional<std::string> FindPngRecipe(std::string_view bytes, std::string& wh
         if (at == kPngSignature.size() && type != "IHDR")
             return Fail(why, "the PNG file is damaged (it does not start with a header chunk)");
         if (type == "IEND") break;
-        if ((type == "tEXt" || type == "zTXt" || type == "iTXt") && data.starts_with(recipeKeyword)) {
-            if (recipe) return Fail(why, "the PNG file holds more than one Rollograph recipe");
-            recipe.emplace(type, data.substr(recipeKeyword.size()));
+        if ((type == "tEXt" || type == "zTXt" || type == "iTXt") && data.starts_with(keyword)) {
+            if (found) return Fail(why, "the PNG file holds more than one Rollograph " + std::string(kind.noun));
+            found.emplace(type, data.substr(keyword.size()));
         }
         at += std::size_t { length } + 12;
     }
-    if (!recipe) return Fail(why, "the PNG file holds no Rollograph recipe");
-    return DecodeTextChunk(recipe->first, recipe->second, why);
+    if (!found) return Fail(why, "the PNG file holds no Rollograph " + std::string(kind.noun));
+    return DecodeTextChunk(found->first, found->second, kind, why);
 }
 
 } // namespace rollograph

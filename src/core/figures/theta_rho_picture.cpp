@@ -129,6 +129,12 @@ private:
 
 } // namespace
 
+std::unique_ptr<PlotPathSink> ThetaRhoPathSink(PictureSink& sink, PlotPoint centre, double radiusMm,
+                                               double spiralToleranceMm)
+{
+    return std::make_unique<ThetaRhoPaths>(sink, centre, radiusMm, spiralToleranceMm);
+}
+
 void WriteThetaRho(std::ostream& out, const PlaneFigures& figures, const PageSetup& setup)
 {
     const PageLayout page = LayOutFigures(figures, setup);

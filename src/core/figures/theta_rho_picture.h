@@ -18,7 +18,9 @@
 
 #include "core/figures/page_setup.h"
 #include "core/figures/plane_figures.h"
+#include "core/figures/plot_paths.h"
 
+#include <memory>
 #include <ostream>
 #include <string_view>
 
@@ -26,6 +28,14 @@ namespace rollograph {
 
 // The decimals of theta and rho.
 inline constexpr int kThetaRhoDecimals = 5;
+
+class PictureSink;
+
+// The points of plot paths, all joined into one, as "theta rho" lines into `sink`: rho 0 at
+// `centre` (in the paths' frame), 1 at `radiusMm` from it; each move cut until the table's
+// spiral keeps within `spiralToleranceMm` of it. For patterns of their own.
+std::unique_ptr<PlotPathSink> ThetaRhoPathSink(PictureSink& sink, PlotPoint centre, double radiusMm,
+                                               double spiralToleranceMm);
 
 // Writes the pattern to `out`. Throws std::invalid_argument, writing nothing, when the plane
 // has no pixels or the page setup is not valid (LayOutPage). The stream's own failures are
