@@ -5,8 +5,10 @@
 #include "app/picture_snapshot.h"
 #include "app/services.h"
 #include "app/sheet_document.h"
+#include "app/sheet_export.h"
 #include "app/sheet_figures.h"
 #include "app/sheet_items_panel.h"
+#include "app/sheet_page_dialog.h"
 #include "app/sheet_print.h"
 #include "app/sheet_view.h"
 #include "app/window_actions.h"
@@ -138,10 +140,11 @@ void SheetWindow::BuildFileMenu()
     AddAction(file, QStringLiteral("Save &As\u2026"), { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) },
               [this] { document_.SaveAs(this); });
     file->addSeparator();
-    NotYet(AddAction(file, QStringLiteral("&Export\u2026"), { }, [] { }),
-           QStringLiteral("Exporting a sheet is not in this build yet"));
-    NotYet(AddAction(file, QStringLiteral("Page Set&up\u2026"), { }, [] { }),
-           QStringLiteral("The sheet's page setup is not in this build yet"));
+    AddAction(file, QStringLiteral("&Export\u2026"), { QKeySequence(Qt::CTRL | Qt::Key_E) }, [this] {
+        ExportSheet(services_, document_.sheet(),
+                    document_.Path().isEmpty() ? QString() : QFileInfo(document_.Path()).completeBaseName(), this);
+    });
+    AddAction(file, QStringLiteral("Page Set&up\u2026"), { }, [this] { ShowSheetPageSetup(document_, this); });
     AddAction(file, QStringLiteral("Print Pre&view\u2026"), { },
               [this] { PrintSheet(services_, this, document_.sheet(), figures_, true); });
     AddAction(file, QStringLiteral("&Print\u2026"), QKeySequence::keyBindings(QKeySequence::Print),
