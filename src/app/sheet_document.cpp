@@ -380,9 +380,9 @@ void SheetDocument::Read(QWidget* over, const QString& path)
             return;
         }
         // A picture is no sheet file to save into: its sheet starts untitled.
-        const QString file = QFileInfo(path).absoluteFilePath();
-        Replace(std::move(*outcome->sheet), outcome->picture ? QString() : file, true);
-        Remember(file);
+        const QString opened = QFileInfo(path).absoluteFilePath();
+        Replace(std::move(*outcome->sheet), outcome->picture ? QString() : opened, true);
+        Remember(opened);
     });
 }
 

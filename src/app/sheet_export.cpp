@@ -29,6 +29,7 @@ namespace rollograph::app {
 namespace {
 
 const QString kDpiKey = QStringLiteral("Sheet/exportDpi");
+const QString kSuffixKey = QStringLiteral("Sheet/exportSuffix");
 
 QString FromView(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -67,6 +68,15 @@ QString NameForFilter(const QString& typed, const QString& filter)
     if (SheetFileFormatForName(QFile::encodeName(QFileInfo(typed).fileName()).toStdString())) return typed;
     const SheetFileFormat* format = FormatForFilter(filter);
     return format ? typed + QLatin1Char('.') + FirstSuffix(*format) : typed;
+}
+
+// The suffix of the format exported last, while the table still has it; else the table's first.
+QString LastSuffix()
+{
+    const QString stored = StoredSetting(kSuffixKey);
+    const std::string name = "x." + stored.toStdString();
+    const SheetFileFormat* format = stored.isEmpty() ? nullptr : SheetFileFormatForName(name);
+    return FirstSuffix(format ? *format : SheetFileFormats().front());
 }
 
 QString ExportFailure(const QString& path, const QString& why)
@@ -157,7 +167,7 @@ void ExportSheet(Services& services, const Sheet& sheet, const QString& stem, QW
     QWidget* parent = services.DialogParent(over);
     QPointer<QWidget> window = over;
     const QString proposed = FreeName(PictureFolder(), stem.isEmpty() ? QStringLiteral("sheet") : stem,
-                                      FirstSuffix(SheetFileFormats().front()));
+                                      LastSuffix());
     if (services.dialogs.saveFile) {
         services.dialogs.saveFile(parent, SheetExportTitle(), proposed, SheetExportFilter(),
                                   [&services, sheet, window](const QString& path) {
@@ -194,6 +204,8 @@ void ExportSheet(Services& services, const Sheet& sheet, const QString& stem, QW
         row->addWidget(note, 1);
         grid->addLayout(row, grid->rowCount(), 0, 1, grid->columnCount());
     }
+    if (const SheetFileFormat* format = SheetFileFormatForName(QFile::encodeName(QFileInfo(proposed).fileName()).toStdString()))
+        dialog->selectNameFilter(QString::fromStdString(format->Picture().Filter()));
     chosen(dialog->selectedNameFilter());
     QObject::connect(dialog, &QFileDialog::filterSelected, dialog, chosen);
     QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [&services, sheet, window, density](const QString& path) {
@@ -258,7 +270,15 @@ void Export(Services& services, const Sheet& sheet, QWidget* over, const QString
             // A Cancel too late to stop the file taking its name still leaves it written.
             if (cancelled && !outcome->written) return;
             const QString why = fault.isEmpty() ? outcome->why : fault;
-            if (!why.isEmpty()) services.Warn(window, SheetExportTitle(), ExportFailure(path, why));
+            if (!why.isEmpty()) {
+                services.Warn(window, SheetExportTitle(), ExportFailure(path, why));
+                return;
+            }
+            // The next export starts where this one went, in its format.
+            const QString folderForgotten = RememberPictureFolder(path);
+            const QString suffixForgotten = RememberSetting(kSuffixKey, QFileInfo(path).suffix().toLower());
+            services.WarnForgotten(window, SheetExportTitle(),
+                                   suffixForgotten.isEmpty() ? folderForgotten : suffixForgotten);
         });
     };
     const QString doing = QStringLiteral("Exporting \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));

@@ -131,13 +131,17 @@ std::string SheetOptionsHelp()
         "file format is in README.md):");
     help += OptionHelp("--sheet FILE",
                        "read the sheet in FILE (a regular file of at most 24 MiB), replay every visible item's "
-                       "recipe (within the frame budget, and at most 50000000 frames in all) and write it with " +
+                       "recipe (within the frame budget, and at most 50000000 frames in all) and write it as " +
                            EitherOf(outputs, " and ") +
-                           " and --stats; no words, --from, --recipe, animations, page options or --closing go "
+                           " ask, or print --stats; no words, --from, --recipe, animations, page options or --closing go "
                            "with it; --tolerance, --speed and --gcode-profile apply as to a figure");
-    for (const SheetFileFormat& format : SheetFileFormats())
+    std::vector<std::string_view> plotted;
+    for (const SheetFileFormat& format : SheetFileFormats()) {
         help += OptionHelp(std::string(format.Picture().option) + " FILE", format.help);
-    help += Paragraph("      Of the plotted outputs: " + std::string(kPlotColourNote) + ".");
+        if (format.plots) plotted.push_back(format.Picture().option);
+    }
+    help += Paragraph("With --sheet, " + EitherOf(plotted, " and ") + " plot pen by pen: " +
+                      std::string(kPlotColourNote) + ".");
     help += OptionHelp("--stats", "with --sheet, print per pen and in all: ink length, pen-up travel (from the "
                                   "page's top-left corner and back), pen-downs and plotting time at --speed; then "
                                   "the pen-up travel in the items' own order, and what ordering the strokes saves");

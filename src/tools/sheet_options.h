@@ -28,7 +28,7 @@ bool ReadSheetValue(std::string_view name, std::optional<std::string_view> value
                     std::string& why);
 
 // A pen's colours: a palette name or "#rrggbb", several joined by '-' for a gradient ("red-blue",
-// "dark-blue-#00aa00"; a name holding '-' is taken whole). On failure nothing.
+// "navy-#00aa00"; a name holding '-' is taken whole). On failure nothing.
 std::optional<std::vector<Colour>> ReadPenColours(std::string_view text);
 
 // The lines of --help for the sheet options and the sheet outputs.

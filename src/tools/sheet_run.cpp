@@ -6,11 +6,13 @@
 #include "core/figures/plain_number.h"
 #include "core/figures/plot_statistics.h"
 #include "core/figures/picture_text.h"
+#include "core/recipe/frame_budget.h"
 #include "core/recipe/quote.h"
 #include "core/sheet/item_figure.h"
 #include "core/sheet/pen_plan.h"
 #include "core/sheet/sheet_file.h"
 #include "core/sheet/sheet_formats.h"
+#include "tools/trace_options.h"
 #include "tools/trace_outputs.h"
 
 #include <algorithm>
@@ -100,8 +102,8 @@ private:
     {
         const std::vector<Pen> pens = SheetPens(sheet_);
         for (const SheetFileFormat& format : SheetFileFormats()) {
-            const auto file = cl_.figures.find(*format.vector);
-            if (file == cl_.figures.end()) continue;
+            const std::string* file = SheetOutputFile(cl_, format);
+            if (!file) continue;
             const PictureFileFormat& picture = format.Picture();
             const auto add = [&](std::string name, int pen) {
                 Target target;
@@ -114,11 +116,11 @@ private:
                 targets_.push_back(std::move(target));
             };
             if (!format.perPen) {
-                add(file->second, 1);
+                add(*file, 1);
                 continue;
             }
             for (std::size_t n = 1; n <= pens.size(); ++n)
-                add(PerPenFileName(file->second, format, static_cast<int>(n), pens[n - 1]), static_cast<int>(n));
+                add(PerPenFileName(*file, format, static_cast<int>(n), pens[n - 1]), static_cast<int>(n));
         }
         bases_.assign(targets_.begin(), targets_.end());
     }
@@ -137,12 +139,15 @@ private:
             if (!figure) {
                 std::string why;
                 figure = ReplayItem(item.recipe, why, budget - used);
-                const std::string at = Named(*cl_.sheet) + ", item " + std::to_string(i + 1) + " '" + Quote(item.name) + "': ";
-                if (!figure && used + 1 > budget - used) {
-                    return Fail(kOverBudget, at + why + ", the budget that --max-frames and the sheet's 50000000 "
-                                                 "frames set: the run was stopped and no file was written");
+                if (!figure) {
+                    const std::string at =
+                        Named(*cl_.sheet) + ", item " + std::to_string(i + 1) + " '" + Quote(item.name) + "': ";
+                    if (why != FrameBudgetPassed(budget - used).what()) return Fail(kRefused, at + why);
+                    return Fail(kOverBudget, at + "the items would draw more than " + std::to_string(budget) +
+                                                 " animation frames in all, the budget that --max-frames sets (at "
+                                                 "most " + std::to_string(kMaxSheetFrames) + " for a sheet): the "
+                                                 "run was stopped and no file was written");
                 }
-                if (!figure) return Fail(kRefused, at + why);
                 used += figure->frames;
             }
             figures_[i] = figure;

@@ -80,13 +80,15 @@ bool RefuseWhatDoesNotGoWithSheet(const CommandLine& cl, const std::vector<std::
     std::vector<std::string_view> outputs;
     for (const SheetFileFormat& format : SheetFileFormats()) outputs.push_back(format.Picture().option);
     outputs.push_back("--stats");
-    if (cl.figures.empty() && !cl.plot.stats) {
+    const bool writes = std::any_of(SheetFileFormats().begin(), SheetFileFormats().end(),
+                                    [&](const SheetFileFormat& format) { return SheetOutputFile(cl, format); });
+    if (!writes && !cl.plot.stats) {
         why = "--sheet writes nothing without " + EitherOf(outputs);
         return false;
     }
     for (const SheetFileFormat& format : SheetFileFormats()) {
-        const auto file = cl.figures.find(*format.vector);
-        if (format.perPen && file != cl.figures.end() && file->second == "-") {
+        const std::string* file = SheetOutputFile(cl, format);
+        if (format.perPen && file && *file == "-") {
             why = std::string(format.Picture().option) + " with --sheet writes a file per pen: give it a file name";
             return false;
         }
@@ -95,6 +97,13 @@ bool RefuseWhatDoesNotGoWithSheet(const CommandLine& cl, const std::vector<std::
 }
 
 } // namespace
+
+const std::string* SheetOutputFile(const CommandLine& cl, const SheetFileFormat& format)
+{
+    if (!format.vector) return cl.png ? &*cl.png : nullptr;
+    const auto file = cl.figures.find(*format.vector);
+    return file == cl.figures.end() ? nullptr : &file->second;
+}
 
 const std::vector<FileOption>& FileOptions()
 {

@@ -4,6 +4,7 @@
 // and a few more; the flags; and the rule that refuses an option serving none of the outputs
 // asked for.
 
+#include "core/sheet/sheet_formats.h"
 #include "tools/trace_words.h"
 
 #include <optional>
@@ -35,6 +36,9 @@ struct FlagOption {
     void (*set)(CommandLine& cl);
 };
 std::span<const FlagOption> FlagOptions();
+
+// The file the command line gives the sheet output `format`, or null.
+const std::string* SheetOutputFile(const CommandLine& cl, const SheetFileFormat& format);
 
 // Refuses an option given (`given`, and the flags set in `cl`) that would do nothing: one that
 // serves none of the outputs asked for ("--speed does not apply without --stats"),

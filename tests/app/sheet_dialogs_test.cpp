@@ -1,5 +1,6 @@
 // The Sheet's dialogs over a document of their own: Page Setup's keys, its check and its one
-// undoable edit; Export writing every format of the table, through the dialog's answer too.
+// undoable edit; Export writing every format of the table, through the dialog's answer too;
+// Statistics' table and its copy.
 
 #include "app_test_support.h"
 
@@ -7,8 +8,11 @@
 #include "app/sheet_document.h"
 #include "app/sheet_export.h"
 #include "app/sheet_page_dialog.h"
+#include "app/sheet_statistics.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
@@ -201,8 +205,12 @@ TEST(SheetExport, EveryFormatLandsItsFile)
             const QByteArray bytes = apptest::ReadFile(file);
             ASSERT_FALSE(bytes.isEmpty()) << file.toStdString();
             EXPECT_TRUE(bytes.startsWith(QByteArray::fromStdString(signature->second))) << bytes.left(40).toStdString();
-            if (name == "G-code") EXPECT_TRUE(bytes.contains("G1")) << bytes.left(200).toStdString();
-            if (name == "Theta-Rho") EXPECT_TRUE(bytes.contains('\n'));
+            if (name == "G-code") {
+                EXPECT_TRUE(bytes.contains("G1")) << bytes.left(200).toStdString();
+            }
+            if (name == "Theta-Rho") {
+                EXPECT_TRUE(bytes.contains('\n'));
+            }
         }
         if (format.usesDpi) {
             // A5, 148 x 210 mm, at 100 dpi.
@@ -226,11 +234,12 @@ TEST(SheetExport, AnItemThatCannotRunIsNamed)
 TEST_F(SheetDialogsTest, ExportWritesTheFileAnsweredOnAWorker)
 {
     const QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("answered.svg"));
-    QString filter;
-    services.dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString& offered,
+    const QString path = dir.filePath(QStringLiteral("answered.hpgl"));
+    QString filter, proposed;
+    services.dialogs.saveFile = [&](QWidget*, const QString&, const QString& name, const QString& offered,
                                     const rollograph::app::SaveAnswer& answer) {
         filter = offered;
+        proposed = name;
         answer(path);
     };
     std::vector<QString> warnings;
@@ -240,9 +249,15 @@ TEST_F(SheetDialogsTest, ExportWritesTheFileAnsweredOnAWorker)
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<rollograph::app::ReplayTask*>(), 60000);
     EXPECT_TRUE(warnings.empty());
-    EXPECT_TRUE(apptest::ReadFile(path).startsWith("<?xml"));
+    EXPECT_TRUE(apptest::ReadFile(path).startsWith("IN;"));
     for (const rollograph::SheetFileFormat& format : rollograph::SheetFileFormats())
         EXPECT_TRUE(filter.contains(QString::fromStdString(format.Picture().Filter())));
+    EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith(QStringLiteral("answered")));
+
+    // The next export proposes the folder and the format of this one.
+    rollograph::app::ExportSheet(services, TwoPens(), QStringLiteral("next"), &window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.findChild<rollograph::app::ReplayTask*>(), 60000);
+    EXPECT_EQ(proposed, dir.filePath(QStringLiteral("next.hpgl")));
 
     // A name of no format is refused, naming it; nothing is written.
     const QString odd = dir.filePath(QStringLiteral("answered.xyz"));
@@ -252,6 +267,64 @@ TEST_F(SheetDialogsTest, ExportWritesTheFileAnsweredOnAWorker)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_TRUE(warnings[0].contains(rollograph::app::QuotedPath(odd)));
     EXPECT_FALSE(QFileInfo::exists(odd));
+}
+
+TEST(SheetStatisticsText, RowsLineUpAndSayWhatOrderingSaved)
+{
+    rollograph::SheetStatistics statistics;
+    statistics.pens = { { 1234.56, 100, 12, 3725 }, { 7.5, 20.25, 1, 5 } };
+    statistics.total = { 1242.06, 120.25, 13, 3730 };
+    statistics.documentTravelMm = 481;
+    rollograph::Pen red;
+    red.colours = { rollograph::Colour { 214, 39, 40 } };
+    red.widthMm = 0.5;
+    const std::string text =
+        rollograph::app::SheetStatisticsText({ rollograph::Pen { }, red }, statistics, 0.05, 50);
+    EXPECT_EQ(text,
+              "Pen             Ink (mm)  Travel (mm)  Pen-downs     Time\n"
+              "1 black 0.3 mm    1234.6        100.0         12  1:02:05\n"
+              "2 red 0.5 mm         7.5         20.2          1     0:05\n"
+              "All               1242.1        120.2         13  1:02:10\n"
+              "\n"
+              "Travel in the sheet's own order: 481.0 mm; ordered, 120.2 mm: 360.8 mm saved (75 %).\n"
+              "Measured at a tolerance of 0.050 mm and 50.0 mm/s.\n");
+
+    // Nothing to order (one stroke, or no item shown): nothing saved, no division by nothing.
+    const std::string none = rollograph::app::SheetStatisticsText({ }, rollograph::SheetStatistics { }, 0.05, 50);
+    EXPECT_NE(none.find("All "), std::string::npos);
+    EXPECT_NE(none.find("nothing saved."), std::string::npos);
+}
+
+TEST_F(SheetDialogsTest, StatisticsShowAPenRowEachAndCopy)
+{
+    window.show();
+    rollograph::app::ShowSheetStatistics(services, TwoPens(), &window);
+    QDialog* shown = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((shown = window.findChild<QDialog*>(rollograph::app::SheetStatisticsTitle())) != nullptr,
+                             60000);
+    const QString table = shown->findChild<QPlainTextEdit*>()->toPlainText();
+    EXPECT_TRUE(table.contains(QStringLiteral("\n1 black 0.3 mm ")));
+    EXPECT_TRUE(table.contains(QStringLiteral("\n2 red-blue 0.3 mm ")));
+    EXPECT_FALSE(table.contains(QStringLiteral("\n3 ")));  // the hidden item plots nothing
+    EXPECT_TRUE(table.contains(QStringLiteral("\nAll ")));
+    for (QPushButton* button : shown->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("&Copy")) button->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), table);
+    shown->close();
+}
+
+TEST_F(SheetDialogsTest, StatisticsOfAnItemThatCannotRunWarnNamingIt)
+{
+    std::vector<QString> warnings;
+    services.dialogs.warn = [&](QWidget*, const QString&, const QString& text) { warnings.push_back(text); };
+    Sheet sheet = TwoPens();
+    sheet.items[2].visible = true;
+    window.show();
+    rollograph::app::ShowSheetStatistics(services, sheet, &window);
+    QTRY_COMPARE_WITH_TIMEOUT(warnings.size(), 1u, 60000);
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Could not measure the sheet: item 3 'hidden': line 2")))
+        << warnings[0].toStdString();
+    EXPECT_EQ(window.findChild<QDialog*>(rollograph::app::SheetStatisticsTitle()), nullptr);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
@@ -300,6 +302,32 @@ TEST_F(SheetDocumentTest, SaveChangesQuestionGuardsNewOpenAndClose)
     Settle(*document);
     EXPECT_EQ(document->sheet(), edited);
     EXPECT_EQ(document->DisplayName(), QStringLiteral("first.rgsheet"));
+}
+
+// The standard question: a box opened over the window, its text plain, Escape its Cancel.
+TEST_F(SheetDocumentTest, StandardSaveChangesBoxAnswers)
+{
+    QWidget window;
+    window.show();
+    auto document = MakeDocument();
+    document->askSaveChanges = nullptr;
+    ASSERT_TRUE(document->Edit("Add Item", With(document->sheet(), Item("<b>one</b>", 50))));
+    const auto box = [&window] { return window.findChild<QMessageBox*>(); };
+
+    document->New(&window);
+    QTRY_VERIFY(box() && box()->isVisible());
+    EXPECT_EQ(box()->text(), QStringLiteral("Save changes to the sheet \"Untitled\"?"));
+    EXPECT_EQ(box()->textFormat(), Qt::PlainText);
+    QTest::keyClick(box(), Qt::Key_Escape);
+    QTRY_VERIFY(!box());
+    EXPECT_EQ(document->sheet().items.size(), 1u);
+
+    document->New(&window);
+    QTRY_VERIFY(box() && box()->isVisible());
+    box()->button(QMessageBox::Discard)->click();
+    QTRY_VERIFY(!box());
+    EXPECT_TRUE(document->sheet().items.empty());
+    EXPECT_FALSE(document->Modified());
 }
 
 TEST_F(SheetDocumentTest, FailedSaveKeepsTheSheetUnsaved)

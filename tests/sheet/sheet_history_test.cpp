@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                    { 's', 0, 1, "to 1", "to 2", true },
                    { 'e', 4, 4, "to 4", "", false },  // the mark stays on the kept step
                    { 'u', 0, 1, "to 1", "to 4", true } } }),
-    [](const ::testing::TestParamInfo<Script>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Script>& tested) { return std::string(tested.param.name); });
 
 TEST(SheetHistory, DropsOldestPastTheStepBound)
 {

@@ -129,6 +129,8 @@ const RefusedCase kRefused[] = {
       "the sheet in the PNG file is damaged" },
     { "bytes_after_the_stream", Png({ Chunk("iTXt", kSheetKey + std::string("\0\x01\0\0\0", 5) + Deflated(kSheet) + "x") }),
       "the sheet in the PNG file is damaged" },
+    { "not_utf8", Png({ Itxt(kSheetKey, kSheet + "\xC3(") }), "the sheet is not valid UTF-8" },
+    { "plain_not_utf8", kSheet + "\xFF", "the sheet is not valid UTF-8" },
     { "unknown_compression", Png({ Chunk("iTXt", kSheetKey + std::string("\0\x02\0\0\0", 5) + kSheet) }),
       "the sheet in the PNG file is damaged" },
 };

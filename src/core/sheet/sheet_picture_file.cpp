@@ -2,6 +2,7 @@
 
 #include "core/figures/png_format.h"
 #include "core/figures/png_recipe.h"
+#include "core/numbers/utf8.h"
 #include "core/sheet/sheet_file.h"
 #include "core/sheet/sheet_png.h"
 
@@ -36,6 +37,8 @@ std::optional<std::string> FindSheetText(std::string_view bytes, std::string& wh
     } else {
         return Fail(why, "it is neither a Rollograph sheet nor a PNG picture of one");
     }
+    // A PNG's iTXt chunk promises UTF-8 but proves nothing.
+    if (!IsValidUtf8(*text)) return Fail(why, "the sheet is not valid UTF-8");
     why.clear();
     return text;
 }

@@ -16,8 +16,8 @@ namespace rollograph {
 // The largest PNG read in search of a sheet: a page at the highest density packs far below it.
 inline constexpr std::size_t kMaxSheetPictureBytes = std::size_t { 256 } << 20;
 
-// The sheet file's text held in `bytes`, unparsed: at most kMaxSheetFileBytes, valid UTF-8 when
-// it comes from a PNG. On failure nothing, and `why` says what is wrong in a short phrase that a
+// The sheet file's text held in `bytes`, unparsed: valid UTF-8 of at most kMaxSheetFileBytes
+// bytes. On failure nothing, and `why` says what is wrong in a short phrase that a
 // message can append to the file's name; `why` is cleared on success.
 std::optional<std::string> FindSheetText(std::string_view bytes, std::string& why);
 
