@@ -10,6 +10,7 @@
 #include "app/sheet_items_panel.h"
 #include "app/sheet_page_dialog.h"
 #include "app/sheet_print.h"
+#include "app/sheet_statistics.h"
 #include "app/sheet_view.h"
 #include "app/window_actions.h"
 #include "core/sheet/sheet_edits.h"
@@ -38,13 +39,6 @@ QString StepText(const QString& verb, const QString& step)
 {
     // An ampersand in a step's name shows as itself, not as a key's mark.
     return step.isEmpty() ? verb : verb + QLatin1Char(' ') + QString(step).replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
-void NotYet(QAction* action, const QString& why)
-{
-    action->setEnabled(false);
-    action->setToolTip(why);
-    action->setStatusTip(why);
 }
 
 } // namespace
@@ -149,8 +143,8 @@ void SheetWindow::BuildFileMenu()
               [this] { PrintSheet(services_, this, document_.sheet(), figures_, true); });
     AddAction(file, QStringLiteral("&Print\u2026"), QKeySequence::keyBindings(QKeySequence::Print),
               [this] { PrintSheet(services_, this, document_.sheet(), figures_, false); });
-    NotYet(AddAction(file, QStringLiteral("Sheet S&tatistics\u2026"), { }, [] { }),
-           QStringLiteral("The sheet's statistics are not in this build yet"));
+    AddAction(file, QStringLiteral("Sheet S&tatistics\u2026"), { },
+              [this] { ShowSheetStatistics(services_, document_.sheet(), this); });
     file->addSeparator();
     AddAction(file, QStringLiteral("&Close"), QKeySequence::keyBindings(QKeySequence::Close), [this] { close(); });
 }
