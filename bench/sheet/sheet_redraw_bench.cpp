@@ -6,6 +6,7 @@
 // repaint, which should stay under a 60 Hz frame (16 ms).
 
 #include "app/sheet_figures.h"
+#include "app/sheet_layers.h"
 #include "app/sheet_painter.h"
 #include "core/sheet/item_figure.h"
 #include "core/sheet/sheet.h"
@@ -68,15 +69,27 @@ void Redraw(benchmark::State& state)
     const QTransform view(zoom, 0, 0, zoom, kViewWidth / 2.0 - zoom * page.WidthMm() / 2,
                           kViewHeight / 2.0 - zoom * page.HeightMm() / 2);
     QImage image(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
+    // Kept: the view's repaint at a zoom it has shown, its items' pictures kept; else each
+    // repaint rasterises every item afresh, as the first at a new zoom does.
+    const bool kept = state.range(1) != 0;
+    app::ScreenLayers layers;
     for (auto _ : state) {
         QPainter painter(&image);
-        app::PaintSheetView(painter, image.rect(), view, rig.sheet, rig.drawings);
+        app::PaintSheetView(painter, image.rect(), view, rig.sheet, rig.drawings, kept ? &layers : nullptr);
         painter.end();
+        layers.Sweep();
         benchmark::DoNotOptimize(image.constBits());
     }
     state.counters["frames_per_item"] = static_cast<double>(rig.drawings.front().figure->frames);
+    state.counters["points_per_item"] = static_cast<double>(rig.drawings.front().figure->points.size());
+    state.counters["trace_px_per_item"] = rig.drawings.front().figure->traceLengthPx;
 }
-BENCHMARK(Redraw)->Name("sheet/redraw/zoom_percent_of_fit")->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Redraw)
+    ->Name("sheet/redraw")
+    ->ArgNames({ "zoom_percent_of_fit", "kept" })
+    ->ArgsProduct({ { 100, 400 }, { 1, 0 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 } // namespace rollograph::bench

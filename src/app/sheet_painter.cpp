@@ -1,6 +1,8 @@
 #include "app/sheet_painter.h"
 
 #include "app/sheet_figures.h"
+#include "app/sheet_layers.h"
+#include "app/sheet_strokes.h"
 #include "core/recipe/command.h"
 #include "core/sheet/item_figure.h"
 
@@ -10,7 +12,9 @@
 #include <QPen>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace rollograph::app {
 namespace {
@@ -32,7 +36,31 @@ QPen CosmeticPen(const QColor& colour, Qt::PenStyle style)
     return pen;
 }
 
+// The item drawn for the screen over the part of the device it covers, rasterised in device
+// pixels (app/sheet_strokes.h) and put down as one image.
+void PaintItemOnScreen(QPainter& painter, const SheetItem& item, const ItemFigure& figure)
+{
+    const QTransform toDevice = ItemToPage(item, figure.planeWidth, figure.planeHeight) * painter.worldTransform();
+    const QRect device(0, 0, painter.device()->width(), painter.device()->height());
+    const QRect area = ScreenBox(item, figure, toDevice).intersected(device);
+    if (area.isEmpty()) return;
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(area.topLeft(), RasteriseItem(item, figure, toDevice, area));
+    painter.restore();
+}
+
 } // namespace
+
+QRect ScreenBox(const SheetItem& item, const ItemFigure& figure, const QTransform& toDevice)
+{
+    const double deviceWidth = item.pen.widthMm / TransformOf(item, figure.planeWidth, figure.planeHeight).Scale()
+                               * std::sqrt(std::abs(toDevice.determinant()));
+    const double reach = std::max(deviceWidth, 1.0) / 2 + 1;
+    return toDevice.mapRect(QRectF(0, 0, figure.planeWidth, figure.planeHeight))
+        .adjusted(-reach, -reach, reach, reach)
+        .toAlignedRect();
+}
 
 QTransform ItemToPage(const SheetItem& item, int planeWidth, int planeHeight)
 {
@@ -111,8 +139,8 @@ void PaintItem(QPainter& painter, const SheetItem& item, const FigurePaths& path
     painter.restore();
 }
 
-void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDrawing>& drawings, bool placeholders,
-                const QRectF& shown)
+void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDrawing>& drawings, SheetPaint how,
+                const QRectF& shown, ScreenLayers* layers)
 {
     for (std::size_t i = 0; i < sheet.items.size() && i < drawings.size(); ++i) {
         const SheetItem& item = sheet.items[i];
@@ -127,11 +155,18 @@ void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDra
                                    .adjusted(-item.pen.widthMm, -item.pen.widthMm, item.pen.widthMm, item.pen.widthMm);
             if (!box.intersects(shown)) continue;
         }
+        if (drawing.figure && how == SheetPaint::Screen) {
+            if (layers)
+                layers->Paint(painter, item, drawing.figure);
+            else
+                PaintItemOnScreen(painter, item, *drawing.figure);
+            continue;
+        }
         if (drawing.figure && drawing.paths) {
             PaintItem(painter, item, *drawing.paths, drawing.figure->planeWidth, drawing.figure->planeHeight);
             continue;
         }
-        if (!placeholders) continue;
+        if (how != SheetPaint::Screen) continue;
         const std::array<QPointF, 4> corners = ItemCorners(item, kPlaneSide, kPlaneSide);
         const bool failed = drawing.failed;
         painter.save();
@@ -151,7 +186,7 @@ void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDra
 namespace rollograph::app {
 
 void PaintSheetView(QPainter& painter, const QRect& area, const QTransform& pageToDevice, const Sheet& sheet,
-                    const std::vector<ItemDrawing>& drawings)
+                    const std::vector<ItemDrawing>& drawings, ScreenLayers* layers)
 {
     painter.save();
     painter.fillRect(area, QColor(0x80, 0x80, 0x80));
@@ -160,7 +195,7 @@ void PaintSheetView(QPainter& painter, const QRect& area, const QTransform& page
     painter.setTransform(pageToDevice, true);
     PaintPage(painter, sheet.page, true);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    PaintItems(painter, sheet, drawings, true, pageToDevice.inverted().mapRect(QRectF(area)));
+    PaintItems(painter, sheet, drawings, SheetPaint::Screen, pageToDevice.inverted().mapRect(QRectF(area)), layers);
     painter.restore();
 }
 

@@ -16,8 +16,13 @@
 
 class QPainter;
 
+namespace rollograph {
+struct ItemFigure;
+}
+
 namespace rollograph::app {
 
+class ScreenLayers;
 class SheetFigures;
 struct FigurePaths;
 struct ItemDrawing;
@@ -33,25 +38,36 @@ struct PlaneSize {
 };
 PlaneSize ItemPlane(const SheetItem& item, const SheetFigures& figures);
 PlaneSize ItemPlane(const ItemDrawing& drawing);
+// The device pixels the item's figure covers, its pen's reach included, mapped by `toDevice`
+// (plane pixels to device pixels).
+QRect ScreenBox(const SheetItem& item, const ItemFigure& figure, const QTransform& toDevice);
 
 // The paper, white; its margins dotted in grey when `margins` (for the screen, not the print).
 void PaintPage(QPainter& painter, const SheetPage& page, bool margins);
 
-// The item with its pen from `paths` (its figure's, in a W x H plane), nothing when hidden.
+// The item with its pen from `paths` (its figure's, in a W x H plane), exactly; nothing when
+// hidden.
 void PaintItem(QPainter& painter, const SheetItem& item, const FigurePaths& paths, int planeWidth, int planeHeight);
 
-// Every visible item, bottom first, from `drawings` (index for index, app/sheet_figures.h). An
-// item whose figure is not ready is a placeholder box (dashed; crossed out in red when its
-// replay failed) when `placeholders`, else nothing. Items wholly outside `shown` (page
-// millimetres; everything when null) are left out. Safe on any thread that alone uses the
-// painter.
-void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDrawing>& drawings, bool placeholders,
-                const QRectF& shown = QRectF());
+// How items are drawn. Print: exactly, every point of the cached paths under the item's
+// transform. Screen: in device pixels, within a fraction of a pixel of the exact strokes, so
+// that a repaint of many long figures stays within a frame: points closer than half a pixel to
+// the last one kept are merged, the strokes outside the painter's device area left
+// out, and a pen thinner than a pixel drawn as a hairline as much fainter; a figure not yet
+// replayed is a placeholder box (dashed; crossed out in red when its replay failed).
+enum class SheetPaint { Print, Screen };
+
+// Every visible item, bottom first, from `drawings` (index for index, app/sheet_figures.h).
+// Items wholly outside `shown` (page millimetres; everything when null) are left out. On the
+// screen, `layers` (none for none) keeps each item's rasterised picture from one repaint to
+// the next (app/sheet_layers.h). Safe on any thread that alone uses the painter.
+void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDrawing>& drawings, SheetPaint how,
+                const QRectF& shown = QRectF(), ScreenLayers* layers = nullptr);
 
 // The view's picture of `area` (device pixels): grey around the page, the page with its
 // shadow and dotted margins, the items anti-aliased with placeholders, page millimetres mapped
 // by `pageToDevice`. The painter's transform is left as it came.
 void PaintSheetView(QPainter& painter, const QRect& area, const QTransform& pageToDevice, const Sheet& sheet,
-                    const std::vector<ItemDrawing>& drawings);
+                    const std::vector<ItemDrawing>& drawings, ScreenLayers* layers = nullptr);
 
 } // namespace rollograph::app

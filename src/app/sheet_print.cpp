@@ -57,7 +57,7 @@ QString PaintSheet(QPrinter& printer, const Sheet& sheet, const std::vector<Item
     painter.setRenderHint(QPainter::Antialiasing);
     const double dotsPerMm = printer.resolution() / kMmPerInch;
     painter.scale(dotsPerMm, dotsPerMm);
-    PaintItems(painter, sheet, drawings, false);
+    PaintItems(painter, sheet, drawings, SheetPaint::Print);
     return painter.end() ? QString() : QStringLiteral("the printer could not finish the page");
 }
 

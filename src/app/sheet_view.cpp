@@ -194,7 +194,8 @@ void SheetView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     const QTransform view = PageToView();
     const Sheet& sheet = Shown();
-    PaintSheetView(painter, event->rect(), view, sheet, figures_.DrawingsOf(sheet));
+    PaintSheetView(painter, event->rect(), view, sheet, figures_.DrawingsOf(sheet), &layers_);
+    layers_.Sweep();
 
     // The selection, in view pixels.
     const QColor highlight = palette().color(QPalette::Highlight);

@@ -8,6 +8,7 @@
 // degrees and a width to whole millimetres. The arrow keys nudge the selection 1 mm (0.1 mm
 // with Shift). Each gesture is one edit of the document, taken as the button is released.
 
+#include "app/sheet_layers.h"
 #include "core/sheet/sheet.h"
 
 #include <QAbstractScrollArea>
@@ -85,6 +86,7 @@ private:
     std::optional<Sheet> preview_; // the gesture's sheet while the button is down
     QPointF pressPage_, pressView_;
     QPoint panFrom_;
+    ScreenLayers layers_;
 };
 
 } // namespace rollograph::app
