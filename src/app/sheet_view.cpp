@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPolygonF>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -26,6 +27,8 @@ constexpr double kMinZoomOfActual = 0.05, kMaxZoomOfActual = 32;
 constexpr double kZoomStep = 1.25;
 // Handles: the corner squares' half side, and how far the rotation handle stands above the box.
 constexpr double kHandle = 4, kRotateReach = 22;
+// How long the zoom steps rest before the items are drawn afresh at the new zoom, ms.
+constexpr int kSettleMs = 150;
 
 double Distance(QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); }
 
@@ -41,6 +44,13 @@ SheetView::SheetView(SheetDocument& document, SheetFigures& figures, QWidget* pa
     connect(&document_, &SheetDocument::Changed, this, &SheetView::DocumentChanged);
     connect(&figures_, &SheetFigures::Arrived, viewport(), qOverload<>(&QWidget::update));
     fitted_ = true;
+    settle_ = new QTimer(this);
+    settle_->setSingleShot(true);
+    settle_->setInterval(kSettleMs);
+    connect(settle_, &QTimer::timeout, this, [this] {
+        settling_ = false;
+        viewport()->update();
+    });
     UpdateScrollBars();
 }
 
@@ -89,17 +99,18 @@ void SheetView::SetZoom(double zoom, std::optional<QPointF> anchor)
     emit zoomChanged(zoom_);
 }
 
-void SheetView::ZoomIn()
+void SheetView::ZoomStep(double zoom, std::optional<QPointF> anchor)
 {
     fitted_ = false;
-    SetZoom(zoom_ * kZoomStep);
+    settling_ = !frame_.isNull() && frame_.size() == viewport()->size();
+    // Each step puts the fresh drawing off again (start() restarts the timer, as meant here).
+    settle_->start();
+    SetZoom(zoom, anchor);
 }
 
-void SheetView::ZoomOut()
-{
-    fitted_ = false;
-    SetZoom(zoom_ / kZoomStep);
-}
+void SheetView::ZoomIn() { ZoomStep(zoom_ * kZoomStep, std::nullopt); }
+
+void SheetView::ZoomOut() { ZoomStep(zoom_ / kZoomStep, std::nullopt); }
 
 void SheetView::ActualSize()
 {
@@ -194,8 +205,21 @@ void SheetView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     const QTransform view = PageToView();
     const Sheet& sheet = Shown();
-    PaintSheetView(painter, event->rect(), view, sheet, figures_.DrawingsOf(sheet), &layers_);
+    if (settling_) {
+        // The last picture, scaled from its zoom to this one: fast, while the steps go on.
+        painter.fillRect(event->rect(), QColor(0x80, 0x80, 0x80));
+        painter.setTransform(frameView_.inverted() * view);
+        painter.drawImage(0, 0, frame_);
+        return;
+    }
+    if (frame_.size() != viewport()->size()) frame_ = QImage(viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter framePainter(&frame_);
+        PaintSheetView(framePainter, frame_.rect(), view, sheet, figures_.DrawingsOf(sheet), &layers_);
+    }
     layers_.Sweep();
+    frameView_ = view;
+    painter.drawImage(event->rect().topLeft(), frame_, event->rect());
 
     // The selection, in view pixels.
     const QColor highlight = palette().color(QPalette::Highlight);
@@ -239,8 +263,7 @@ void SheetView::wheelEvent(QWheelEvent* event)
     }
     const double steps = event->angleDelta().y() / 120.0;
     if (steps == 0) return;
-    fitted_ = false;
-    SetZoom(zoom_ * std::pow(kZoomStep, steps), event->position());
+    ZoomStep(zoom_ * std::pow(kZoomStep, steps), event->position());
     event->accept();
 }
 

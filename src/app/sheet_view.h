@@ -7,17 +7,22 @@
 // and sizes by its corners; Shift holds a move to whole millimetres, a turn to steps of 15
 // degrees and a width to whole millimetres. The arrow keys nudge the selection 1 mm (0.1 mm
 // with Shift). Each gesture is one edit of the document, taken as the button is released.
+// While the zoom keys or the wheel are at work, the last picture is shown scaled, and the
+// items are drawn afresh at the new zoom once they rest for a moment.
 
 #include "app/sheet_layers.h"
 #include "core/sheet/sheet.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QPointF>
 #include <QTransform>
 
 #include <cstddef>
 #include <optional>
 #include <vector>
+
+class QTimer;
 
 namespace rollograph::app {
 
@@ -75,6 +80,8 @@ private:
     std::vector<QPointF> CornerHandles() const;
     void DragTo(QPointF view, bool shift);
     void Nudge(double dxMm, double dyMm);
+    // The zoom steps of the keys and the wheel show the last picture scaled until they rest.
+    void ZoomStep(double zoom, std::optional<QPointF> anchor);
 
     SheetDocument& document_;
     SheetFigures& figures_;
@@ -87,6 +94,12 @@ private:
     QPointF pressPage_, pressView_;
     QPoint panFrom_;
     ScreenLayers layers_;
+    // The last picture painted, with its page-to-view map, and whether it stands in, scaled,
+    // while the zoom steps go on.
+    QImage frame_;
+    QTransform frameView_;
+    QTimer* settle_ = nullptr;
+    bool settling_ = false;
 };
 
 } // namespace rollograph::app
