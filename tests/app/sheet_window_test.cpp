@@ -12,7 +12,11 @@
 #include "app/sheet_window.h"
 #include "core/sheet/sheet_edits.h"
 
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -213,6 +217,77 @@ TEST_F(SheetWindowTest, KeysNudgeDeleteAndDuplicate)
     ASSERT_EQ(Shown().items.size(), 1u);
     EXPECT_EQ(Shown().items[0], start);
     EXPECT_TRUE(View().Selection().empty());
+}
+
+TEST_F(SheetWindowTest, PropertiesTypedAreOneEditEach)
+{
+    OneItem();
+    const SheetItem start = Shown().items[0];
+    auto* items = &Window().Items();
+    const auto boxes = items->findChildren<QDoubleSpinBox*>();
+    // The fields in the order of the form: pen width, x, y, rotation, width.
+    ASSERT_EQ(boxes.size(), 5);
+    struct Case {
+        int field;
+        const char* typed;
+        const char* step;
+        double SheetItem::*value;
+        double expected;
+    };
+    const Case cases[] = {
+        { 1, "12.5", "Move Item", &SheetItem::xMm, 12.5 },
+        { 2, "-3", "Move Item", &SheetItem::yMm, -3 },
+        { 3, "-30", "Rotate Item", &SheetItem::rotationDeg, -30 },
+        { 4, "150", "Resize Item", &SheetItem::widthMm, 150 },
+    };
+    for (const Case& c : cases) {
+        QDoubleSpinBox* box = boxes[c.field];
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        // Typing alone edits nothing: the value is taken with Enter.
+        EXPECT_EQ(Shown().items[0], start) << c.typed;
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(Shown().items[0].*c.value, c.expected) << c.typed;
+        EXPECT_EQ(Document().UndoName(), QString::fromLatin1(c.step));
+        Document().Undo();
+        EXPECT_EQ(Shown().items[0], start) << c.typed;
+    }
+
+    // The gradient's colours by name or #rrggbb; anything else is said and edits nothing.
+    QLineEdit* gradient = nullptr;
+    for (QLineEdit* edit : items->findChildren<QLineEdit*>())
+        if (edit->text() == QStringLiteral("black")) gradient = edit;
+    ASSERT_NE(gradient, nullptr);
+    gradient->setFocus();
+    gradient->selectAll();
+    QTest::keyClicks(gradient, QStringLiteral("red-#00AA00-navy"));
+    QTest::keyClick(gradient, Qt::Key_Return);
+    ASSERT_EQ(Shown().items[0].pen.colours.size(), 3u);
+    EXPECT_EQ(Shown().items[0].pen.colours[1], (rollograph::Colour { 0, 0xaa, 0 }));
+    EXPECT_EQ(Document().UndoName(), QStringLiteral("Pen Gradient"));
+    const Sheet before = Shown();
+    gradient->selectAll();
+    QTest::keyClicks(gradient, QStringLiteral("red-mauve"));
+    QTest::keyClick(gradient, Qt::Key_Return);
+    EXPECT_EQ(Shown(), before);
+    bool said = false;
+    for (QLabel* label : items->findChildren<QLabel*>()) said = said || label->text().contains(QStringLiteral("#rrggbb"));
+    EXPECT_TRUE(said);
+}
+
+TEST_F(SheetWindowTest, AFigureThatCannotReplayIsMarkedWithItsReason)
+{
+    OneItem();
+    Sheet changed = Shown();
+    changed.items[0].recipe = "rollograph-recipe 1\nSetting\nFlyAway\n";
+    ASSERT_TRUE(Document().Edit(QStringLiteral("Bad"), changed));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shell->Figures().Settled(Shown()); }, 20000));
+    EXPECT_EQ(shell->Figures().StateOf(Shown().items[0].recipe), SheetFigures::State::Failed);
+    const QString fault = shell->Figures().Fault(Shown().items[0].recipe);
+    EXPECT_TRUE(fault.startsWith(QStringLiteral("line 3"))) << qPrintable(fault);
+    EXPECT_TRUE(Window().statusBar()->findChild<QLabel*>()->text().contains(fault));
+    EXPECT_EQ(Window().Items().List()->item(0)->toolTip(), fault);
 }
 
 TEST_F(SheetWindowTest, UndoAndRedoByKeyAndTheirNamesInTheMenu)
