@@ -10,6 +10,7 @@
 #include "app/sheet_shell.h"
 #include "app/sheet_view.h"
 #include "app/sheet_window.h"
+#include "app/window_actions.h"
 #include "core/sheet/sheet_edits.h"
 
 #include <QDoubleSpinBox>
@@ -17,7 +18,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStatusBar>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPrinter>
 #include <QScrollBar>
 
 #include <cmath>
@@ -392,6 +395,105 @@ TEST_F(SheetWindowTest, ZoomKeysAndTheWheelKeepTheirPoint)
     EXPECT_NEAR(now.x(), at.x(), 2.0);
     EXPECT_NEAR(now.y(), at.y(), 2.0);
     EXPECT_GT(View().horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(SheetWindowTest, TheMenusHoldEveryCommandAndNoKeyTwice)
+{
+    shell->Show();
+    using rollograph::app::WindowCommand;
+    for (const rollograph::app::WindowAction& row : rollograph::app::WindowActions()) {
+        if (row.text.isEmpty() || row.command == WindowCommand::AddToSheet || row.command == WindowCommand::ShowSheet)
+            continue;
+        EXPECT_NE(Window().FindAction(QString(row.text).remove(QLatin1Char('&'))), nullptr) << row.text.toStdString();
+    }
+    for (const char* text : { "Setting", "Start", "Circle 1 Rolls Inside", "Circle 2 Turns +", "New", "Open…", "Save",
+                              "Save As…", "Export…", "Page Setup…", "Print Preview…", "Print…", "Sheet Statistics…",
+                              "Close", "Duplicate", "Delete", "Select All", "Zoom In", "Fit Page", "Rosette…",
+                              "Edit in Panel", "Update Item from Plane", "Add Plane's Figure" })
+        EXPECT_NE(Window().FindAction(QString::fromUtf8(text)), nullptr) << text;
+    // A key bound twice in one window is ambiguous to Qt, and neither entry runs.
+    std::map<QString, QString> bound;
+    for (const QMenu* menu : Window().menuBar()->findChildren<QMenu*>())
+        for (const QAction* action : menu->actions())
+            for (const QKeySequence& key : action->shortcuts()) {
+                const auto [at, added] = bound.emplace(key.toString(), action->text());
+                EXPECT_TRUE(added || at->second == action->text())
+                    << key.toString().toStdString() << ": " << at->second.toStdString() << " and "
+                    << action->text().toStdString();
+            }
+}
+
+TEST_F(SheetWindowTest, TheFigureMenuRunsThePanelsCommands)
+{
+    shell->Show();
+    QAction* toggle = Window().FindAction(QStringLiteral("Circle 1 Rolls Inside"));
+    ASSERT_NE(toggle, nullptr);
+    const bool before = toggle->isChecked();
+    toggle->trigger();
+    EXPECT_NE(toggle->isChecked(), before);
+    EXPECT_EQ(panel->Model().UndoName().value_or(""), "Circle 1 Inside");
+    // Setting from the Figure menu is the panel's button.
+    Window().FindAction(QStringLiteral("Setting"))->trigger();
+    EXPECT_EQ(panel->Model().UndoName().value_or(""), "Setting");
+}
+
+TEST_F(SheetWindowTest, ItemsGoToThePlaneAndComeBack)
+{
+    OneItem();
+    const std::string first = Shown().items[0].recipe;
+    // The plane changed: the item takes its figure back as one step.
+    Window().FindAction(QStringLiteral("Circle 2 Turns +"))->trigger();
+    ASSERT_NE(panel->RecipeText(), first);
+    Window().FindAction(QStringLiteral("Update Item from Plane"))->trigger();
+    EXPECT_EQ(Shown().items[0].recipe, panel->RecipeText());
+    EXPECT_EQ(Document().UndoName(), QStringLiteral("Update Item from Plane"));
+    Document().Undo();
+    // The item's own figure replayed on the plane, a step there.
+    Window().FindAction(QStringLiteral("Edit in Panel"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->OpeningFigure() == nullptr; }, 20000));
+    EXPECT_EQ(panel->Model().UndoName().value_or(""), "Edit in Panel");
+    EXPECT_TRUE(warned.empty());
+}
+
+TEST_F(SheetWindowTest, PrintIsAtTheSheetsPaperOneToOne)
+{
+    OneItem();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    struct Case {
+        bool landscape;
+        const char* mediaBox;  // A4 in points, as the PDF states it
+    };
+    for (const Case& c : { Case { false, "/MediaBox [0 0 595.000000 842.000000]" },
+                           Case { true, "/MediaBox [0 0 842.000000 595.000000]" } }) {
+        Sheet turned = Shown();
+        turned.page.landscape = c.landscape;
+        ASSERT_TRUE(Document().Edit(QStringLiteral("Page"), turned));
+        const QString pdf = folder.filePath(c.landscape ? QStringLiteral("wide.pdf") : QStringLiteral("tall.pdf"));
+        services.dialogs.print = [pdf](QWidget*, QPrinter& printer, std::function<void(bool)> answer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            answer(true);
+        };
+        Window().FindAction(QStringLiteral("Print…"))->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return apptest::ReadFile(pdf).contains("%%EOF"); }, 20000));
+        const QByteArray written = apptest::ReadFile(pdf);
+        EXPECT_TRUE(written.contains(c.mediaBox)) << written.mid(written.indexOf("/MediaBox"), 44).toStdString();
+    }
+    EXPECT_TRUE(warned.empty());
+}
+
+TEST_F(SheetWindowTest, ClosingLetsTheEditsGoAndTheNextSheetIsNew)
+{
+    OneItem();
+    ASSERT_EQ(Shown().items.size(), 1u);
+    QPointer<SheetWindow> closing(&Window());
+    closing->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }));
+    EXPECT_EQ(shell->Window(), nullptr);
+    shell->Show();
+    EXPECT_TRUE(Shown().items.empty());
+    EXPECT_FALSE(Window().isWindowModified());
 }
 
 } // namespace
