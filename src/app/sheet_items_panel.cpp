@@ -194,9 +194,9 @@ SheetItemsPanel::SheetItemsPanel(SheetDocument& document, SheetFigures& figures,
     const auto part = [this](QCheckBox* box, ItemPart bit) {
         connect(box, &QCheckBox::toggled, this, [this, bit](bool on) {
             Change(QStringLiteral("Parts Drawn"), [bit, on](SheetItem& item) {
-                const uint8_t parts = on ? static_cast<uint8_t>(item.parts | bit) : static_cast<uint8_t>(item.parts & ~bit);
+                const uint8_t drawn = on ? static_cast<uint8_t>(item.parts | bit) : static_cast<uint8_t>(item.parts & ~bit);
                 // An item draws at least one of its parts.
-                if (parts != 0) item.parts = parts;
+                if (drawn != 0) item.parts = drawn;
             });
             ShowProperties();
         });
