@@ -129,9 +129,9 @@ TEST(SheetFile, ReadsHandWrittenFilesWithKeysInAnyOrderAndDefaults)
     expected.recipe = kRecipe;
     EXPECT_EQ(bare->items[0], expected);
 
-    // Keys after the recipe, in another order, indented, with comments, blank lines, CR LF,
-    // millimetres spelt out, a pen without its width and a place without its rotation.
-    const std::string text = "rollograph-sheet 1\r\n# made by a script\r\n\r\npage 300x400mm landscape margin 5mm\r\n"
+    // A byte order mark, keys after the recipe, in another order, indented, with comments, blank
+    // lines, CR LF, millimetres spelt out, a pen without its width and a place without its rotation.
+    const std::string text = "\xEF\xBB\xBFrollograph-sheet 1\r\n# made by a script\r\n\r\npage 300x400mm landscape margin 5mm\r\n"
                              "item\r\n  visible no\r\n\tparts circles trace\r\n"
                              + WithRecipe("", kRecipe, "end\r\n")
                              + "# the pen next\r\npen RED-Navy opacity 0.5\r\nplace 10mm -20 width 50\r\nname  two blanks\r\n"
@@ -181,6 +181,7 @@ TEST(SheetFile, RefusesHostileTextsWithTheLineAndTheReason)
         { "rollograph-sheets 1\n", "not a sheet file: it does not start with 'rollograph-sheet'" },
         { "rollograph-sheet 2\n", "line 1: sheet version '2' is not one this program reads (1)" },
         { "rollograph-sheet\n", "line 1: sheet version '' is not one this program reads (1)" },
+        { "rollograph-sheet 1 2\n", "line 1: the first line ends with the version, not '2'" },
         { "rollograph-sheet 1\nbogus\n", "line 2: unknown key 'bogus' (known: page, item, name, pen, parts, place, visible, recipe)" },
         { "rollograph-sheet 1\nname x\n", "line 2: 'name' before the first 'item' line" },
         { "rollograph-sheet 1\nitem 3\n", "line 2: the item line stands alone; its values follow on lines of their own" },
@@ -278,7 +279,7 @@ TEST(SheetFile, TellsASheetByItsFirstWord)
 {
     const std::pair<std::string_view, bool> cases[] = {
         { "rollograph-sheet 1\n", true }, { "rollograph-sheet 7", true }, { "rollograph-sheet\r\n", true },
-        { "rollograph-sheet", true }, { "rollograph-sheets 1", false }, { "rollograph-recipe 1\n", false },
+        { "rollograph-sheet", true }, { "\xEF\xBB\xBFrollograph-sheet 1", true }, { "rollograph-sheets 1", false }, { "rollograph-recipe 1\n", false },
         { " rollograph-sheet 1", false }, { "", false },
     };
     for (const auto& [bytes, sheet] : cases) EXPECT_EQ(LooksLikeSheet(bytes), sheet) << bytes;

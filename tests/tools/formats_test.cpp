@@ -139,7 +139,8 @@ TEST(FormatTable, TheReadmeTheMetadataAndThePackageNameEveryFormat)
 
 TEST(FormatTable, TheDesktopOpensTheTypesOfEveryFileThatCarriesTheRecipe)
 {
-    std::set<std::string> carrying = { "application/x-rollograph-recipe" };
+    // A sheet carries the recipes of its figures.
+    std::set<std::string> carrying = { "application/x-rollograph-recipe", "application/x-rollograph-sheet" };
     for (const PictureFileFormat& row : PictureFileFormats())
         if (row.carriesRecipe) carrying.emplace(row.mediaType);
     // Every animation carries its recipe.

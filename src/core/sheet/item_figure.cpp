@@ -153,20 +153,20 @@ std::shared_ptr<const ItemFigure> ReplayItem(std::string_view recipeText, std::s
     const int64_t budget = std::clamp<int64_t>(frameBudget, 0, kMaxFrameBudget);
     // FrameBudget counts from one frame; a budget of none is held to after the run.
     ItemProgress itemProgress(std::max<int64_t>(budget, 1), progress);
-    FigureReplay replay;
-    replay.session.SetProgress(&itemProgress, 1);
+    const auto replay = std::make_unique<FigureReplay>();
+    replay->session.SetProgress(&itemProgress, 1);
     try {
-        if (!RunRecipe(replay.session, *recipe, why)) return nullptr;
+        if (!RunRecipe(replay->session, *recipe, why)) return nullptr;
     } catch (const FrameBudgetPassed&) {
         why = FrameBudgetPassed(budget).what();
         return nullptr;
     }
-    const int64_t frames = replay.session.Frames();
+    const int64_t frames = replay->session.Frames();
     if (frames > budget) {
         why = FrameBudgetPassed(budget).what();
         return nullptr;
     }
-    return ItemFigureOf(replay.figures, frames);
+    return ItemFigureOf(replay->figures, frames);
 }
 
 std::shared_ptr<const ItemFigure> ItemFigureOf(const PlaneFigures& figures, int64_t frames)

@@ -23,6 +23,14 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Some editors and scripts start UTF-8 text with a byte order mark; it is no part of the text.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view WithoutByteOrderMark(std::string_view bytes)
+{
+    return bytes.starts_with(kByteOrderMark) ? bytes.substr(kByteOrderMark.size()) : bytes;
+}
+
 std::vector<std::string_view> Words(std::string_view line)
 {
     std::vector<std::string_view> words;
@@ -54,7 +62,7 @@ constexpr std::array<std::pair<std::string_view, ItemPart>, 3> kPartNames { {
 
 class SheetReader {
 public:
-    SheetReader(std::string_view bytes, std::string& why) : bytes_(bytes), why_(why) { }
+    SheetReader(std::string_view bytes, std::string& why) : bytes_(WithoutByteOrderMark(bytes)), why_(why) { }
 
     std::optional<Sheet> Read();
 
@@ -119,9 +127,10 @@ bool SheetReader::ReadMagic()
         why_ = "not a sheet file: it does not start with '" + std::string(kSheetMagic) + "'";
         return false;
     }
-    if (words.size() != 2 || words[1] != std::to_string(kSheetVersion))
+    if (words.size() < 2 || words[1] != std::to_string(kSheetVersion))
         return Fail(1, "sheet version " + Quoted(words.size() > 1 ? words[1] : std::string_view())
                            + " is not one this program reads (" + std::to_string(kSheetVersion) + ")");
+    if (words.size() > 2) return Fail(1, "the first line ends with the version, not " + Quoted(words[2]));
     return true;
 }
 
@@ -362,6 +371,7 @@ void AppendNumber(std::string& out, double value)
 
 bool LooksLikeSheet(std::string_view bytes)
 {
+    bytes = WithoutByteOrderMark(bytes);
     if (!bytes.starts_with(kSheetMagic)) return false;
     const std::string_view next = bytes.substr(kSheetMagic.size());
     return next.empty() || next[0] == ' ' || next[0] == '\t' || next[0] == '\r' || next[0] == '\n';
