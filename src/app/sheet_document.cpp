@@ -2,7 +2,6 @@
 
 #include "app/error_report.h"
 #include "app/file_icons.h"
-#include "app/last_figure.h"
 #include "app/open_figure.h"
 #include "app/save_dialog.h"
 #include "app/save_places.h"
@@ -23,14 +22,11 @@
 #include <QThread>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 namespace rollograph::app {
@@ -76,92 +72,6 @@ QString SheetOpenFilter()
 {
     return QStringLiteral("Sheets (*.rgsheet *.png);;Rollograph sheet (*.rgsheet);;Sheet pictures (*.png);;All files (*)");
 }
-
-QString KeptSheetPath()
-{
-    return QDir(QFileInfo(LastFigurePath()).absolutePath()).filePath(QStringLiteral("sheet-kept.rgsheet"));
-}
-
-// Keeps the sheet with unsaved edits in its file, or removes the file, on a thread of its own:
-// the UI thread hands the latest wish over and goes on; a newer one replaces one not yet done.
-// Faults go to standard error, naming the file: nobody asked for the copy.
-class SheetKeeper {
-public:
-    explicit SheetKeeper(QString path) : path_(std::move(path)), worker_([this] { Work(); }) { }
-    ~SheetKeeper()
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        worker_.join();
-    }
-    SheetKeeper(const SheetKeeper&) = delete;
-    SheetKeeper& operator=(const SheetKeeper&) = delete;
-
-    void Keep(Sheet sheet) { Hand(std::move(sheet)); }
-    void Drop() { Hand(std::nullopt); }
-    void Flush()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return !pending_ && !working_; });
-    }
-    const QString& Path() const { return path_; }
-
-private:
-    void Hand(std::optional<Sheet> wish)
-    {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            pending_ = std::move(wish);
-        }
-        changed_.notify_all();
-    }
-
-    void Work()
-    {
-        const std::string path = LocalPath(path_);
-        const std::filesystem::path folder = LocalPath(QFileInfo(path_).absolutePath());
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            changed_.wait(lock, [this] { return pending_ || stopping_; });
-            if (!pending_) return;
-            std::optional<Sheet> sheet = std::move(*pending_);
-            pending_.reset();
-            working_ = true;
-            lock.unlock();
-            std::string why;
-            std::error_code error;
-            if (sheet) {
-                std::filesystem::create_directories(folder, error);
-                if (error)
-                    why = "its folder could not be made";
-                else
-                    io::WriteFileAtomically(path, WriteSheet(*sheet), why);
-            } else if (!std::filesystem::remove(path, error) && error) {
-                why = error.message();
-            }
-            // A failure loses only the copy: the sheet on screen is untouched, and the next
-            // edit writes again.
-            if (!why.empty())
-                std::fprintf(stderr, "rollograph: the sheet was not %s '%s': %s\n", sheet ? "kept in" : "removed from",
-                             QuotePath(path).c_str(), why.c_str());
-            lock.lock();
-            working_ = false;
-            changed_.notify_all();
-        }
-    }
-
-    QString path_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    // A sheet to write, or nothing to remove the file; empty while nothing is asked.
-    std::optional<std::optional<Sheet>> pending_;
-    bool working_ = false;
-    bool stopping_ = false;
-    std::thread worker_;
-};
 
 SheetDocument::SheetDocument(Services& services, QObject* parent)
     : SheetDocument(services, KeptSheetPath(), parent)
@@ -315,8 +225,19 @@ void SheetDocument::AskSaveChanges(QWidget* over, std::function<void(bool)> then
     box->open();
 }
 
+bool SheetDocument::RefusedWhileBusy(QWidget* over, const QString& title)
+{
+    if (!worker_) return false;
+    services_.Warn(over, title,
+                   QStringLiteral("\"%1\" is still being %2. Try again once it is done.")
+                       .arg(QuotedPath(QFileInfo(workFile_).fileName()),
+                            workSaving_ ? QStringLiteral("saved") : QStringLiteral("opened")));
+    return true;
+}
+
 void SheetDocument::New(QWidget* over)
 {
+    if (RefusedWhileBusy(over, QStringLiteral("New Sheet"))) return;
     AskSaveChanges(over, [this](bool go) {
         if (go) Replace(Sheet { }, QString(), true);
     });
@@ -324,6 +245,7 @@ void SheetDocument::New(QWidget* over)
 
 void SheetDocument::Open(QWidget* over)
 {
+    if (RefusedWhileBusy(over, OpenSheetTitle())) return;
     QPointer<QWidget> window = over;
     AskSaveChanges(over, [this, window](bool go) {
         if (go) AskToOpen(window);
@@ -332,6 +254,7 @@ void SheetDocument::Open(QWidget* over)
 
 void SheetDocument::OpenPath(QWidget* over, const QString& path)
 {
+    if (RefusedWhileBusy(over, OpenSheetTitle())) return;
     QPointer<QWidget> window = over;
     AskSaveChanges(over, [this, window, path](bool go) {
         if (go) Read(window, path);
@@ -388,11 +311,13 @@ void SheetDocument::Read(QWidget* over, const QString& path)
 
 void SheetDocument::Save(QWidget* over)
 {
+    if (RefusedWhileBusy(over, SaveSheetTitle())) return;
     SaveThen(over, [](bool) { });
 }
 
 void SheetDocument::SaveAs(QWidget* over)
 {
+    if (RefusedWhileBusy(over, SaveSheetTitle())) return;
     AskToSave(over, [](bool) { });
 }
 
@@ -477,12 +402,7 @@ void SheetDocument::Write(QWidget* over, const QString& path, std::function<void
 bool SheetDocument::RunWork(QWidget* over, const QString& file, bool saving, std::function<void()> job,
                             std::function<void()> ended)
 {
-    if (worker_) {
-        services_.Warn(over, saving ? SaveSheetTitle() : OpenSheetTitle(),
-                       QStringLiteral("The sheet \"%1\" is still being %2.")
-                           .arg(QuotedPath(workFile_), workSaving_ ? QStringLiteral("saved") : QStringLiteral("opened")));
-        return false;
-    }
+    if (RefusedWhileBusy(over, saving ? SaveSheetTitle() : OpenSheetTitle())) return false;
     workFile_ = file;
     workSaving_ = saving;
     QThread* thread = QThread::create(std::move(job));

@@ -16,6 +16,7 @@
 // one a run left behind without ending cleanly: the next document takes it up as an unsaved
 // sheet (Recovered()).
 
+#include "app/sheet_keeper.h"
 #include "core/sheet/sheet.h"
 #include "core/sheet/sheet_history.h"
 
@@ -33,14 +34,11 @@ class QWidget;
 namespace rollograph::app {
 
 class Services;
-class SheetKeeper;
 
 // The save dialog's name filter of sheet files.
 QString SheetFilter();
 // The open dialog's: sheet files, and PNG pictures of sheets (they carry the sheet file).
 QString SheetOpenFilter();
-// Where the sheet with unsaved edits is kept for recovery.
-QString KeptSheetPath();
 // How many recent files are remembered.
 inline constexpr int kMaxRecentSheets = 8;
 
@@ -112,6 +110,8 @@ private:
     void AskToOpen(QWidget* over);
     void Read(QWidget* over, const QString& path);
     void Write(QWidget* over, const QString& path, std::function<void(bool)> done);
+    // While a file is read or written: warns under `title`, naming it, and says so.
+    bool RefusedWhileBusy(QWidget* over, const QString& title);
     // Runs `job` on a worker thread, then `ended` here; false (and a warning) while another runs.
     bool RunWork(QWidget* over, const QString& file, bool saving, std::function<void()> job,
                  std::function<void()> ended);

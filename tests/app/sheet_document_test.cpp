@@ -330,6 +330,24 @@ TEST_F(SheetDocumentTest, StandardSaveChangesBoxAnswers)
     EXPECT_FALSE(document->Modified());
 }
 
+// The read's end comes back through the event loop: until then the document is busy, and the
+// other File commands are refused naming the file, changing nothing.
+TEST_F(SheetDocumentTest, FileCommandsWaitForAReadUnderWay)
+{
+    auto document = MakeDocument();
+    ASSERT_TRUE(document->Edit("Add Item", With(document->sheet(), Item("one", 50))));
+    SaveAs(*document, QStringLiteral("busy.rgsheet"));
+    document->OpenPath(nullptr, File(QStringLiteral("busy.rgsheet")));
+    ASSERT_TRUE(document->Busy());
+    document->New(nullptr);
+    document->Save(nullptr);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], QStringLiteral("\"busy.rgsheet\" is still being opened. Try again once it is done."));
+    Settle(*document);
+    EXPECT_EQ(document->sheet().items.size(), 1u);
+    EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(SheetDocumentTest, FailedSaveKeepsTheSheetUnsaved)
 {
     auto document = MakeDocument();
