@@ -98,19 +98,6 @@ void SheetFigures::Want(const Sheet& sheet)
     Forget();
 }
 
-void SheetFigures::Put(const std::string& recipe, std::shared_ptr<const ItemFigure> figure)
-{
-    Entry& entry = entries_[recipe];
-    if (entry.cancelled) entry.cancelled->store(true);
-    entry.cancelled.reset();
-    entry.state = State::Ready;
-    entry.paths = std::make_shared<const FigurePaths>(PathsOf(*figure));
-    entry.figure = std::move(figure);
-    entry.fault.clear();
-    entry.used = wants_;
-    emit Arrived();
-}
-
 void SheetFigures::Start(const std::string& recipe, Entry& entry)
 {
     entry.state = State::Replaying;
@@ -135,7 +122,7 @@ void SheetFigures::Start(const std::string& recipe, Entry& entry)
             fault = QString::fromUtf8(e.what());
         }
         // The cache outlives its workers (its destructor waits for them); the call runs on its
-        // thread, where a newer replay or Put of the same recipe may have taken over.
+        // thread, where the recipe may have been forgotten, or asked for again, meanwhile.
         QMetaObject::invokeMethod(
             this, [this, recipe, cancelled, figure = std::move(figure), paths = std::move(paths), fault] {
                 Finished(recipe, cancelled, figure, paths, fault);
@@ -185,24 +172,10 @@ std::shared_ptr<const ItemFigure> SheetFigures::Figure(const std::string& recipe
     return at == entries_.end() ? nullptr : at->second.figure;
 }
 
-const FigurePaths* SheetFigures::Paths(const std::string& recipe) const
-{
-    const auto at = entries_.find(recipe);
-    return at == entries_.end() ? nullptr : at->second.paths.get();
-}
-
 QString SheetFigures::Fault(const std::string& recipe) const
 {
     const auto at = entries_.find(recipe);
     return at == entries_.end() ? QString() : at->second.fault;
-}
-
-std::vector<std::shared_ptr<const ItemFigure>> SheetFigures::FiguresOf(const Sheet& sheet) const
-{
-    std::vector<std::shared_ptr<const ItemFigure>> figures;
-    figures.reserve(sheet.items.size());
-    for (const SheetItem& item : sheet.items) figures.push_back(Figure(item.recipe));
-    return figures;
 }
 
 SheetDrawings SheetFigures::DrawingsOf(const Sheet& sheet) const

@@ -59,19 +59,14 @@ public:
     // Starts the replay of every recipe of `sheet` not yet known; recipes no longer used are
     // forgotten beyond the few kept for undo.
     void Want(const Sheet& sheet);
-    // Takes `figure` as the figure of `recipe`, replacing any replay of it.
-    void Put(const std::string& recipe, std::shared_ptr<const ItemFigure> figure);
 
     enum class State { Unknown, Replaying, Ready, Failed };
     State StateOf(const std::string& recipe) const;
-    // The figure and its paths, when ready; null otherwise.
+    // The figure, when ready; null otherwise.
     std::shared_ptr<const ItemFigure> Figure(const std::string& recipe) const;
-    const FigurePaths* Paths(const std::string& recipe) const;
     // Why the replay failed; empty unless Failed.
     QString Fault(const std::string& recipe) const;
-    // The figures of the sheet's items, index for index (null where not ready), for the
-    // exports and the statistics.
-    std::vector<std::shared_ptr<const ItemFigure>> FiguresOf(const Sheet& sheet) const;
+    // What the sheet's items are drawn from, index for index.
     SheetDrawings DrawingsOf(const Sheet& sheet) const;
     // Whether every recipe of `sheet` is ready or failed.
     bool Settled(const Sheet& sheet) const;

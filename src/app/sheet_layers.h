@@ -33,7 +33,6 @@ public:
     void Paint(QPainter& painter, const SheetItem& item, const std::shared_ptr<const ItemFigure>& figure);
     // Drops the pictures that no Paint used since the last sweep.
     void Sweep();
-    std::size_t Count() const { return layers_.size(); }
 
 private:
     struct Layer {

@@ -165,7 +165,7 @@ void SheetWindow::BuildEditMenu()
     addPlane_->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
     needPanel_.push_back(addPlane_);
     QAction* duplicate = AddAction(edit, QStringLiteral("D&uplicate"), { QKeySequence(Qt::CTRL | Qt::Key_J) }, [this] {
-        EditSelection(QStringLiteral("Duplicate"), [this] {
+        EditSelection([this] {
             const std::size_t before = document_.sheet().items.size();
             if (!document_.Edit(QStringLiteral("Duplicate"), DuplicateItems(document_.sheet(), view_->Selection())))
                 return view_->Selection();
@@ -175,7 +175,7 @@ void SheetWindow::BuildEditMenu()
         });
     });
     QAction* remove = AddAction(edit, QStringLiteral("&Delete"), { QKeySequence(QKeySequence::Delete) }, [this] {
-        EditSelection(QStringLiteral("Delete"), [this] {
+        EditSelection([this] {
             document_.Edit(view_->Selection().size() > 1 ? QStringLiteral("Delete Items") : QStringLiteral("Delete Item"),
                            DeleteItems(document_.sheet(), view_->Selection()));
             return std::vector<std::size_t>();
@@ -213,7 +213,7 @@ void SheetWindow::BuildItemMenu()
     QMenu* align = item->addMenu(QStringLiteral("&Align"));
     const auto centre = [this](const QString& name, PageAxis axis) {
         return [this, name, axis] {
-            EditSelection(name, [this, name, axis] {
+            EditSelection([this, name, axis] {
                 document_.Edit(name, CentreItems(document_.sheet(), view_->Selection(), axis));
                 return view_->Selection();
             });
@@ -228,7 +228,7 @@ void SheetWindow::BuildItemMenu()
     QMenu* distribute = item->addMenu(QStringLiteral("&Distribute"));
     const auto spread = [this](const QString& name, PageAxis axis) {
         return [this, name, axis] {
-            EditSelection(name, [this, name, axis] {
+            EditSelection([this, name, axis] {
                 document_.Edit(name, DistributeItems(document_.sheet(), view_->Selection(), axis));
                 return view_->Selection();
             });
@@ -242,7 +242,7 @@ void SheetWindow::BuildItemMenu()
     item->addSeparator();
     const auto restack = [this](const QString& name, bool front) {
         return [this, name, front] {
-            EditSelection(name, [this, name, front] {
+            EditSelection([this, name, front] {
                 const std::size_t from = view_->Selection().front();
                 const std::size_t to = front ? document_.sheet().items.size() - 1 : 0;
                 if (!document_.Edit(name, ReorderItem(document_.sheet(), from, to))) return view_->Selection();
@@ -388,7 +388,7 @@ void SheetWindow::ShowStatus()
     stateLabel_->setText(text);
 }
 
-void SheetWindow::EditSelection(const QString&, const std::function<std::vector<std::size_t>()>& edit)
+void SheetWindow::EditSelection(const std::function<std::vector<std::size_t>()>& edit)
 {
     if (view_->Selection().empty()) return;
     view_->Select(edit());

@@ -64,8 +64,9 @@ private:
     void ShowTitle();
     void ShowState();
     void ShowStatus();
-    // One edit of the selection named `name`; nothing while none is selected.
-    void EditSelection(const QString& name, const std::function<std::vector<std::size_t>()>& edit);
+    // Runs `edit` on the selection, which then becomes what it returns; nothing while none is
+    // selected.
+    void EditSelection(const std::function<std::vector<std::size_t>()>& edit);
     void AskRosette();
     void EditInPanel();
     void UpdateFromPlane();
