@@ -70,12 +70,13 @@ void Redraw(benchmark::State& state)
                           kViewHeight / 2.0 - zoom * page.HeightMm() / 2);
     QImage image(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
     // Kept: the view's repaint at a zoom it has shown, its items' pictures kept; else each
-    // repaint rasterises every item afresh, as the first at a new zoom does.
+    // repaint makes every picture afresh, on the workers, as the first at a new zoom does.
     const bool kept = state.range(1) != 0;
     app::ScreenLayers layers;
     for (auto _ : state) {
+        if (!kept) layers.Sweep();
         QPainter painter(&image);
-        app::PaintSheetView(painter, image.rect(), view, rig.sheet, rig.drawings, kept ? &layers : nullptr);
+        app::PaintSheetView(painter, image.rect(), view, rig.sheet, rig.drawings, &layers);
         painter.end();
         layers.Sweep();
         benchmark::DoNotOptimize(image.constBits());

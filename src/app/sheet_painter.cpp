@@ -142,19 +142,26 @@ void PaintItem(QPainter& painter, const SheetItem& item, const FigurePaths& path
 void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDrawing>& drawings, SheetPaint how,
                 const QRectF& shown, ScreenLayers* layers)
 {
+    const auto inSight = [&](const SheetItem& item, const ItemDrawing& drawing) {
+        if (!item.visible) return false;
+        if (shown.isNull()) return true;
+        const PlaneSize plane = ItemPlane(drawing);
+        // The pen reaches beyond the box by half its width.
+        const std::array<QPointF, 4> corners = ItemCorners(item, plane.width, plane.height);
+        return QPolygonF({ corners[0], corners[1], corners[2], corners[3] })
+            .boundingRect()
+            .adjusted(-item.pen.widthMm, -item.pen.widthMm, item.pen.widthMm, item.pen.widthMm)
+            .intersects(shown);
+    };
+    // The pictures not kept yet are made on the workers at once, each drawn as its turn comes.
+    if (how == SheetPaint::Screen && layers)
+        for (std::size_t i = 0; i < sheet.items.size() && i < drawings.size(); ++i)
+            if (drawings[i].figure && inSight(sheet.items[i], drawings[i]))
+                layers->Prepare(painter, sheet.items[i], drawings[i].figure);
     for (std::size_t i = 0; i < sheet.items.size() && i < drawings.size(); ++i) {
         const SheetItem& item = sheet.items[i];
         const ItemDrawing& drawing = drawings[i];
-        if (!item.visible) continue;
-        if (!shown.isNull()) {
-            const PlaneSize plane = ItemPlane(drawing);
-            // The pen reaches beyond the box by half its width.
-            const std::array<QPointF, 4> corners = ItemCorners(item, plane.width, plane.height);
-            const QRectF box = QPolygonF({ corners[0], corners[1], corners[2], corners[3] })
-                                   .boundingRect()
-                                   .adjusted(-item.pen.widthMm, -item.pen.widthMm, item.pen.widthMm, item.pen.widthMm);
-            if (!box.intersects(shown)) continue;
-        }
+        if (!inSight(item, drawing)) continue;
         if (drawing.figure && how == SheetPaint::Screen) {
             if (layers)
                 layers->Paint(painter, item, drawing.figure);
@@ -180,10 +187,6 @@ void PaintItems(QPainter& painter, const Sheet& sheet, const std::vector<ItemDra
         painter.restore();
     }
 }
-
-} // namespace rollograph::app
-
-namespace rollograph::app {
 
 void PaintSheetView(QPainter& painter, const QRect& area, const QTransform& pageToDevice, const Sheet& sheet,
                     const std::vector<ItemDrawing>& drawings, ScreenLayers* layers)
