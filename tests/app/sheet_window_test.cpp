@@ -124,6 +124,24 @@ TEST_F(SheetWindowTest, AddPlaneFigureFromEveryWindowPutsItOnThePage)
     EXPECT_TRUE(warned.empty());
 }
 
+TEST_F(SheetWindowTest, ThePlanesMenuAddsToTheSheetAndShowsIt)
+{
+    QMenu* menu = apptest::PlaneMenu();
+    ASSERT_NE(menu, nullptr);
+    QAction* show = apptest::MenuAction(menu, QStringLiteral("Show Sheet"));
+    QAction* add = apptest::MenuAction(menu, QStringLiteral("Add to Sheet"));
+    ASSERT_NE(show, nullptr);
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+    menu->hide();
+    show->trigger();
+    ASSERT_NE(shell->Window(), nullptr);
+    EXPECT_TRUE(shell->Window()->isVisible());
+    EXPECT_TRUE(Shown().items.empty());
+    add->trigger();
+    EXPECT_EQ(Shown().items.size(), 1u);
+}
+
 TEST_F(SheetWindowTest, AWhitePlaneAddsNothing)
 {
     Draw2D->Plane().FillPlane(255, 255, 255);
