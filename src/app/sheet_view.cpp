@@ -388,6 +388,11 @@ void SheetView::Nudge(double dxMm, double dyMm)
 
 void SheetView::keyPressEvent(QKeyEvent* event)
 {
+    // With nothing selected, the arrows scroll the page.
+    if (selection_.empty()) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
     const double step = event->modifiers() & Qt::ShiftModifier ? 0.1 : 1;
     switch (event->key()) {
     case Qt::Key_Left: Nudge(-step, 0); break;
