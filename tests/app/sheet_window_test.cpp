@@ -20,6 +20,7 @@
 #include <QStatusBar>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
 
@@ -498,6 +499,22 @@ TEST_F(SheetWindowTest, PrintIsAtTheSheetsPaperOneToOne)
         const QByteArray written = apptest::ReadFile(pdf);
         EXPECT_TRUE(written.contains(c.mediaBox)) << written.mid(written.indexOf("/MediaBox"), 44).toStdString();
     }
+    EXPECT_TRUE(warned.empty());
+}
+
+TEST_F(SheetWindowTest, PrintPreviewOpensOverTheSheetAtItsPaper)
+{
+    OneItem();
+    Window().FindAction(QStringLiteral("Print Preview…"))->trigger();
+    QPrintPreviewDialog* preview = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QPrintPreviewDialog*>(w); p && p->isVisible()) preview = p;
+        return preview != nullptr;
+    }));
+    EXPECT_EQ(preview->parentWidget(), &Window());
+    EXPECT_EQ(preview->printer()->pageLayout().pageSize().id(), QPageSize::A4);
+    preview->reject();
     EXPECT_TRUE(warned.empty());
 }
 
