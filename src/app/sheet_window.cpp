@@ -21,6 +21,7 @@
 #include <QIcon>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 namespace rollograph::app {
 namespace {
@@ -67,6 +69,7 @@ SheetWindow::SheetWindow(Services& services, SheetDocument& document, SheetFigur
     BuildFigureMenu();
     BuildHelpMenu();
     BuildToolBar();
+    BuildContextMenu();
     for (QMenu* menu : menuBar()->findChildren<QMenu*>()) menu->setToolTipsVisible(true);
 
     zoomLabel_ = new QLabel;
@@ -209,7 +212,7 @@ void SheetWindow::BuildViewMenu()
 
 void SheetWindow::BuildItemMenu()
 {
-    QMenu* item = menuBar()->addMenu(QStringLiteral("&Item"));
+    QMenu* item = itemMenu_ = menuBar()->addMenu(QStringLiteral("&Item"));
     QMenu* align = item->addMenu(QStringLiteral("&Align"));
     const auto centre = [this](const QString& name, PageAxis axis) {
         return [this, name, axis] {
@@ -346,6 +349,37 @@ void SheetWindow::BuildToolBar()
         if (QAction* action = FindAction(QString::fromLatin1(text))) bar->addAction(action);
         if (std::string_view(text) == "Redo" || std::string_view(text) == "Delete") bar->addSeparator();
     }
+}
+
+void SheetWindow::BuildContextMenu()
+{
+    // The page's own menu: what acts on the item under the pointer, which it selects first.
+    auto* menu = new QMenu(this);
+    for (const char* text : { "Duplicate", "Delete" }) menu->addAction(FindAction(QString::fromLatin1(text)));
+    menu->addSeparator();
+    for (QAction* action : itemMenu_->actions()) menu->addAction(action);
+    // The scroll area takes its viewport's events: the point comes in the viewport's pixels.
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, [this, menu](const QPoint& at) {
+        const QPointF page = view_->PageToView().inverted().map(QPointF(at));
+        if (const std::optional<std::size_t> hit = view_->ItemAt(page);
+            hit && !std::binary_search(view_->Selection().begin(), view_->Selection().end(), *hit))
+            view_->Select({ *hit });
+        menu->popup(view_->viewport()->mapToGlobal(at));
+    });
+    // By keyboard (the Menu key comes as a context menu event of its own): at the selected
+    // item, or the middle of the view.
+    auto* key = new QAction(this);
+    key->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    addAction(key);
+    connect(key, &QAction::triggered, this, [this] {
+        QPointF at(view_->viewport()->width() / 2.0, view_->viewport()->height() / 2.0);
+        if (!view_->Selection().empty()) {
+            const SheetItem& item = document_.sheet().items[view_->Selection().back()];
+            at = view_->PageToView().map(QPointF(item.xMm, item.yMm));
+        }
+        emit view_->customContextMenuRequested(at.toPoint());
+    });
 }
 
 void SheetWindow::ShowTitle()

@@ -59,6 +59,7 @@ private:
     void BuildFigureMenu();
     void BuildHelpMenu();
     void BuildToolBar();
+    void BuildContextMenu();
     QAction* AddAction(QMenu* menu, const QString& text, const QList<QKeySequence>& keys,
                        const std::function<void()>& run);
     void ShowTitle();
@@ -79,6 +80,7 @@ private:
     SheetView* view_ = nullptr;
     SheetItemsPanel* items_ = nullptr;
     QMenu* recent_ = nullptr;
+    QMenu* itemMenu_ = nullptr;
     QAction* undo_ = nullptr;
     QAction* redo_ = nullptr;
     QAction* addPlane_ = nullptr;

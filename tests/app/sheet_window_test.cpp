@@ -209,6 +209,24 @@ TEST_F(SheetWindowTest, MouseGesturesAreOneEditEach)
     EXPECT_EQ(Shown().items[0], start);
 }
 
+TEST_F(SheetWindowTest, TheRightClickSelectsAndOffersTheItemsCommands)
+{
+    OneItem();
+    View().Select({ });
+    const QPoint at = ToView({ Shown().items[0].xMm, Shown().items[0].yMm }).toPoint();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, View().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(View().viewport(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(View().Selection(), std::vector<std::size_t> { 0 });
+    QAction* remove = apptest::MenuAction(menu, QStringLiteral("&Delete"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_NE(apptest::MenuAction(menu, QStringLiteral("&Rosette…")), nullptr);
+    menu->hide();
+    remove->trigger();
+    EXPECT_TRUE(Shown().items.empty());
+}
+
 TEST_F(SheetWindowTest, KeysNudgeDeleteAndDuplicate)
 {
     OneItem();
