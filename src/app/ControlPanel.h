@@ -174,6 +174,10 @@ public slots:
     // Ctrl+V: opens the figure on the clipboard, a recipe text or an image carrying one, as
     // Open Figure opens a file.
     void PasteFigure(QWidget* owner = nullptr);
+    // Replays `recipe` (a Sheet item's) and takes its figure over as one step named
+    // `stepName`, as Open Figure takes a file's; a fault is a warning over `owner` titled
+    // `title`.
+    void OpenRecipe(const std::string& recipe, const QString& title, const QString& stepName, QWidget* owner);
 
 protected:
     bool event(QEvent* event) override;

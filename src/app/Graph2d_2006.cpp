@@ -195,17 +195,24 @@ void TDraw2D::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
-void TDraw2D::PopUpMenu(const QPoint& at)
+rollograph::app::MenuState TDraw2D::CurrentMenuState() const
 {
-    using rollograph::app::WindowCommand;
     const QWidget* panel = companion_;
-    const StepNames steps = stepSource_ ? stepSource_() : StepNames { };
+    const StepNames steps = CurrentSteps();
     rollograph::app::MenuState state;
     state.undo = steps.undo.has_value();
     state.redo = steps.redo.has_value();
     state.animating = animatingSource_ && animatingSource_();
     state.lastFigureKept = !lastFigure_.isEmpty() && QFileInfo(lastFigure_).isFile();
     state.panelOffScreen = panel && (!panel->isVisible() || panel->isMinimized());
+    return state;
+}
+
+void TDraw2D::PopUpMenu(const QPoint& at)
+{
+    using rollograph::app::WindowCommand;
+    const StepNames steps = CurrentSteps();
+    const rollograph::app::MenuState state = CurrentMenuState();
     // An ampersand in a quoted text must show as itself, not mark a key.
     const auto entry = [](const char* verb, const std::optional<std::string>& step) {
         QString text = QString::fromLatin1(verb);

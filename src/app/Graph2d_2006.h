@@ -80,6 +80,14 @@ public:
     // Pops up the context menu at `at` (screen pixels), its entries brought up to date: on a
     // right click, the Menu key or Shift+F10 on this window or the companion.
     void PopUpMenu(const QPoint& at);
+    // What the window actions' enabling depends on now, as the menu asks it; the Sheet's Figure
+    // menu asks it too.
+    rollograph::app::MenuState CurrentMenuState() const;
+    // The steps that undo and redo would take now, as the menu names them.
+    StepNames CurrentSteps() const { return stepSource_ ? stepSource_() : StepNames { }; }
+    // The recipe of the picture as it stands (empty for none), and the facts of its figure.
+    std::string RecipeText() const { return Recipe(); }
+    FigureFacts CurrentFigure() const { return figureSource_ ? figureSource_() : FigureFacts { }; }
 
 public slots:
     // "Save Picture…" (Ctrl+S): the bitmap as it stands when the dialog over `owner` (by
@@ -119,6 +127,10 @@ signals:
     void pasteRequested(QWidget* over);
     // "Stop" (Escape): the running animation is to end where it stands.
     void stopRequested();
+    // "Add to Sheet" (Ctrl+D): the figure, by its recipe, is to go on the Sheet, which comes
+    // up over `over`'s place; "Show Sheet": the Sheet is to come up.
+    void addToSheetRequested(QWidget* over);
+    void showSheetRequested();
     // "Exit" (Ctrl+Q): the program is to end, as the panel's Exit ends it.
     void exitRequested();
 

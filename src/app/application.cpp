@@ -3,6 +3,7 @@
 #include "app/ControlPanel.h"
 #include "app/error_report.h"
 #include "app/save_formats.h"
+#include "app/sheet_shell.h"
 #include "core/recipe/near_miss.h"
 
 #include <QApplication>
@@ -63,6 +64,8 @@ QString HelpText()
         "the version and licence (About Rollograph).\n"
         "\"Save Animation...\" (Ctrl+Shift+S) saves the drawing as it happens: an animated\n"
         "GIF, a WebM or MP4 video, or an animated SVG.\n"
+        "\"Add to Sheet\" (Ctrl+D) puts the figure on the Sheet, a window of its own that lays\n"
+        "several figures out on one page, each in a pen of its own; \"Show Sheet\" brings it up.\n"
         "Pictures are saved as %2.\n"
         "\n"
         "Every picture saved or copied carries its recipe: the steps that draw it again.\n"
@@ -217,7 +220,11 @@ int RunProgram(Services& services, const QString& file)
         const QString path = QFileInfo(file).absoluteFilePath();
         QTimer::singleShot(0, panel, [panel, path] { panel->OpenFigureFile(path); });
     }
-    QApplication::exec();
+    {
+        // The Sheet goes before the panel whose figures it takes.
+        SheetShell sheet(services, *panel);
+        QApplication::exec();
+    }
     delete panel;
     return 0;
 }

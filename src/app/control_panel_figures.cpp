@@ -81,6 +81,28 @@ void TControl_Panel::PasteFigure(QWidget* owner)
     });
 }
 
+void TControl_Panel::OpenRecipe(const std::string& recipe, const QString& title, const QString& stepName,
+                                QWidget* owner)
+{
+    RunHandler(services_, [&] {
+        namespace app = rollograph::app;
+        // As a paste: one figure taken over at a time.
+        if (OpeningFigure()) return;
+        const QPointer<QWidget> over(owner ? owner : this);
+        opening_ = app::ReplayRecipe(
+            [recipe](std::string& why) { return rollograph::ReadRecipe(recipe, why); }, title,
+            QStringLiteral("Replaying the figure\u2026"), services_.DialogParent(over),
+            [this, stepName](rollograph::Session& session, const rollograph::Recipe& replayed) {
+                RunHandler(services_, [&] {
+                    CommitEdits();
+                    model_.Open(session.panel(), replayed.commands, stepName.toStdString());
+                    ShowState();
+                });
+            },
+            [this, over, title](const QString& why) { services_.Warn(over, title, why); });
+    });
+}
+
 void TControl_Panel::Undo(QWidget* owner) { UndoOrRedo(true, owner); }
 
 void TControl_Panel::Redo(QWidget* owner) { UndoOrRedo(false, owner); }

@@ -1,6 +1,6 @@
 #pragma once
 // The commands that both windows offer by key and in the context menu (the plane's, the same on
-// either window), in one table: each entry's text, keys, whether the panel takes the keys too,
+// either window), and that the Sheet's Figure menu offers too, in one table: each entry's text, keys, whether the panel takes the keys too,
 // when it is enabled and why not, and its handler. The plane makes its keys and its menu from
 // it, the panel its keys; the four switches of the panel come in a table of their own, as the
 // panel's checkable entries that the plane's menu shows too.
@@ -24,6 +24,7 @@ enum class WindowCommand {
     Undo, Redo, Stop,
     SavePicture, SaveAnimation, CopyPicture, PasteFigure, OpenFigure, ReopenLastFigure,
     PageSetup, PrintPreview, Print, FigureStatistics,
+    AddToSheet, ShowSheet,
     ClosingTurns, ShowControlPanel, About, Exit,
     ContextMenu,
 };

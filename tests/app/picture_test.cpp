@@ -418,7 +418,8 @@ TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
                                    QStringLiteral("Paste Figure"), QStringLiteral("Open Figure\u2026"),
                                    QStringLiteral("Reopen Last Figure"), QStringLiteral("Page Setup\u2026"),
                                    QStringLiteral("Print Preview\u2026"), QStringLiteral("Print\u2026"),
-                                   QStringLiteral("Figure Statistics\u2026"), QStringLiteral("Circle 1 Rolls Inside"),
+                                   QStringLiteral("Figure Statistics\u2026"), QStringLiteral("Add to Sheet"),
+                                   QStringLiteral("Show Sheet"), QStringLiteral("Circle 1 Rolls Inside"),
                                    QStringLiteral("Circle 2 Rolls Inside"), QStringLiteral("Circle 1 Turns +"),
                                    QStringLiteral("Circle 2 Turns +"), QStringLiteral("Turns to Close the Figure"),
                                    kShowText, QStringLiteral("About Rollograph"), QStringLiteral("Exit") }));
