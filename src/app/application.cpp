@@ -3,7 +3,9 @@
 #include "app/ControlPanel.h"
 #include "app/error_report.h"
 #include "app/save_formats.h"
+#include "app/sheet_document.h"
 #include "app/sheet_shell.h"
+#include "app/sheet_window.h"
 #include "core/recipe/near_miss.h"
 
 #include <QApplication>
@@ -47,7 +49,8 @@ QString HelpText()
         "(x and y ranges), the course radius R and the number of turns, radius, speed and\n"
         "turning sense of circle 1 and circle 2, the pen length, and a slider for the pace.\n"
         "With FILE, the figure in it (a picture or recipe saved by Rollograph) opens once the\n"
-        "windows are up, as \"Open Figure\" opens it.\n"
+        "windows are up, as \"Open Figure\" opens it; a sheet (FILE ending in .rgsheet) opens\n"
+        "in the Sheet.\n"
         "\n"
         "Click \"Setting\" to draw the course and the wheels with the values typed, then\n"
         "\"Start\" to roll them along and trace the pen; Escape stops the animation where it\n"
@@ -215,14 +218,22 @@ int RunProgram(Services& services, const QString& file)
     // The panel's construction runs its creation handler, which creates the plane; the plane
     // is the main window, whose closing ends the loop below.
     auto* panel = new TControl_Panel(services);
-    // Once the event loop runs: the opening's progress and warnings come over a panel on screen.
-    if (!file.isEmpty()) {
-        const QString path = QFileInfo(file).absoluteFilePath();
-        QTimer::singleShot(0, panel, [panel, path] { panel->OpenFigureFile(path); });
-    }
     {
         // The Sheet goes before the panel whose figures it takes.
         SheetShell sheet(services, *panel);
+        // Once the event loop runs: the opening's progress and warnings come over a window on
+        // screen. A sheet is told by its name, as the desktop tells it: a file is read only off
+        // the UI thread, so its content cannot choose the window that reads it.
+        if (!file.isEmpty()) {
+            const QString path = QFileInfo(file).absoluteFilePath();
+            if (path.endsWith(QStringLiteral(".rgsheet"), Qt::CaseInsensitive))
+                QTimer::singleShot(0, &sheet, [&sheet, path] {
+                    SheetWindow& window = sheet.Show();
+                    sheet.Document().OpenPath(&window, path);
+                });
+            else
+                QTimer::singleShot(0, panel, [panel, path] { panel->OpenFigureFile(path); });
+        }
         QApplication::exec();
     }
     delete panel;

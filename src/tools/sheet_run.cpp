@@ -29,12 +29,6 @@
 namespace rollograph::trace {
 namespace {
 
-// RunTrace's exit statuses (trace_run.h).
-constexpr int kDone = 0;
-constexpr int kNotWritten = 1;
-constexpr int kRefused = 2;
-constexpr int kOverBudget = 3;
-
 // The sheet in the file at `path`: a sheet file's text, or, where `pictures`, a PNG picture of
 // a sheet as well.
 std::optional<Sheet> ReadSheetFile(const std::string& path, bool pictures, std::string& why)

@@ -26,12 +26,6 @@
 namespace rollograph::trace {
 namespace {
 
-// The exit statuses that --help lists.
-constexpr int kDone = 0;
-constexpr int kNotWritten = 1;
-constexpr int kRefused = 2;
-constexpr int kOverBudget = 3;
-
 // What a step of the run leaves: nothing when the run goes on, else the exit status it ends with.
 using Ending = std::optional<int>;
 

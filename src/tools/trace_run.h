@@ -21,6 +21,12 @@ struct TraceStreams {
     std::FILE* err = stderr;
 };
 
+// The exit statuses RunTrace returns, as --help lists them.
+inline constexpr int kDone = 0;
+inline constexpr int kNotWritten = 1;
+inline constexpr int kRefused = 2;
+inline constexpr int kOverBudget = 3;
+
 // Runs the command line `args` (without the program name) and returns the exit status: 0 done,
 // 1 an output or the run's lines could not be written, 2 a usage error or an input or word that
 // cannot run, 3 the frame budget passed. Both streams are flushed before it returns. The

@@ -7,14 +7,18 @@
 #include "app/about.h"
 #include "app/application.h"
 #include "app/error_report.h"
+#include "app/sheet_items_panel.h"
+#include "app/sheet_window.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -216,6 +220,30 @@ const bool registered = [] {
         });
         return rollograph::app::RunProgram(services, qEnvironmentVariable("ROLLOGRAPH_OPEN"));
     });
+    // The program started with the sheet in ROLLOGRAPH_OPEN: the Sheet's title and items once
+    // it has read it, and the warnings it gave.
+    apptest::RegisterScenario("open-sheet-argument", [] {
+        rollograph::app::Services services;
+        apptest::CollectReports(services);
+        services.dialogs.warn = [](QWidget* parent, const QString&, const QString& text) {
+            Say(QStringLiteral("warning over %1: %2").arg(parent ? parent->windowTitle() : QStringLiteral("nothing"), text));
+        };
+        QTimer::singleShot(100, [] {
+            rollograph::app::SheetWindow* sheet = nullptr;
+            const bool read = QTest::qWaitFor([&sheet] {
+                for (QWidget* window : QApplication::topLevelWidgets())
+                    if (auto* found = qobject_cast<rollograph::app::SheetWindow*>(window); found && found->isVisible())
+                        sheet = found;
+                return sheet && sheet->Items().List()->count() > 0;
+            }, 10000);
+            if (sheet)
+                Say(QStringLiteral("%1, %2 items").arg(sheet->windowTitle()).arg(sheet->Items().List()->count()));
+            else
+                Say(read ? QStringLiteral("no sheet") : QStringLiteral("no sheet shown"));
+            Draw2D->close();
+        });
+        return rollograph::app::RunProgram(services, qEnvironmentVariable("ROLLOGRAPH_OPEN"));
+    });
     return true;
 }();
 
@@ -267,6 +295,29 @@ TEST(Desktop, AFileOnTheCommandLineOpensAfterStartUp)
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.output.toStdString(), row.output);
     }
+}
+
+// rollograph FILE.rgsheet opens the sheet in the Sheet window, as its File > Open does.
+TEST(Desktop, ASheetOnTheCommandLineOpensInTheSheet)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("two.rgsheet"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray recipe = "rollograph-recipe 1\nEditN=0.25\nSetting\nStart\n";
+    QByteArray text = "rollograph-sheet 1\n";
+    for (int i = 0; i < 2; ++i)
+        text += "item\nrecipe " + QByteArray::number(recipe.size()) + "\n" + recipe + "end\n";
+    file.write(text);
+    file.close();
+    QProcessEnvironment environment = Offscreen("ROLLOGRAPH_OPEN", path);
+    // A data folder of its own: no sheet kept from another run comes up instead.
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    const apptest::ChildRun run = RunChild("open-sheet-argument", 20000, environment);
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.toStdString(), "Sheet \u2014 two.rgsheet[*], 2 items\n");
 }
 
 // The program's own arguments: -h is --help, unknown options and a second file are usage

@@ -12,6 +12,7 @@
 
 #include "support/run_program.h"
 #include "support/temp_folder.h"
+#include "support/trace_in_process.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -36,44 +37,9 @@ namespace fs = std::filesystem;
 using support::ReadWholeFile;
 using support::TempFolder;
 
-// A stream that a run writes and the test reads back.
-class Captured {
-public:
-    Captured() : file_(std::tmpfile()) { }
-    ~Captured()
-    {
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    Captured(const Captured&) = delete;
-    Captured& operator=(const Captured&) = delete;
-    std::FILE* get() const { return file_; }
-    std::string Text() const
-    {
-        std::string text;
-        std::rewind(file_);
-        char block[4096];
-        for (std::size_t n; (n = std::fread(block, 1, sizeof block, file_)) > 0;) text.append(block, n);
-        return text;
-    }
+using Ran = support::TraceRan;
 
-private:
-    std::FILE* file_;
-};
-
-struct Ran {
-    int status = -1;
-    std::string out, err;
-};
-
-Ran Trace(const std::vector<std::string>& args)
-{
-    const Captured out, err;
-    Ran run;
-    run.status = trace::RunTrace(args, { out.get(), err.get() });
-    run.out = out.Text();
-    run.err = err.Text();
-    return run;
-}
+Ran Trace(const std::vector<std::string>& args) { return support::RunTraceInProcess(args); }
 
 // The files of the folder, sorted.
 std::vector<std::string> Files(const TempFolder& folder)

@@ -5,6 +5,7 @@
 #include "tools/trace_run.h"
 
 #include "support/run_program.h"
+#include "support/trace_in_process.h"
 
 #include <gtest/gtest.h>
 
@@ -36,29 +37,7 @@ std::string InFolder(std::string text, const std::string& dir)
     return text;
 }
 
-// A stream that a run writes and the test reads back.
-class Captured {
-public:
-    Captured() : file_(std::tmpfile()) { }
-    ~Captured()
-    {
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    Captured(const Captured&) = delete;
-    Captured& operator=(const Captured&) = delete;
-    std::FILE* get() const { return file_; }
-    std::string Text() const
-    {
-        std::string text;
-        std::rewind(file_);
-        char block[4096];
-        for (std::size_t n; (n = std::fread(block, 1, sizeof block, file_)) > 0;) text.append(block, n);
-        return text;
-    }
-
-private:
-    std::FILE* file_;
-};
+using rollograph::support::Captured;
 
 struct RunCase {
     friend void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
