@@ -110,10 +110,13 @@ void TurnRow(double x, double y, SinCos sc, double& m20, double& m21)
     const double a = -x, b = -y, s = sc.s, c = sc.c, ns = -sc.s;
     const double u0 = static_cast<double>(static_cast<Ext>(0.0) + static_cast<Ext>(a) * static_cast<Ext>(c));
     const double u1 = static_cast<double>(static_cast<Ext>(0.0) + static_cast<Ext>(a) * static_cast<Ext>(s));
-    const double p20 = static_cast<double>(static_cast<Ext>(u0) + static_cast<Ext>(b) * static_cast<Ext>(ns)) + 0.0;
-    const double p21 = static_cast<double>(static_cast<Ext>(u1) + static_cast<Ext>(b) * static_cast<Ext>(c)) + 0.0;
-    m20 = static_cast<double>(static_cast<Ext>(p20) + static_cast<Ext>(x));
-    m21 = static_cast<double>(static_cast<Ext>(p21) + static_cast<Ext>(y));
+    // p20 and p21 as stored doubles, their + 0.0 added in extended precision: a double's value
+    // plus an exact zero is that value, a -0 becoming +0, in either precision, and it saves the
+    // sums' trip through the SSE registers.
+    const Ext p20 = static_cast<Ext>(static_cast<double>(static_cast<Ext>(u0) + static_cast<Ext>(b) * static_cast<Ext>(ns))) + 0.0L;
+    const Ext p21 = static_cast<Ext>(static_cast<double>(static_cast<Ext>(u1) + static_cast<Ext>(b) * static_cast<Ext>(c))) + 0.0L;
+    m20 = static_cast<double>(p20 + static_cast<Ext>(x));
+    m21 = static_cast<double>(p21 + static_cast<Ext>(y));
 }
 
 bool FiniteTurnRow(TPoint3 S, SinCos sc, double& m20, double& m21)
@@ -382,12 +385,17 @@ bool KeptMotion(const TPoint3& S0, const TPoint3& S1, TMatrix3& M, RollSteps& st
 
 } // namespace
 
+bool KeptRollMotion(const TPoint3& S0, const TPoint3& S1, double A, double B, double s, bool inside, TMatrix3& M, RollSteps& steps)
+{
+    return steps.kept && steps.arc == std::bit_cast<uint64_t>(s) && steps.fixedRadius == std::bit_cast<uint64_t>(A) &&
+        steps.rollingRadius == std::bit_cast<uint64_t>(B) && steps.inside == inside && KeptMotion(S0, S1, M, steps);
+}
+
 void RollMotion(const TPoint3& S0, const TPoint3& S1, double A, double B, double s, bool inside, TMatrix3& M, RollSteps& steps)
 {
-    const uint64_t sBits = std::bit_cast<uint64_t>(s), aBits = std::bit_cast<uint64_t>(A), bBits = std::bit_cast<uint64_t>(B);
-    if (steps.kept && steps.arc == sBits && steps.fixedRadius == aBits && steps.rollingRadius == bBits &&
-        steps.inside == inside && KeptMotion(S0, S1, M, steps)) [[likely]]
+    if (KeptRollMotion(S0, S1, A, B, s, inside, M, steps)) [[likely]]
         return;
+    const uint64_t sBits = std::bit_cast<uint64_t>(s), aBits = std::bit_cast<uint64_t>(A), bBits = std::bit_cast<uint64_t>(B);
     // The steps themselves; what they keep is told whole only once they have all run.
     steps.kept = false;
     const RollSteps::Angle& a0 = Angle(s, A, steps.about0);
