@@ -215,15 +215,16 @@ int64_t Mechanism::Roll(RollHost& host)
     // animation first.
     const Ext course = (kTwoPi * RCourse) * static_cast<Ext>(Draw2D.Turns);
     for (int64_t frame = 1;; ++frame) {
-        // The motion's usual case first, so that its long chain of extended sums and the draw
-        // pass, which writes nothing the motion reads and reads nothing it writes, run side by
-        // side. Any other case runs where the motion always ran, after the host has seen the
-        // frame, and fails there.
-        const bool foreseen = MotionAhead();
+        // The motion's usual case in its two halves around the draw pass, so that their long
+        // chains of extended sums and the draw pass, which writes nothing the motion reads and
+        // reads nothing it writes, run side by side. Any other case runs where the motion always
+        // ran, after the host has seen the frame, and fails there.
+        bool foreseen = CourseMotionAhead();
         if (!circlesShown && !PendingDrawPass()) {
             DrawWheel1(Centre1, Mark1, wheel1.R, wheel1.G, wheel1.B);
             DrawWheel2(Centre2, Mark2, wheel2.R, wheel2.G, wheel2.B);
         }
+        foreseen = foreseen && WheelMotionAhead();
         circlesShown = false;
         host.FrameDrawn(*this, frame);
         if (!foreseen) Motion();
@@ -257,13 +258,17 @@ int64_t Mechanism::Roll(RollHost& host)
     }
 }
 
-bool Mechanism::MotionAhead()
+bool Mechanism::CourseMotionAhead()
 {
     // Each step's usual case, exactly as Motion's steps take it; any other case is left to them.
     return KeptRollMotion(Centre0, Centre1, RCourse, R1, Step1, Inside1, Draw2D.Motion, courseSteps_)
         && UsualTransformPair(Centre1, Mark1, Draw2D.Motion, NextCentre1, NextMark1)
-        && UsualTransformPair(Centre2, Mark2, Draw2D.Motion, CarriedCentre2, CarriedMark2)
-        && KeptRollMotion(NextCentre1, CarriedCentre2, R1, R2, Step2, Inside2, Draw2D.Motion, wheelSteps_)
+        && UsualTransformPair(Centre2, Mark2, Draw2D.Motion, CarriedCentre2, CarriedMark2);
+}
+
+bool Mechanism::WheelMotionAhead()
+{
+    return KeptRollMotion(NextCentre1, CarriedCentre2, R1, R2, Step2, Inside2, Draw2D.Motion, wheelSteps_)
         && UsualTransformPair(CarriedCentre2, CarriedMark2, Draw2D.Motion, NextCentre2, NextMark2);
 }
 

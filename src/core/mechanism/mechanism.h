@@ -158,11 +158,13 @@ private:
     void DrawWheel2Figure(TPoint3 centre, TPoint3 pen, const Cross& c, TColor colour, int& parts);
     void DrawTraceSegment();
 
-    // The frame's motion in its usual case, which cannot fail (kept steps, finite sums): the
-    // next positions and Draw2D.Motion, the very values Motion stores. False when Motion's steps
-    // are to run; those store again, with the same values, whatever this stored before it
-    // stopped.
-    bool MotionAhead();
+    // The frame's motion in its usual case, which cannot fail (kept steps, finite sums), in its
+    // two halves: circle 1 along the course, carrying circle 2 (NextCentre1, NextMark1 and the
+    // carried points), then circle 2 along circle 1 (Draw2D.Motion, NextCentre2, NextMark2);
+    // the very values Motion stores. False when Motion's steps are to run; those store again,
+    // with the same values, whatever these stored before they stopped.
+    bool CourseMotionAhead();
+    bool WheelMotionAhead();
     // The frame's motion step by step, failing where it must: the next positions and the motion
     // of circle 2 in Draw2D.Motion.
     void Motion();
