@@ -640,11 +640,13 @@ namespace {
 bool SameBits(const TPoint3& a, const TPoint3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Two points through one matrix at once: bit for bit what two Transforms write, the first
-// output included when the second point fails.
+// output included when the second point fails. The usual case alone takes placed points
+// through an affine matrix to finite results, and writes nothing otherwise.
 struct PairCase {
     const char* name;
     TPoint3 p1, p2;
     TMatrix3 m;
+    bool usual;
 };
 
 class TransformPairTest : public testing::TestWithParam<PairCase> { };
@@ -652,7 +654,7 @@ class TransformPairTest : public testing::TestWithParam<PairCase> { };
 TEST_P(TransformPairTest, WritesWhatTwoTransformsWrite)
 {
     const PairCase& c = GetParam();
-    TPoint3 one1 { 7, 7, 7 }, one2 { 8, 8, 8 }, pair1 = one1, pair2 = one2;
+    TPoint3 one1 { 7, 7, 7 }, one2 { 8, 8, 8 }, pair1 = one1, pair2 = one2, usual1 = one1, usual2 = one2;
     const std::optional<Kind> oneError = ErrorOf([&] {
         Transform(c.p1, c.m, one1);
         Transform(c.p2, c.m, one2);
@@ -661,28 +663,35 @@ TEST_P(TransformPairTest, WritesWhatTwoTransformsWrite)
     EXPECT_EQ(pairError, oneError);
     EXPECT_TRUE(SameBits(pair1, one1)) << testing::PrintToString(pair1);
     EXPECT_TRUE(SameBits(pair2, one2)) << testing::PrintToString(pair2);
+
+    ASSERT_EQ(UsualTransformPair(c.p1, c.p2, c.m, usual1, usual2), c.usual);
+    EXPECT_TRUE(SameBits(usual1, c.usual ? one1 : TPoint3 { 7, 7, 7 })) << testing::PrintToString(usual1);
+    EXPECT_TRUE(SameBits(usual2, c.usual ? one2 : TPoint3 { 8, 8, 8 })) << testing::PrintToString(usual2);
 }
 
 const TMatrix3 kTurnAndMove = Rows({ { 0.6, 0.8, 0 }, { -0.8, 0.6, 0 }, { 3.5, -2.25, 1 } });
 
 INSTANTIATE_TEST_SUITE_P(Cases, TransformPairTest,
     testing::Values(
-        PairCase { "placed", { 1.5, -2, 1 }, { -1e-310, 1e-310, 1 }, kTurnAndMove },
-        PairCase { "zeros_keep_their_sign", { -0.0, -0.0, 1 }, { 0, -0.0, 1 }, Rows({ { 1, 0, 0 }, { 0, 1, 0 }, { -0.0, -0.0, 1 } }) },
-        PairCase { "first_overflows", { DBL_MAX, DBL_MAX, 1 }, { 1, 1, 1 }, kTurnAndMove },
-        PairCase { "second_overflows", { 1, 1, 1 }, { -DBL_MAX, DBL_MAX, 1 }, kTurnAndMove },
-        PairCase { "second_is_nan", { 1, 1, 1 }, { std::nan(""), 0, 1 }, kTurnAndMove },
-        PairCase { "second_not_placed", { 1, 1, 1 }, { 2, 3, 0.5 }, kTurnAndMove },
-        PairCase { "matrix_not_affine", { 1, 1, 1 }, { 2, 3, 1 }, Rows({ { 1, 0, 0.5 }, { 0, 1, 0 }, { 0, 0, 1 } }) }),
+        PairCase { "placed", { 1.5, -2, 1 }, { -1e-310, 1e-310, 1 }, kTurnAndMove, true },
+        PairCase { "zeros_keep_their_sign", { -0.0, -0.0, 1 }, { 0, -0.0, 1 }, Rows({ { 1, 0, 0 }, { 0, 1, 0 }, { -0.0, -0.0, 1 } }), true },
+        PairCase { "first_overflows", { DBL_MAX, DBL_MAX, 1 }, { 1, 1, 1 }, kTurnAndMove, false },
+        PairCase { "second_overflows", { 1, 1, 1 }, { -DBL_MAX, DBL_MAX, 1 }, kTurnAndMove, false },
+        PairCase { "second_is_nan", { 1, 1, 1 }, { std::nan(""), 0, 1 }, kTurnAndMove, false },
+        PairCase { "second_not_placed", { 1, 1, 1 }, { 2, 3, 0.5 }, kTurnAndMove, false },
+        PairCase { "matrix_not_affine", { 1, 1, 1 }, { 2, 3, 1 }, Rows({ { 1, 0, 0.5 }, { 0, 1, 0 }, { 0, 0, 1 } }), false }),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A motion whose angles and rows are all kept, then points that make it fail at each of its
 // steps (the turn about S0, the point it carries, the turn about that point) or leave the
 // usual way: the same error and motion as computed afresh, and the motion after it as well.
+// The usual case alone takes none of them, and leaves the motion and what is kept as they
+// were; the points after them it takes, with the motion computed afresh.
 struct KeptFailure {
     const char* name;
     TPoint3 s0, s1;
     double s = 0.15707963267948966;
+    bool usual = false;
 };
 
 class KeptFailureTest : public testing::TestWithParam<KeptFailure> { };
@@ -696,11 +705,26 @@ TEST_P(KeptFailureTest, FailsAsTheMotionComputedAfresh)
     RollMotion({ 0, 0, 1 }, { 16, 0, 1 }, A, B, s, false, kept, steps);
     RollMotion({ 0.5, 0, 1 }, { 16, 0, 1 }, A, B, s, false, kept, steps);
 
+    // After a failure the steps keep nothing until they run whole again.
+    bool usual = c.usual;
     for (const std::pair<TPoint3, TPoint3>& points : { std::pair { c.s0, c.s1 }, std::pair { TPoint3 { 0.25, 1, 1 }, TPoint3 { 15, 1, 1 } } }) {
         const TPoint3 s0 = points.first, s1 = points.second;
         TMatrix3 fresh = Generic();
-        kept = Generic();
         const std::optional<Kind> freshError = ErrorOf([&] { RollMotion(s0, s1, A, B, s, false, fresh); });
+
+        const TMatrix3 turn = steps.turn0;
+        const uint64_t centreX = steps.centreX, centreY = steps.centreY;
+        TMatrix3 ahead = Generic();
+        ASSERT_EQ(KeptRollMotion(s0, s1, A, B, s, false, ahead, steps), usual);
+        EXPECT_TRUE(SameBits(ahead, usual ? fresh : Generic())) << testing::PrintToString(ahead);
+        if (!usual) {
+            EXPECT_TRUE(SameBits(steps.turn0, turn));
+            EXPECT_EQ(steps.centreX, centreX);
+            EXPECT_EQ(steps.centreY, centreY);
+        }
+        usual = !freshError;
+
+        kept = Generic();
         const std::optional<Kind> keptError = ErrorOf([&] { RollMotion(s0, s1, A, B, s, false, kept, steps); });
         EXPECT_EQ(keptError, freshError);
         EXPECT_TRUE(SameBits(kept, fresh)) << testing::PrintToString(kept) << " against " << testing::PrintToString(fresh);
@@ -716,7 +740,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptFailureTest,
         KeptFailure { "carried_point_infinite", { 0, 0, 1 }, { -std::numeric_limits<double>::infinity(), 0, 1 } },
         KeptFailure { "second_turn_overflows", { -1.7e308, -1.2e308, 1 }, { -1.7e308, -1.2e308, 1 }, 3 },
         KeptFailure { "carried_point_not_placed", { 0, 0, 1 }, { 16, 2, 0 } },
-        KeptFailure { "zeros", { -0.0, -0.0, 1 }, { -0.0, -0.0, 1 } }),
+        KeptFailure { "zeros", { -0.0, -0.0, 1 }, { -0.0, -0.0, 1 }, 0.15707963267948966, true }),
     [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace

@@ -215,20 +215,19 @@ int64_t Mechanism::Roll(RollHost& host)
     // animation first.
     const Ext course = (kTwoPi * RCourse) * static_cast<Ext>(Draw2D.Turns);
     for (int64_t frame = 1;; ++frame) {
+        // The motion's usual case in its two halves around the draw pass, so that their long
+        // chains of extended sums and the draw pass, which writes nothing the motion reads and
+        // reads nothing it writes, run side by side. Any other case runs where the motion always
+        // ran, after the host has seen the frame, and fails there.
+        bool foreseen = CourseMotionAhead();
         if (!circlesShown && !PendingDrawPass()) {
             DrawWheel1(Centre1, Mark1, wheel1.R, wheel1.G, wheel1.B);
             DrawWheel2(Centre2, Mark2, wheel2.R, wheel2.G, wheel2.B);
         }
+        foreseen = foreseen && WheelMotionAhead();
         circlesShown = false;
         host.FrameDrawn(*this, frame);
-
-        // Circle 1 rolls along the course and carries circle 2; then circle 2 rolls along
-        // circle 1 at its new place.
-        RollMotion(Centre0, Centre1, RCourse, R1, Step1, Inside1, Draw2D.Motion, courseSteps_);
-        TransformPair(Centre1, Mark1, Draw2D.Motion, NextCentre1, NextMark1);
-        TransformPair(Centre2, Mark2, Draw2D.Motion, CarriedCentre2, CarriedMark2);
-        RollMotion(NextCentre1, CarriedCentre2, R1, R2, Step2, Inside2, Draw2D.Motion, wheelSteps_);
-        TransformPair(CarriedCentre2, CarriedMark2, Draw2D.Motion, NextCentre2, NextMark2);
+        if (!foreseen) Motion();
 
         // An exception out of the wait abandons the animation here: its draw pass stays on the
         // plane, and DrawPassShown stays true so that the next animation takes it over.
@@ -257,6 +256,31 @@ int64_t Mechanism::Roll(RollHost& host)
         Travel = Store(static_cast<Ext>(Travel) + Step1);
         if (course < std::fabs(static_cast<Ext>(Travel))) return frame;
     }
+}
+
+bool Mechanism::CourseMotionAhead()
+{
+    // Each step's usual case, exactly as Motion's steps take it; any other case is left to them.
+    return KeptRollMotion(Centre0, Centre1, RCourse, R1, Step1, Inside1, Draw2D.Motion, courseSteps_)
+        && UsualTransformPair(Centre1, Mark1, Draw2D.Motion, NextCentre1, NextMark1)
+        && UsualTransformPair(Centre2, Mark2, Draw2D.Motion, CarriedCentre2, CarriedMark2);
+}
+
+bool Mechanism::WheelMotionAhead()
+{
+    return KeptRollMotion(NextCentre1, CarriedCentre2, R1, R2, Step2, Inside2, Draw2D.Motion, wheelSteps_)
+        && UsualTransformPair(CarriedCentre2, CarriedMark2, Draw2D.Motion, NextCentre2, NextMark2);
+}
+
+void Mechanism::Motion()
+{
+    // Circle 1 rolls along the course and carries circle 2; then circle 2 rolls along circle 1
+    // at its new place.
+    RollMotion(Centre0, Centre1, RCourse, R1, Step1, Inside1, Draw2D.Motion, courseSteps_);
+    TransformPair(Centre1, Mark1, Draw2D.Motion, NextCentre1, NextMark1);
+    TransformPair(Centre2, Mark2, Draw2D.Motion, CarriedCentre2, CarriedMark2);
+    RollMotion(NextCentre1, CarriedCentre2, R1, R2, Step2, Inside2, Draw2D.Motion, wheelSteps_);
+    TransformPair(CarriedCentre2, CarriedMark2, Draw2D.Motion, NextCentre2, NextMark2);
 }
 
 void Mechanism::EndAnimations()

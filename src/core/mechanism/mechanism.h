@@ -28,7 +28,9 @@ public:
     // which sets Ticked. The headless host ticks at once.
     virtual void ProcessEvents(Mechanism& mechanism) = 0;
     // After the draw pass of each frame, frame counted from 1. The count is 64-bit: a course
-    // radius and a number of turns can ask for more frames than an int holds.
+    // radius and a number of turns can ask for more frames than an int holds. It may look at the
+    // mechanism and its plane, and throw, but changes neither positions, parameters nor flags:
+    // the frame's motion may be formed before it is called. Commands run in ProcessEvents.
     virtual void FrameDrawn(Mechanism& mechanism, int64_t frame)
     {
         (void)mechanism;
@@ -155,6 +157,17 @@ private:
     void DrawWheel1Figure(TPoint3 centre, TPoint3 mark, const Cross& c, TColor colour, int& parts);
     void DrawWheel2Figure(TPoint3 centre, TPoint3 pen, const Cross& c, TColor colour, int& parts);
     void DrawTraceSegment();
+
+    // The frame's motion in its usual case, which cannot fail (kept steps, finite sums), in its
+    // two halves: circle 1 along the course, carrying circle 2 (NextCentre1, NextMark1 and the
+    // carried points), then circle 2 along circle 1 (Draw2D.Motion, NextCentre2, NextMark2);
+    // the very values Motion stores. False when Motion's steps are to run; those store again,
+    // with the same values, whatever these stored before they stopped.
+    bool CourseMotionAhead();
+    bool WheelMotionAhead();
+    // The frame's motion step by step, failing where it must: the next positions and the motion
+    // of circle 2 in Draw2D.Motion.
+    void Motion();
 
     void WaitTick(RollHost& host);
     // The draw pass of an unseen frame: the pen point and its trace segment now, the wheels

@@ -244,6 +244,22 @@ void Canvas::LineTo(int32_t x, int32_t y)
     x_ = x;
     y_ = y;
     const int w = bitmap_.Width(), h = bitmap_.Height();
+    // The trace's segments, a few pixels each and most of what an unseen animation draws: thin,
+    // wholly inside and gathered nowhere, they take the short way, without clipping or cover.
+    if (pen_.width == 1 && cover_ == nullptr && raster::EndsInside(x0, y0, x, y, w, h)) [[likely]] {
+        using CopyPainter = Painter<PenMode::Copy>;
+        using XorPainter = Painter<PenMode::NotXor>;
+        const raster::Extent drawn = pen_.mode == PenMode::NotXor
+            ? raster::InsideLine(x0, y0, x, y, XorPainter(bitmap_, pen_.colour, XorPainter::PixelsOnly {}))
+            : raster::InsideLine(x0, y0, x, y, CopyPainter(bitmap_, pen_.colour, CopyPainter::PixelsOnly {}));
+        damage_ = damage_.United(ToRect(drawn));
+        return;
+    }
+    ClippedLine(x0, y0, x, y, w, h);
+}
+
+void Canvas::ClippedLine(int32_t x0, int32_t y0, int32_t x, int32_t y, int w, int h)
+{
     if (w <= 0 || h <= 0) return;
     raster::Extent drawn;
     using CopyPainter = Painter<PenMode::Copy>;

@@ -74,6 +74,10 @@ public:
     }
 
 private:
+    // LineTo from (x0, y0) with clipping, on a w x h bitmap; out of line, so that the short way
+    // keeps its registers.
+    [[gnu::noinline]] void ClippedLine(int32_t x0, int32_t y0, int32_t x, int32_t y, int w, int h);
+
     Bitmap& bitmap_;
     PenSettings ownPen_;
     PenSettings& pen_;

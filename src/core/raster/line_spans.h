@@ -173,8 +173,9 @@ Extent MajorLine(int64_t u0, int64_t v0, int64_t du, int64_t dv, bool wide, int6
 // A one-pixel line whose two ends lie inside the bitmap, in major/minor coordinates: every step
 // is inside, so MajorLine's clipping leaves all A steps from the first, remainder A, to walk in
 // one run; the same pixels and the same extent without solving for where the line leaves.
+// Inlined into the canvas, whose pen then stays in registers: a trace segment is a few pixels.
 template <bool XMajor, class Sink>
-Extent InsideLine(int64_t u0, int64_t v0, int64_t du, int64_t dv, Sink& sink)
+[[gnu::always_inline]] inline Extent InsideLine(int64_t u0, int64_t v0, int64_t du, int64_t dv, Sink& sink)
 {
     const int64_t A = du < 0 ? -du : du;
     const int64_t B = dv < 0 ? -dv : dv;
@@ -199,6 +200,24 @@ Extent InsideLine(int64_t u0, int64_t v0, int64_t du, int64_t dv, Sink& sink)
 
 } // namespace detail
 
+// Whether both ends of a line lie in [0, clipW) x [0, clipH): then a one-pixel line needs no
+// clipping (InsideLine).
+inline bool EndsInside(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int clipW, int clipH)
+{
+    const auto inside = [](int32_t v, int size) { return v >= 0 && v < size; };
+    return inside(x0, clipW) && inside(x1, clipW) && inside(y0, clipH) && inside(y1, clipH);
+}
+
+// A one-pixel line whose ends lie inside the bitmap (EndsInside): the pixels and the extent of
+// Line with width 1, without the clipping. The sink is as Line's.
+template <class Sink>
+[[gnu::always_inline]] inline Extent InsideLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Sink&& sink)
+{
+    const int64_t dx = static_cast<int64_t>(x1) - x0, dy = static_cast<int64_t>(y1) - y0;
+    if ((dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy)) return detail::InsideLine<true>(x0, y0, dx, dy, sink);
+    return detail::InsideLine<false>(y0, x0, dy, dx, sink);
+}
+
 // Lines from (x0, y0) to (x1, y1), width 1 or 2, clipped to [0, clipW) x [0, clipH).
 // sink.LineCursor(x, y, steps) makes a cursor at the pixel of the first visible step (which
 // may lie just outside the bitmap, on row or column -1, when only its partner is visible);
@@ -207,15 +226,11 @@ Extent InsideLine(int64_t u0, int64_t v0, int64_t du, int64_t dv, Sink& sink)
 template <class Sink>
 Extent Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int width, int clipW, int clipH, Sink&& sink)
 {
-    const int64_t dx = static_cast<int64_t>(x1) - x0, dy = static_cast<int64_t>(y1) - y0;
     const bool wide = width >= 2;
-    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     // The trace's short segments: thin, and wholly inside.
-    const auto inside = [](int32_t v, int size) { return v >= 0 && v < size; };
-    if (!wide && inside(x0, clipW) && inside(x1, clipW) && inside(y0, clipH) && inside(y1, clipH)) {
-        if (xMajor) return detail::InsideLine<true>(x0, y0, dx, dy, sink);
-        return detail::InsideLine<false>(y0, x0, dy, dx, sink);
-    }
+    if (!wide && EndsInside(x0, y0, x1, y1, clipW, clipH)) return InsideLine(x0, y0, x1, y1, sink);
+    const int64_t dx = static_cast<int64_t>(x1) - x0, dy = static_cast<int64_t>(y1) - y0;
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     if (xMajor)
         return detail::MajorLine<true>(x0, y0, dx, dy, wide, clipW, clipH, sink);
     return detail::MajorLine<false>(y0, x0, dy, dx, wide, clipH, clipW, sink);

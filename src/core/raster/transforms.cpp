@@ -107,13 +107,16 @@ void RotationMatrix(SinCos sc, TMatrix3& M)
 // and products keep an infinity or a NaN, or turn it into a NaN, and never into a finite value.
 void TurnRow(double x, double y, SinCos sc, double& m20, double& m21)
 {
-    const double a = -x, b = -y, s = sc.s, c = sc.c, ns = -sc.s;
-    const double u0 = static_cast<double>(static_cast<Ext>(0.0) + static_cast<Ext>(a) * static_cast<Ext>(c));
-    const double u1 = static_cast<double>(static_cast<Ext>(0.0) + static_cast<Ext>(a) * static_cast<Ext>(s));
-    const double p20 = static_cast<double>(static_cast<Ext>(u0) + static_cast<Ext>(b) * static_cast<Ext>(ns)) + 0.0;
-    const double p21 = static_cast<double>(static_cast<Ext>(u1) + static_cast<Ext>(b) * static_cast<Ext>(c)) + 0.0;
-    m20 = static_cast<double>(static_cast<Ext>(p20) + static_cast<Ext>(x));
-    m21 = static_cast<double>(static_cast<Ext>(p21) + static_cast<Ext>(y));
+    // The negations are taken in extended precision, where they are as exact as in double, and
+    // p20 and p21 add their + 0.0 there too: a double's value plus an exact zero is that value,
+    // a -0 becoming +0, in either precision. None of the sums goes through the SSE registers.
+    const Ext a = -static_cast<Ext>(x), b = -static_cast<Ext>(y), s = sc.s, c = sc.c, ns = -static_cast<Ext>(sc.s);
+    const double u0 = static_cast<double>(static_cast<Ext>(0.0) + a * c);
+    const double u1 = static_cast<double>(static_cast<Ext>(0.0) + a * s);
+    const Ext p20 = static_cast<Ext>(static_cast<double>(static_cast<Ext>(u0) + b * ns)) + 0.0L;
+    const Ext p21 = static_cast<Ext>(static_cast<double>(static_cast<Ext>(u1) + b * c)) + 0.0L;
+    m20 = static_cast<double>(p20 + static_cast<Ext>(x));
+    m21 = static_cast<double>(p21 + static_cast<Ext>(y));
 }
 
 bool FiniteTurnRow(TPoint3 S, SinCos sc, double& m20, double& m21)
@@ -373,21 +376,29 @@ bool KeptMotion(const TPoint3& S0, const TPoint3& S1, TMatrix3& M, RollSteps& st
         steps.centreX = x;
         steps.centreY = y;
     }
-    const double z0 = std::copysign(0.0, m20), z1 = std::copysign(0.0, m21);
-    M = TMatrix3 { { { rows.sum[0][0] + z0, rows.sum[0][1] + z1, 0 },
-                     { rows.sum[1][0] + z0, rows.sum[1][1] + z1, 0 },
+    // The zeros with the signs of m20 and m21, which are finite here, as their products with
+    // +0; formed and added in extended precision, where adding a zero is exact as in double,
+    // so that m20 and m21 need not come back as a pair from where they were stored.
+    const Ext z0 = static_cast<Ext>(m20) * 0.0L, z1 = static_cast<Ext>(m21) * 0.0L;
+    M = TMatrix3 { { { static_cast<double>(rows.sum[0][0] + z0), static_cast<double>(rows.sum[0][1] + z1), 0 },
+                     { static_cast<double>(rows.sum[1][0] + z0), static_cast<double>(rows.sum[1][1] + z1), 0 },
                      { c20, c21, 1 } } };
     return true;
 }
 
 } // namespace
 
+bool KeptRollMotion(const TPoint3& S0, const TPoint3& S1, double A, double B, double s, bool inside, TMatrix3& M, RollSteps& steps)
+{
+    return steps.kept && steps.arc == std::bit_cast<uint64_t>(s) && steps.fixedRadius == std::bit_cast<uint64_t>(A) &&
+        steps.rollingRadius == std::bit_cast<uint64_t>(B) && steps.inside == inside && KeptMotion(S0, S1, M, steps);
+}
+
 void RollMotion(const TPoint3& S0, const TPoint3& S1, double A, double B, double s, bool inside, TMatrix3& M, RollSteps& steps)
 {
-    const uint64_t sBits = std::bit_cast<uint64_t>(s), aBits = std::bit_cast<uint64_t>(A), bBits = std::bit_cast<uint64_t>(B);
-    if (steps.kept && steps.arc == sBits && steps.fixedRadius == aBits && steps.rollingRadius == bBits &&
-        steps.inside == inside && KeptMotion(S0, S1, M, steps)) [[likely]]
+    if (KeptRollMotion(S0, S1, A, B, s, inside, M, steps)) [[likely]]
         return;
+    const uint64_t sBits = std::bit_cast<uint64_t>(s), aBits = std::bit_cast<uint64_t>(A), bBits = std::bit_cast<uint64_t>(B);
     // The steps themselves; what they keep is told whole only once they have all run.
     steps.kept = false;
     const RollSteps::Angle& a0 = Angle(s, A, steps.about0);

@@ -74,6 +74,13 @@ struct RollSteps {
 
 // RollMotion, reusing what `steps` holds and keeping what it computes there.
 void RollMotion(const TPoint3& S0, const TPoint3& S1, double A, double B, double s, bool inside, TMatrix3& M, RollSteps& steps);
+// That RollMotion's usual case alone, which cannot fail: true, with M written (and the turn
+// about S0 kept), when `steps` keeps the angles and rows for these arc, radii and side and every
+// sum is finite. False, with M and `steps` untouched, when RollMotion would take its steps.
+bool KeptRollMotion(const TPoint3& S0, const TPoint3& S1, double A, double B, double s, bool inside, TMatrix3& M, RollSteps& steps);
+// TransformPair's usual case alone, which cannot fail: false, with Q1 and Q2 untouched, when
+// TransformPair would take the two Transforms.
+inline bool UsualTransformPair(const TPoint3& P1, const TPoint3& P2, const TMatrix3& M, TPoint3& Q1, TPoint3& Q2);
 
 namespace transforms_detail {
 // The checked computation of Transform, which fails where it must.
@@ -112,24 +119,29 @@ inline void Transform(const TPoint3& P, const TMatrix3& M, TPoint3& Q)
     transforms_detail::TransformChecked(P, M, Q);
 }
 
-inline void TransformPair(const TPoint3& P1, const TPoint3& P2, const TMatrix3& M, TPoint3& Q1, TPoint3& Q2)
+inline bool UsualTransformPair(const TPoint3& P1, const TPoint3& P2, const TMatrix3& M, TPoint3& Q1, TPoint3& Q2)
 {
     // Transform's usual case for both points, with one test for the four sums: v - v is +0
     // for a finite v and NaN else. Q1 is not P2, so writing both results at the end writes
-    // what two Transforms write; anything else takes the two Transforms, which fail where
-    // they must.
+    // what two Transforms write.
     using transforms_detail::Unchecked;
-    if (P1.w == 1 && P2.w == 1 && transforms_detail::Affine(M)) {
-        const double x1 = Unchecked(Unchecked(Unchecked(0.0, P1.x, M.M[0][0]), P1.y, M.M[1][0]), 1.0, M.M[2][0]);
-        const double y1 = Unchecked(Unchecked(Unchecked(0.0, P1.x, M.M[0][1]), P1.y, M.M[1][1]), 1.0, M.M[2][1]);
-        const double x2 = Unchecked(Unchecked(Unchecked(0.0, P2.x, M.M[0][0]), P2.y, M.M[1][0]), 1.0, M.M[2][0]);
-        const double y2 = Unchecked(Unchecked(Unchecked(0.0, P2.x, M.M[0][1]), P2.y, M.M[1][1]), 1.0, M.M[2][1]);
-        if (((x1 - x1) + (y1 - y1)) + ((x2 - x2) + (y2 - y2)) == 0) [[likely]] {
-            Q1 = { x1, y1, 1 };
-            Q2 = { x2, y2, 1 };
-            return;
-        }
-    }
+    if (P1.w != 1 || P2.w != 1 || !transforms_detail::Affine(M)) return false;
+    const double x1 = Unchecked(Unchecked(Unchecked(0.0, P1.x, M.M[0][0]), P1.y, M.M[1][0]), 1.0, M.M[2][0]);
+    const double y1 = Unchecked(Unchecked(Unchecked(0.0, P1.x, M.M[0][1]), P1.y, M.M[1][1]), 1.0, M.M[2][1]);
+    const double x2 = Unchecked(Unchecked(Unchecked(0.0, P2.x, M.M[0][0]), P2.y, M.M[1][0]), 1.0, M.M[2][0]);
+    const double y2 = Unchecked(Unchecked(Unchecked(0.0, P2.x, M.M[0][1]), P2.y, M.M[1][1]), 1.0, M.M[2][1]);
+    if (((x1 - x1) + (y1 - y1)) + ((x2 - x2) + (y2 - y2)) != 0) [[unlikely]]
+        return false;
+    Q1 = { x1, y1, 1 };
+    Q2 = { x2, y2, 1 };
+    return true;
+}
+
+inline void TransformPair(const TPoint3& P1, const TPoint3& P2, const TMatrix3& M, TPoint3& Q1, TPoint3& Q2)
+{
+    // Anything but the usual case takes the two Transforms, which fail where they must.
+    if (UsualTransformPair(P1, P2, M, Q1, Q2)) [[likely]]
+        return;
     Transform(P1, M, Q1);
     Transform(P2, M, Q2);
 }
