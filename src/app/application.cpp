@@ -34,7 +34,11 @@ bool Set(const char* variable)
 
 QString VersionText() { return QStringLiteral("rollograph " ROLLOGRAPH_VERSION); }
 
-QString Description() { return QStringLiteral("Animate a two-stage rolling-circle mechanism and draw the trace of its pen."); }
+// Translated once a catalogue is installed (the About box); --help answers before that, in English.
+QString Description()
+{
+    return QCoreApplication::translate("About", "Animate a two-stage rolling-circle mechanism and draw the trace of its pen.");
+}
 
 QString HelpText()
 {

@@ -84,7 +84,7 @@ void TControl_Panel::AddKeys()
     // The switches, checkable, in the order of their keys.
     for (const rollograph::app::SwitchAction& row : rollograph::app::SwitchActions()) {
         QAction* action = AddKey({ row.key }, [this, toggle = row.toggle] { RunToggle(toggle); });
-        action->setText(row.text);
+        action->setText(row.Text());
         action->setCheckable(true);
         toggleActions_[static_cast<std::size_t>(row.toggle)] = action;
     }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTreeView>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <utility>
@@ -61,7 +62,7 @@ public:
             return;
         }
         auto* question = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                         QStringLiteral("\"%1\" already exists.\nDo you want to replace it?")
+                                         QCoreApplication::translate("SaveDialog", "\"%1\" already exists.\nDo you want to replace it?")
                                              .arg(Quoted(file.fileName())),
                                          QMessageBox::Yes | QMessageBox::No, this);
         question->setTextFormat(Qt::PlainText);

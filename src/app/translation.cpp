@@ -1,0 +1,28 @@
+#include "app/translation.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPointer>
+#include <QTranslator>
+
+namespace rollograph::app {
+
+bool UseTranslations(const QLocale& locale)
+{
+    // Owned by the application, which holds translators by pointer only.
+    static QPointer<QTranslator> own, qt;
+    delete own;
+    delete qt;
+    own = new QTranslator(QCoreApplication::instance());
+    qt = new QTranslator(QCoreApplication::instance());
+    if (!own->load(locale, QStringLiteral("rollograph"), QStringLiteral("_"), QStringLiteral(":/i18n"))) return false;
+    QCoreApplication::installTranslator(own);
+    // Qt's standard dialogs follow only a language the program speaks too, so that no window
+    // mixes two languages.
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+    return true;
+}
+
+} // namespace rollograph::app
