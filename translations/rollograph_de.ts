@@ -1088,6 +1088,10 @@ Bilder werden gezählt: %2</translation>
         <source>Reorder Items</source>
         <translation>Elemente umordnen</translation>
     </message>
+    <message>
+        <source>Parts:</source>
+        <translation>Teile:</translation>
+    </message>
 </context>
 <context>
     <name>rollograph::app::SheetPageDialog</name>
@@ -1130,6 +1134,10 @@ Bilder werden gezählt: %2</translation>
     <message>
         <source>%1 x %2 mm, %3 x %4 mm inside the margin</source>
         <translation>%1 × %2 mm, %3 × %4 mm innerhalb des Rands</translation>
+    </message>
+    <message>
+        <source>Orientation:</source>
+        <translation>Ausrichtung:</translation>
     </message>
 </context>
 <context>

@@ -8,12 +8,14 @@
 
 namespace rollograph::app {
 
-inline constexpr std::array<std::string_view, 32> kDesignTexts = {
+inline constexpr std::array<std::string_view, 33> kDesignTexts = {
     "Control panel", "Vantorel",  "Setting",    "Start",      "Exit",       "Scale",           "x",
     "y",             "Course",    "R =",        "r =",        "r=",         "Length of the Pen", "*r",
     "No. of Turn",   "Speed",     "Turn Dir.",  "Turn Dir",   "max",        "min",             "Rollograph 2026",
     "1. Circ Out",   "2. Circ In", "1.Circ In", "1.Circ Out", "2.Circ In",  "2.Circ Out",      " +",
-    " -",            "+",         "-",          "\u00A9",     "rollograph",
+    " -",            "+",         "-",          "\u00A9",
+    "\u00E3",  // the copyright sign in a symbol face
+
 };
 
 } // namespace rollograph::app

@@ -128,7 +128,7 @@ SheetItemsPanel::SheetItemsPanel(SheetDocument& document, SheetFigures& figures,
     circles_ = new QCheckBox(tr("Ci&rcles"));
     for (QCheckBox* box : { trace_, course_, circles_ }) partsLayout->addWidget(box);
     partsLayout->addStretch(1);
-    form->addRow(QStringLiteral("Parts:"), parts);
+    form->addRow(tr("Parts:"), parts);
     x_ = MillimetreBox(-100000, 100000, 2, 1, QStringLiteral(" mm"));
     y_ = MillimetreBox(-100000, 100000, 2, 1, QStringLiteral(" mm"));
     form->addRow(tr("&X:"), x_);

@@ -83,7 +83,7 @@ SheetPageDialog::SheetPageDialog(SheetDocument& document, QWidget* parent) : QDi
     orientation->addWidget(portrait_);
     orientation->addWidget(landscape_);
     orientation->addStretch();
-    form->addRow(QStringLiteral("Orientation:"), orientation);
+    form->addRow(tr("Orientation:"), orientation);
 
     margin_ = Length(this, tr("Margin"));
     margin_->setToolTip(tr("Kept clear on every side when items are fitted or centred"));
