@@ -1,6 +1,7 @@
 #include "app/window_actions.h"
 
 #include "app/Graph2d_2006.h"
+#include "app/help_window.h"
 
 #include <QWidget>
 
@@ -55,7 +56,10 @@ const std::vector<WindowAction>& WindowActions()
         { C::ShowControlPanel, QStringLiteral("Show Control Panel"), { }, false, true,
           [](const MenuState& s) { return s.panelOffScreen; }, QStringLiteral("The control panel is on screen"),
           [](TDraw2D& plane, QWidget*) { plane.ShowControlPanel(); } },
-        { C::About, QStringLiteral("About Rollograph"), { }, false, true, nullptr, { },
+        // F1 opens the section of what has the focus in the window it came from.
+        { C::Help, QStringLiteral("Rollograph Help"), Key(QKeySequence::HelpContents), true, true, nullptr, { },
+          [](TDraw2D&, QWidget* over) { ShowHelpFor(over); } },
+        { C::About, QStringLiteral("About Rollograph"), { }, false, false, nullptr, { },
           [](TDraw2D& plane, QWidget* over) { plane.ShowAbout(over); } },
         { C::Exit, QStringLiteral("Exit"), { QKeySequence(Qt::CTRL | Qt::Key_Q) }, true, false, nullptr, { },
           [](TDraw2D& plane, QWidget*) { emit plane.exitRequested(); } },
