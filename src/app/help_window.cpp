@@ -138,11 +138,10 @@ HelpWindow::HelpWindow()
     bar->addWidget(findNote_);
     bar->addWidget(close);
     findBar_->hide();
-    // Escape closes the bar while it has the focus, and nothing else.
-    auto* hideBar = new QAction(findBar_);
+    // Escape closes the bar wherever the focus is in the window, and does nothing else.
+    auto* hideBar = new QAction(this);
     hideBar->setShortcut(QKeySequence(Qt::Key_Escape));
-    hideBar->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    findBar_->addAction(hideBar);
+    addAction(hideBar);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(tools);
@@ -150,6 +149,7 @@ HelpWindow::HelpWindow()
     layout->addWidget(findBar_);
 
     const auto closeBar = [this] {
+        if (findBar_->isHidden()) return;
         findBar_->hide();
         browser_->setFocus();
     };

@@ -97,7 +97,7 @@ TEST_F(HelpTest, EveryWindowsF1OpensItsSection)
         ASSERT_NE(target, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(target->window()));
         PressF1(target);
-        EXPECT_EQ(Help().CurrentSection(), QString::fromLatin1(c.section));
+        EXPECT_EQ(Help().CurrentSection().toStdString(), c.section);
         EXPECT_FALSE(Help().Browser()->toPlainText().isEmpty());
         EXPECT_TRUE(QTest::qWaitForWindowActive(&Help()));
         if (auto* dialog = qobject_cast<QDialog*>(target)) dialog->reject();
@@ -113,7 +113,7 @@ TEST_F(HelpTest, TheSheetsHelpMenuOpensTheHelpAndKeepsAbout)
     EXPECT_EQ(help->shortcut(), QKeySequence(QKeySequence::HelpContents));
     EXPECT_NE(window.FindAction(QStringLiteral("About Rollograph")), nullptr);
     help->trigger();
-    EXPECT_EQ(Help().CurrentSection(), QStringLiteral("sheet"));
+    EXPECT_EQ(Help().CurrentSection().toStdString(), "sheet");
 }
 
 TEST_F(HelpTest, ALinkIsFollowedAndBackAndForwardRetraceIt)
@@ -121,11 +121,11 @@ TEST_F(HelpTest, ALinkIsFollowedAndBackAndForwardRetraceIt)
     Help().ShowSection(QStringLiteral("index"));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Help()));
     ClickLinkTo(QStringLiteral("sheet.md"));
-    EXPECT_EQ(Help().CurrentSection(), QStringLiteral("sheet"));
+    EXPECT_EQ(Help().CurrentSection().toStdString(), "sheet");
     QTest::keyClick(&Help(), Qt::Key_Left, Qt::AltModifier);
-    EXPECT_EQ(Help().CurrentSection(), QStringLiteral("index"));
+    EXPECT_EQ(Help().CurrentSection().toStdString(), "index");
     QTest::keyClick(&Help(), Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(Help().CurrentSection(), QStringLiteral("sheet"));
+    EXPECT_EQ(Help().CurrentSection().toStdString(), "sheet");
 }
 
 TEST_F(HelpTest, FindSelectsEachMatchInTurnAndEscapeClosesTheBar)
@@ -148,7 +148,8 @@ TEST_F(HelpTest, FindSelectsEachMatchInTurnAndEscapeClosesTheBar)
 
     Help().FindField()->setText(QStringLiteral("no such word anywhere"));
     EXPECT_FALSE(Help().FindNext());
-    QTest::keyClick(Help().FindField(), Qt::Key_Escape);
+    Help().Browser()->setFocus();
+    QTest::keyClick(Help().Browser(), Qt::Key_Escape);
     EXPECT_FALSE(Help().FindBar()->isVisible());
     EXPECT_TRUE(Help().isVisible());
 }
