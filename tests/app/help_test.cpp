@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTextBlock>
 #include <QTextBrowser>
 
@@ -155,7 +156,7 @@ TEST_F(HelpTest, FindSelectsEachMatchInTurnAndEscapeClosesTheBar)
 }
 
 // Every section of the contents is a page of the manual, and the manual names every command
-// and switch of the windows by its text.
+// and switch of the windows, and every entry of the Sheet's menus, by its text.
 TEST_F(HelpTest, TheManualHasEverySectionAndNamesEveryCommand)
 {
     const QString folder = rollograph::app::ManualFolder();
@@ -166,6 +167,14 @@ TEST_F(HelpTest, TheManualHasEverySectionAndNamesEveryCommand)
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << section.id.toStdString();
         manual += QString::fromUtf8(page.readAll());
     }
+    shell = std::make_unique<SheetShell>(services, *panel, QString());
+    for (const QMenu* menu : shell->Show().menuBar()->findChildren<QMenu*>())
+        for (const QAction* action : menu->actions()) {
+            // The recent files' entries are the files' names.
+            if (action->isSeparator() || menu->title() == QStringLiteral("Open &Recent")) continue;
+            const QString text = QString(action->text()).remove(QLatin1Char('&'));
+            EXPECT_TRUE(manual.contains(text)) << text.toStdString();
+        }
     for (const rollograph::app::WindowAction& row : rollograph::app::WindowActions())
         if (!row.text.isEmpty()) EXPECT_TRUE(manual.contains(row.text)) << row.text.toStdString();
     for (const rollograph::app::SwitchAction& row : rollograph::app::SwitchActions())
