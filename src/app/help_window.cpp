@@ -218,9 +218,10 @@ void HelpWindow::ShowFindBar()
     findText_->selectAll();
 }
 
-void HelpWindow::Follow(const QUrl&)
+void HelpWindow::Follow(const QUrl& source)
 {
-    const QString id = CurrentSection();
+    // The browser's history, which source() reads, takes the new page only after this signal.
+    const QString id = QFileInfo(source.path()).completeBaseName();
     for (int row = 0; row < contents_->count(); ++row)
         if (contents_->item(row)->data(Qt::UserRole).toString() == id) {
             const QSignalBlocker quiet(contents_);

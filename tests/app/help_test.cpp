@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -99,6 +100,10 @@ TEST_F(HelpTest, EveryWindowsF1OpensItsSection)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(target->window()));
         PressF1(target);
         EXPECT_EQ(Help().CurrentSection().toStdString(), c.section);
+        // The contents mark the section shown.
+        const QListWidgetItem* marked = Help().findChild<QListWidget*>()->currentItem();
+        ASSERT_NE(marked, nullptr);
+        EXPECT_EQ(marked->data(Qt::UserRole).toString().toStdString(), c.section);
         EXPECT_FALSE(Help().Browser()->toPlainText().isEmpty());
         EXPECT_TRUE(QTest::qWaitForWindowActive(&Help()));
         if (auto* dialog = qobject_cast<QDialog*>(target)) dialog->reject();
