@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -61,7 +62,7 @@ QVariant ManualBrowser::loadResource(int type, const QUrl& name)
     const QFileInfo file(name.toLocalFile());
     const QString folder = ManualFolder();
     if (folder.isEmpty() || !file.isFile() || file.isSymLink() || file.size() > kMaxResourceBytes
-        || !file.absoluteFilePath().startsWith(folder + QLatin1Char('/')))
+        || !file.canonicalFilePath().startsWith(QDir(folder).canonicalPath() + QLatin1Char('/')))
         return { };
     return QTextBrowser::loadResource(type, name);
 }

@@ -186,4 +186,28 @@ TEST_F(HelpTest, TheManualHasEverySectionAndNamesEveryCommand)
         EXPECT_TRUE(manual.contains(row.text)) << row.text.toStdString();
 }
 
+// A link may lead anywhere; the browser reads only the manual's own regular files.
+TEST_F(HelpTest, TheBrowserReadsOnlyTheManualsRegularFiles)
+{
+    const QString folder = rollograph::app::ManualFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    struct Case {
+        QUrl url;
+        bool read;
+    };
+    const Case cases[] = {
+        { QUrl::fromLocalFile(folder + QStringLiteral("/index.md")), true },
+        { QUrl::fromLocalFile(folder + QStringLiteral("/images/plane.png")), true },
+        { QUrl::fromLocalFile(folder + QStringLiteral("/../../README.md")), false },
+        { QUrl::fromLocalFile(folder + QStringLiteral("/images")), false },
+        { QUrl::fromLocalFile(folder + QStringLiteral("/missing.md")), false },
+        { QUrl::fromLocalFile(QStringLiteral("/dev/zero")), false },
+        { QUrl(QStringLiteral("https://example.org/index.md")), false },
+    };
+    rollograph::app::ManualBrowser browser;
+    for (const Case& c : cases)
+        EXPECT_EQ(browser.loadResource(QTextDocument::MarkdownResource, c.url).isValid(), c.read)
+            << c.url.toString().toStdString();
+}
+
 } // namespace
