@@ -59,6 +59,53 @@ Veröffentlicht unter der MIT-Lizenz: frei zu benutzen, zu kopieren, zu ändern 
     </message>
 </context>
 <context>
+    <name>HelpWindow</name>
+    <message>
+        <source>Contents</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message>
+        <source>Getting started</source>
+        <translation>Erste Schritte</translation>
+    </message>
+    <message>
+        <source>The control panel</source>
+        <translation>Das Bedienfeld</translation>
+    </message>
+    <message>
+        <source>The drawing plane</source>
+        <translation>Die Zeichenfläche</translation>
+    </message>
+    <message>
+        <source>Commands and keys</source>
+        <translation>Befehle und Tasten</translation>
+    </message>
+    <message>
+        <source>Saving, opening and copying</source>
+        <translation>Speichern, Öffnen und Kopieren</translation>
+    </message>
+    <message>
+        <source>Page Setup, printing and plotting</source>
+        <translation>Seite einrichten, Drucken und Plotten</translation>
+    </message>
+    <message>
+        <source>The Sheet</source>
+        <translation>Der Bogen</translation>
+    </message>
+    <message>
+        <source>File formats</source>
+        <translation>Dateiformate</translation>
+    </message>
+    <message>
+        <source>rollograph-trace</source>
+        <translation>rollograph-trace</translation>
+    </message>
+    <message>
+        <source>Troubleshooting</source>
+        <translation>Problemlösungen</translation>
+    </message>
+</context>
+<context>
     <name>LargeFile</name>
     <message>
         <source>%1 GB</source>
@@ -774,6 +821,65 @@ Möchten Sie die Datei ersetzen?</translation>
     <message>
         <source>Circle 2 Turns +</source>
         <translation>Kreis 2 dreht +</translation>
+    </message>
+    <message>
+        <source>Rollograph Help</source>
+        <translation>Rollograph-Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>rollograph::app::HelpWindow</name>
+    <message>
+        <source>Rollograph Help</source>
+        <translation>Rollograph-Hilfe</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>Vorwärts</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Find Next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <source>Find Previous</source>
+        <translation>Rückwärts suchen</translation>
+    </message>
+    <message>
+        <source>Find in this section</source>
+        <translation>In diesem Abschnitt suchen</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Nächster</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Vorheriger</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation>Suchen:</translation>
+    </message>
+    <message>
+        <source>The manual is not installed: its folder (share/doc/rollograph/manual) was not found beside the program.</source>
+        <translation>Das Handbuch ist nicht installiert: Sein Ordner (share/doc/rollograph/manual) wurde neben dem Programm nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
     </message>
 </context>
 <context>

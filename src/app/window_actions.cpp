@@ -1,6 +1,7 @@
 #include "app/window_actions.h"
 
 #include "app/Graph2d_2006.h"
+#include "app/help_window.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -62,7 +63,10 @@ const std::vector<WindowAction>& WindowActions()
         { C::ShowControlPanel, QT_TRANSLATE_NOOP("WindowActions", "Show Control Panel"), { }, false, true,
           [](const MenuState& s) { return s.panelOffScreen; }, QT_TRANSLATE_NOOP("WindowActions", "The control panel is on screen"),
           [](TDraw2D& plane, QWidget*) { plane.ShowControlPanel(); } },
-        { C::About, QT_TRANSLATE_NOOP("WindowActions", "About Rollograph"), { }, false, true, nullptr, { },
+        // F1 opens the section of what has the focus in the window it came from.
+        { C::Help, QT_TRANSLATE_NOOP("WindowActions", "Rollograph Help"), Key(QKeySequence::HelpContents), true, true, nullptr, { },
+          [](TDraw2D&, QWidget* over) { ShowHelpFor(over); } },
+        { C::About, QT_TRANSLATE_NOOP("WindowActions", "About Rollograph"), { }, false, false, nullptr, { },
           [](TDraw2D& plane, QWidget* over) { plane.ShowAbout(over); } },
         { C::Exit, QT_TRANSLATE_NOOP("WindowActions", "Exit"), { QKeySequence(Qt::CTRL | Qt::Key_Q) }, true, false, nullptr, { },
           [](TDraw2D& plane, QWidget*) { emit plane.exitRequested(); } },
