@@ -50,6 +50,8 @@ const std::vector<WindowAction>& WindowActions()
           { }, [](TDraw2D& plane, QWidget* over) { emit plane.addToSheetRequested(over); } },
         { C::ShowSheet, QStringLiteral("Show Sheet"), { }, false, false, nullptr, { },
           [](TDraw2D& plane, QWidget*) { emit plane.showSheetRequested(); } },
+        { C::Variations, QStringLiteral("Variations\u2026"), { }, false, false, nullptr, { },
+          [](TDraw2D& plane, QWidget* over) { emit plane.variationsRequested(over); } },
         { C::ClosingTurns, QStringLiteral("Turns to Close the Figure"), { }, false, true, nullptr, { },
           [](TDraw2D& plane, QWidget*) { emit plane.closingTurnsRequested(); } },
         { C::ShowControlPanel, QStringLiteral("Show Control Panel"), { }, false, true,
