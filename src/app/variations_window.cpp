@@ -32,9 +32,11 @@
 namespace rollograph::app {
 namespace {
 
-// The thumbnails' side for a grid of `side` cells to a row: the grid stays within about 600
-// pixels across, and no thumbnail gets too small to tell figures apart.
-int ThumbnailSide(int side) { return std::clamp(600 / side, 64, 160); }
+// The thumbnails' side for a grid of `side` cells to a row: a 5 x 5 grid fits a small screen
+// whole, and no thumbnail gets too small to tell figures apart.
+int ThumbnailSide(int side) { return std::clamp(480 / side, 64, 128); }
+// The grid's height beyond which it scrolls.
+constexpr int kMaxGridHeight = 760;
 
 // The start figure's neighbourhood: the second circle's radius across, the pen's length down.
 constexpr Field kStartAcross = Field::EditR2, kStartDown = Field::EditP;
@@ -88,9 +90,15 @@ VariationsWindow::VariationsWindow(Services& services, TControl_Panel& panel, Sh
     size->addWidget(side_);
     size->addStretch(1);
     size->addWidget(make_);
-    choices->addRow(tr("&Across:"), across);
-    choices->addRow(tr("&Down:"), down);
-    choices->addRow(tr("&Grid:"), size);
+    // A label of a row that is a layout has no buddy of its own: each names its first control.
+    const auto label = [this](const QString& text, QWidget* buddy) {
+        auto* shown = new QLabel(text, this);
+        shown->setBuddy(buddy);
+        return shown;
+    };
+    choices->addRow(label(tr("&Across:"), acrossField_), across);
+    choices->addRow(label(tr("&Down:"), downField_), down);
+    choices->addRow(label(tr("&Grid:"), side_), size);
 
     fault_ = new QLabel(this);
     fault_->setTextFormat(Qt::PlainText);
@@ -184,7 +192,7 @@ void VariationsWindow::MakeGrid()
     // Exactly `side` cells to a row: room for them and the scroll bar, not for one more.
     const int frame = 2 * cells_->frameWidth() + cells_->verticalScrollBar()->sizeHint().width() + 8;
     cells_->setFixedWidth(side * cell.width() + frame);
-    cells_->setMinimumHeight(std::min(side, 3) * cell.height() + frame);
+    cells_->setMinimumHeight(std::min(side * cell.height() + frame, kMaxGridHeight));
 
     QPixmap blank(thumb, thumb);
     blank.fill(palette().color(QPalette::Base));
