@@ -144,6 +144,13 @@ TEST_F(VariationsTest, AdoptingACellIsOneStepThatCtrlZTakesBack)
     EXPECT_TRUE(panel->Model().State() == before);
     EXPECT_EQ(panel->EditR2()->text(), QStringLiteral("2.5"));
     EXPECT_EQ(panel->Model().UndoName(), "Setting");
+
+    // A click adopts the cell under it.
+    QListWidgetItem* left = shown.Cells()->item(11);
+    QTest::mouseClick(shown.Cells()->viewport(), Qt::LeftButton, { },
+                      shown.Cells()->visualItemRect(left).center());
+    EXPECT_EQ(panel->Model().UndoName(), "Variation R2 2, P 1.5");
+    EXPECT_EQ(panel->EditR2()->text(), QStringLiteral("2"));
     EXPECT_TRUE(Reports().empty());
 }
 
