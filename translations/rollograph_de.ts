@@ -826,6 +826,17 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>Rollograph Help</source>
         <translation>Rollograph-Hilfe</translation>
     </message>
+    <message>
+        <source>Variations…</source>
+        <translation>Variationen …</translation>
+    </message>
+</context>
+<context>
+    <name>rollograph::app::FigureThumbnails</name>
+    <message>
+        <source>not enough memory</source>
+        <translation>nicht genug Speicher</translation>
+    </message>
 </context>
 <context>
     <name>rollograph::app::HelpWindow</name>
@@ -1567,6 +1578,61 @@ Bilder werden gezählt: %2</translation>
     <message>
         <source>The plane holds no figure to take.</source>
         <translation>Die Zeichenfläche enthält keine Figur zum Übernehmen.</translation>
+    </message>
+</context>
+<context>
+    <name>rollograph::app::VariationsWindow</name>
+    <message>
+        <source>Variations</source>
+        <translation>Variationen</translation>
+    </message>
+    <message>
+        <source>&amp;Make Grid</source>
+        <translation>Raster &amp;erstellen</translation>
+    </message>
+    <message>
+        <source>step</source>
+        <translation>Schritt</translation>
+    </message>
+    <message>
+        <source>&amp;Across:</source>
+        <translation>&amp;Waagerecht:</translation>
+    </message>
+    <message>
+        <source>&amp;Down:</source>
+        <translation>&amp;Senkrecht:</translation>
+    </message>
+    <message>
+        <source>&amp;Grid:</source>
+        <translation>Ra&amp;ster:</translation>
+    </message>
+    <message>
+        <source>Add &amp;Row to Sheet</source>
+        <translation>&amp;Zeile zum Bogen hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add A&amp;ll to Sheet</source>
+        <translation>&amp;Alle zum Bogen hinzufügen</translation>
+    </message>
+    <message>
+        <source>No grid: %1.</source>
+        <translation>Kein Raster: %1.</translation>
+    </message>
+    <message>
+        <source>Add Variations Row</source>
+        <translation>Variationszeile hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add Variations</source>
+        <translation>Variationen hinzufügen</translation>
+    </message>
+    <message>
+        <source>The sheet cannot take these figures: it would hold more items or more drawing than a sheet may.</source>
+        <translation>Der Bogen kann diese Figuren nicht aufnehmen: Er hätte mehr Elemente oder mehr Zeichnung, als ein Bogen haben darf.</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(keines)</translation>
     </message>
 </context>
 </TS>

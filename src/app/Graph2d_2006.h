@@ -131,6 +131,8 @@ signals:
     // up over `over`'s place; "Show Sheet": the Sheet is to come up.
     void addToSheetRequested(QWidget* over);
     void showSheetRequested();
+    // "Variations…": the window of the figure's variations is to come up over `over`'s place.
+    void variationsRequested(QWidget* over);
     // "Exit" (Ctrl+Q): the program is to end, as the panel's Exit ends it.
     void exitRequested();
 

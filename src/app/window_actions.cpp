@@ -58,6 +58,8 @@ const std::vector<WindowAction>& WindowActions()
           { }, [](TDraw2D& plane, QWidget* over) { emit plane.addToSheetRequested(over); } },
         { C::ShowSheet, QT_TRANSLATE_NOOP("WindowActions", "Show Sheet"), { }, false, false, nullptr, { },
           [](TDraw2D& plane, QWidget*) { emit plane.showSheetRequested(); } },
+        { C::Variations, QT_TRANSLATE_NOOP("WindowActions", "Variations…"), { }, false, false, nullptr, { },
+          [](TDraw2D& plane, QWidget* over) { emit plane.variationsRequested(over); } },
         { C::ClosingTurns, QT_TRANSLATE_NOOP("WindowActions", "Turns to Close the Figure"), { }, false, true, nullptr, { },
           [](TDraw2D& plane, QWidget*) { emit plane.closingTurnsRequested(); } },
         { C::ShowControlPanel, QT_TRANSLATE_NOOP("WindowActions", "Show Control Panel"), { }, false, true,

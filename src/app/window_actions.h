@@ -24,7 +24,7 @@ enum class WindowCommand {
     Undo, Redo, Stop,
     SavePicture, SaveAnimation, CopyPicture, PasteFigure, OpenFigure, ReopenLastFigure,
     PageSetup, PrintPreview, Print, FigureStatistics,
-    AddToSheet, ShowSheet,
+    AddToSheet, ShowSheet, Variations,
     ClosingTurns, ShowControlPanel, Help, About, Exit,
     ContextMenu,
 };
