@@ -182,8 +182,8 @@ void GalleryWindow::ShowStatus()
         text = tr("Reading the examples\u2026");
     } else {
         const int count = static_cast<int>(examples_.size());
-        text = count == 0 ? tr("No examples found.") : tr("%n example(s)", nullptr, count);
-        if (ready_ < count) text += tr(", %n drawing\u2026", nullptr, count - ready_);
+        text = count == 0 ? tr("No examples found.") : count == 1 ? tr("1 example") : tr("%1 examples").arg(count);
+        if (ready_ < count) text += tr(", %1 of them still drawing\u2026").arg(count - ready_);
     }
     for (const QString& fault : faults_) text += QLatin1Char('\n') + fault;
     status_->setText(text);
