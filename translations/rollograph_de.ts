@@ -59,6 +59,13 @@ Veröffentlicht unter der MIT-Lizenz: frei zu benutzen, zu kopieren, zu ändern 
     </message>
 </context>
 <context>
+    <name>Gallery</name>
+    <message>
+        <source>no such folder</source>
+        <translation>kein solcher Ordner</translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <source>Contents</source>
@@ -830,12 +837,72 @@ Möchten Sie die Datei ersetzen?</translation>
         <source>Variations…</source>
         <translation>Variationen …</translation>
     </message>
+    <message>
+        <source>Examples…</source>
+        <translation>Beispiele …</translation>
+    </message>
 </context>
 <context>
     <name>rollograph::app::FigureThumbnails</name>
     <message>
         <source>not enough memory</source>
         <translation>nicht genug Speicher</translation>
+    </message>
+</context>
+<context>
+    <name>rollograph::app::GalleryShell</name>
+    <message>
+        <source>Open Example</source>
+        <translation>Beispiel öffnen</translation>
+    </message>
+    <message>
+        <source>Add Example</source>
+        <translation>Beispiel hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>rollograph::app::GalleryWindow</name>
+    <message>
+        <source>Examples</source>
+        <translation>Beispiele</translation>
+    </message>
+    <message>
+        <source>&amp;Open on Plane</source>
+        <translation>Auf der Zeichenfläche ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Add to Sheet</source>
+        <translation>Zum &amp;Bogen hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>S&amp;chließen</translation>
+    </message>
+    <message>
+        <source>Cannot draw this example: %1</source>
+        <translation>Dieses Beispiel kann nicht gezeichnet werden: %1</translation>
+    </message>
+    <message>
+        <source>Reading the examples…</source>
+        <translation>Die Beispiele werden gelesen …</translation>
+    </message>
+    <message>
+        <source>No examples found.</source>
+        <translation>Keine Beispiele gefunden.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n example(s)</source>
+        <translation>
+            <numerusform>%n Beispiel</numerusform>
+            <numerusform>%n Beispiele</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>, %n of them still drawing…</source>
+        <translation>
+            <numerusform>, %n davon wird noch gezeichnet …</numerusform>
+            <numerusform>, %n davon werden noch gezeichnet …</numerusform>
+        </translation>
     </message>
 </context>
 <context>

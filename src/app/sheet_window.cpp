@@ -297,7 +297,7 @@ void SheetWindow::BuildFigureMenu()
                 addAction(action);
             }
         }
-        if (row.command == C::Help || row.command == C::About) continue;
+        if (row.command == C::Help || row.command == C::Examples || row.command == C::About) continue;
         // Exit ends the program from the File menu, as in any main window.
         QMenu* in = row.command == C::Exit ? menuBar()->actions().front()->menu() : figure;
         if (row.newGroup || row.command == C::Exit) in->addSeparator();
@@ -334,7 +334,8 @@ void SheetWindow::BuildHelpMenu()
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     for (const WindowAction& row : WindowActions()) {
         if (row.command == WindowCommand::About) help->addSeparator();
-        if (row.command == WindowCommand::Help || row.command == WindowCommand::About)
+        if (row.command == WindowCommand::Help || row.command == WindowCommand::Examples
+            || row.command == WindowCommand::About)
             AddAction(help, row.Text(), row.command == WindowCommand::Help ? row.keys : QList<QKeySequence>(),
                       [this, run = row.run] {
                           if (Draw2D) run(*Draw2D, this);

@@ -16,13 +16,18 @@ bool UseTranslations(const QLocale& locale)
     delete qt;
     own = new QTranslator(QCoreApplication::instance());
     qt = new QTranslator(QCoreApplication::instance());
-    if (!own->load(locale, QStringLiteral("rollograph"), QStringLiteral("_"), QStringLiteral(":/i18n"))) return false;
+    const QString folder = QStringLiteral(":/i18n"), name = QStringLiteral("rollograph");
+    const bool found = own->load(locale, name, QStringLiteral("_"), folder);
+    if (!found) {
+        if (own->load(QLocale(QLocale::English), name, QStringLiteral("_"), folder)) QCoreApplication::installTranslator(own);
+        return false;
+    }
     QCoreApplication::installTranslator(own);
     // Qt's standard dialogs follow only a language the program speaks too, so that no window
     // mixes two languages.
     if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qt);
-    return true;
+    return found;
 }
 
 } // namespace rollograph::app

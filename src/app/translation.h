@@ -8,8 +8,9 @@ class QLocale;
 namespace rollograph::app {
 
 // Replaces the catalogues installed by an earlier call with those for `locale` on the running
-// QCoreApplication; returns whether the program's own catalogue was found (false for English,
-// which needs none, or a language without one). Widgets made before keep their texts.
+// QCoreApplication; returns whether one of the locale's languages has a catalogue. Without one
+// the windows speak English, whose catalogue holds the plural forms ("1 item", "2 items").
+// Widgets made before keep their texts.
 bool UseTranslations(const QLocale& locale);
 
 } // namespace rollograph::app

@@ -68,6 +68,8 @@ const std::vector<WindowAction>& WindowActions()
         // F1 opens the section of what has the focus in the window it came from.
         { C::Help, QT_TRANSLATE_NOOP("WindowActions", "Rollograph Help"), Key(QKeySequence::HelpContents), true, true, nullptr, { },
           [](TDraw2D&, QWidget* over) { ShowHelpFor(over); } },
+        { C::Examples, QT_TRANSLATE_NOOP("WindowActions", "Examples…"), { }, false, false, nullptr, { },
+          [](TDraw2D& plane, QWidget*) { emit plane.examplesRequested(); } },
         { C::About, QT_TRANSLATE_NOOP("WindowActions", "About Rollograph"), { }, false, false, nullptr, { },
           [](TDraw2D& plane, QWidget* over) { plane.ShowAbout(over); } },
         { C::Exit, QT_TRANSLATE_NOOP("WindowActions", "Exit"), { QKeySequence(Qt::CTRL | Qt::Key_Q) }, true, false, nullptr, { },

@@ -25,7 +25,7 @@ enum class WindowCommand {
     SavePicture, SaveAnimation, CopyPicture, PasteFigure, OpenFigure, ReopenLastFigure,
     PageSetup, PrintPreview, Print, FigureStatistics,
     AddToSheet, ShowSheet, Variations,
-    ClosingTurns, ShowControlPanel, Help, About, Exit,
+    ClosingTurns, ShowControlPanel, Help, Examples, About, Exit,
     ContextMenu,
 };
 inline constexpr int kWindowCommands = static_cast<int>(WindowCommand::ContextMenu) + 1;

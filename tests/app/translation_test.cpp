@@ -237,6 +237,8 @@ private:
 struct CatalogueCase {
     QLocale locale;
     bool found;
+    const char* exit;   // the plane's menu entry
+    const char* items;  // the Sheet's status for one item and for three
 };
 
 class CatalogueTest : public ::testing::TestWithParam<CatalogueCase> { };
@@ -245,15 +247,21 @@ TEST_P(CatalogueTest, IsChosenByTheLanguageOfTheLocale)
 {
     const Language language(GetParam().locale);
     EXPECT_EQ(language.Found(), GetParam().found) << qPrintable(GetParam().locale.name());
-    EXPECT_EQ(QCoreApplication::translate("WindowActions", "Exit"),
-              GetParam().found ? QStringLiteral("Beenden") : QStringLiteral("Exit"));
+    EXPECT_EQ(QCoreApplication::translate("WindowActions", "Exit"), QString::fromUtf8(GetParam().exit));
+    // The plural forms come from the catalogue, English's too.
+    const char* context = "rollograph::app::SheetWindow";
+    EXPECT_EQ(QCoreApplication::translate(context, "%n item(s)", nullptr, 1) + QLatin1Char('|')
+                  + QCoreApplication::translate(context, "%n item(s)", nullptr, 3),
+              QString::fromUtf8(GetParam().items));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CatalogueTest,
-                         ::testing::Values(CatalogueCase { QLocale(QLocale::German, QLocale::Germany), true },
-                                           CatalogueCase { QLocale(QLocale::German, QLocale::Switzerland), true },
-                                           CatalogueCase { QLocale(QLocale::English, QLocale::UnitedKingdom), false },
-                                           CatalogueCase { QLocale(QLocale::French, QLocale::France), false }));
+                         ::testing::Values(
+                             CatalogueCase { QLocale(QLocale::German, QLocale::Germany), true, "Beenden", "1 Element|3 Elemente" },
+                             CatalogueCase { QLocale(QLocale::German, QLocale::Switzerland), true, "Beenden", "1 Element|3 Elemente" },
+                             CatalogueCase { QLocale(QLocale::English, QLocale::UnitedKingdom), true, "Exit", "1 item|3 items" },
+                             // A language without a catalogue gets English.
+                             CatalogueCase { QLocale(QLocale::French, QLocale::France), false, "Exit", "1 item|3 items" }));
 
 // The child: the program's start-up choice of catalogue from the environment.
 const bool registered = apptest::RegisterScenario("system-language", [] {
