@@ -3,12 +3,14 @@
 #include "app_test_support.h"
 
 #include "app/design_texts.h"
+#include "app/help_manual.h"
 #include "app/page_setup_dialog.h"
 #include "app/sheet_shell.h"
 #include "app/sheet_window.h"
 #include "app/translation.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -384,6 +386,20 @@ TEST_F(GermanWindowsTest, TheSheetWindowsMenusToolBarAndStatusAreGerman)
     for (const QAction* action : bar->actions()) buttons += action->isSeparator() ? 0 : 1;
     EXPECT_EQ(buttons, 7);
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Bogen — Unbenannt"))) << window->windowTitle().toStdString();
+}
+
+TEST_F(GermanWindowsTest, F1FindsADialogsSectionByItsGermanTitle)
+{
+    const struct {
+        const char* title;
+        const char* section;
+    } cases[] = { { "Figurstatistik", "page-setup" }, { "Bogen exportieren", "sheet" }, { "Bild speichern", "files" },
+                  { "Über Rollograph", "index" }, { "Figure Statistics", "page-setup" }, { "Unbekannt", "index" } };
+    for (const auto& c : cases) {
+        QDialog dialog;
+        dialog.setWindowTitle(QString::fromUtf8(c.title));
+        EXPECT_EQ(app::HelpSectionFor(&dialog), QString::fromLatin1(c.section)) << c.title;
+    }
 }
 
 TEST_F(GermanWindowsTest, ThePageSetupDialogIsGermanWithQtsButtons)
