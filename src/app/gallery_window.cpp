@@ -31,6 +31,13 @@ QIcon Placeholder(int side)
     return QIcon(pixmap);
 }
 
+// A tooltip that shows `text` as it stands: Qt takes a tooltip that looks like markup for rich
+// text, and a file's words must not turn into markup.
+QString PlainTip(const QString& text)
+{
+    return QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 } // namespace
 
 GalleryWindow::GalleryWindow(const QString& folder, QWidget* parent) : QWidget(parent, Qt::Window)
@@ -141,7 +148,7 @@ void GalleryWindow::Loaded(ExampleLoad load)
     const QIcon placeholder = Placeholder(kThumbnailSide);
     for (const Example& example : examples_) {
         auto* item = new QListWidgetItem(placeholder, example.title + QLatin1Char('\n') + example.line, grid_);
-        item->setToolTip(example.line);
+        item->setToolTip(PlainTip(example.line));
         item->setData(Qt::AccessibleTextRole, example.title);
         item->setData(Qt::AccessibleDescriptionRole, example.line);
         item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -161,7 +168,7 @@ void GalleryWindow::ThumbnailReady(int index)
     const QImage image = thumbnails_->Image(index);
     if (image.isNull()) {
         // Refused by the replay: its place stays empty, the reason in its tooltip.
-        item->setToolTip(tr("Cannot draw this example: %1").arg(thumbnails_->Error(index)));
+        item->setToolTip(PlainTip(tr("Cannot draw this example: %1").arg(thumbnails_->Error(index))));
     } else {
         item->setIcon(QIcon(QPixmap::fromImage(image)));
     }

@@ -292,6 +292,25 @@ TEST(GalleryExamples, AMissingFolderIsOneFault)
     EXPECT_TRUE(load.faults[0].contains(QStringLiteral("/nonexistent/examples")));
 }
 
+TEST(GalleryWindowAlone, AnExampleThatCannotReplayKeepsItsPlaceAndMarkupStaysText)
+{
+    const QTemporaryDir dir;
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("01-markup.rgrecipe")),
+                          "rollograph-recipe 1\n# <b>Bold</b>\n# <i>ends</i> & more\nSetting\n"));
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("02-never.rgrecipe")), "rollograph-recipe 1\nSetting\nStart\n@401:Picture\n"));
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("03-broken.rgrecipe")), "not a recipe\n"));
+    GalleryWindow window(dir.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Settled(); }, 120000));
+    ASSERT_EQ(window.Grid().count(), 2);
+    EXPECT_EQ(window.Grid().item(0)->text(), QStringLiteral("<b>Bold</b>\n<i>ends</i> & more"));
+    EXPECT_EQ(window.Grid().item(0)->toolTip(), QStringLiteral("<p>&lt;i&gt;ends&lt;/i&gt; &amp; more</p>"));
+    EXPECT_FALSE(window.Thumbnails().Image(0).isNull());
+    EXPECT_TRUE(window.Thumbnails().Image(1).isNull());
+    EXPECT_TRUE(window.Grid().item(1)->toolTip().contains(QStringLiteral("line 4"))) << window.Grid().item(1)->toolTip().toStdString();
+    EXPECT_TRUE(window.Status().startsWith(QStringLiteral("2 examples\n"))) << window.Status().toStdString();
+    EXPECT_TRUE(window.Status().contains(QStringLiteral("03-broken.rgrecipe"))) << window.Status().toStdString();
+}
+
 // The program's windows with the Sheet and the gallery over the source tree's examples.
 class GalleryTest : public apptest::PanelTest {
 protected:
