@@ -65,7 +65,7 @@ TEST(Variations, TwoFieldsRunAcrossAndDownAroundTheCurrentFigure)
     Panel panel;
     const std::vector<VariedField> varied = { { Field::EditR2, "0.1" }, { Field::EditP, "0.25" } };
     std::string why;
-    const std::optional<Variations> grid = MakeVariations(panel, varied, 5, why);
+    const std::optional<Variations> grid = MakeVariations(panel, panel.fields(), varied, 5, why);
     ASSERT_TRUE(grid) << why;
     ASSERT_EQ(grid->cells.size(), 25u);
 
@@ -94,7 +94,7 @@ TEST(Variations, OneFieldRunsThroughTheCellsInReadingOrder)
     Panel panel;
     const std::vector<VariedField> varied = { { Field::EditV2, "1" } };
     std::string why;
-    const std::optional<Variations> grid = MakeVariations(panel, varied, 3, why);
+    const std::optional<Variations> grid = MakeVariations(panel, panel.fields(), varied, 3, why);
     ASSERT_TRUE(grid) << why;
     std::vector<std::string> labels;
     for (const VariationCell& cell : grid->cells) labels.push_back(cell.label);
@@ -109,7 +109,7 @@ TEST(Variations, EachCellClosesAsItsOwnFieldsDo)
     ASSERT_FALSE(session.Run(Words({ "SetUvnitrR1" })));
     const std::vector<VariedField> varied = { { Field::EditV2, "0.5" } };
     std::string why;
-    const std::optional<Variations> grid = MakeVariations(session.panel(), varied, 3, why);
+    const std::optional<Variations> grid = MakeVariations(session.panel(), session.fields(), varied, 3, why);
     ASSERT_TRUE(grid) << why;
     for (const VariationCell& cell : grid->cells) {
         const ClosingTurns own = FindClosingTurns(cell.fields, session.mechanism());
@@ -140,7 +140,7 @@ TEST(Variations, ACellsRecipeDrawsWhatAdoptingItDraws)
     ASSERT_FALSE(session.Run(Words({ "SetSmysl2", "EditR0=9", "EditN=0.5", "Setting", "Start" })));
     const std::vector<VariedField> varied = { { Field::EditR1, "0.5" }, { Field::EditP, "0.5" } };
     std::string why;
-    const std::optional<Variations> grid = MakeVariations(session.panel(), varied, 3, why);
+    const std::optional<Variations> grid = MakeVariations(session.panel(), session.fields(), varied, 3, why);
     ASSERT_TRUE(grid) << why;
     const VariationCell& cell = grid->At(0, 2);
 
@@ -167,7 +167,7 @@ TEST_P(Refused, SaysWhy)
     Session session;
     ASSERT_FALSE(session.Run(Words({ "EditR1=six" })));
     std::string why;
-    EXPECT_FALSE(MakeVariations(session.panel(), GetParam().varied, GetParam().side, why));
+    EXPECT_FALSE(MakeVariations(session.panel(), session.fields(), GetParam().varied, GetParam().side, why));
     EXPECT_EQ(why, GetParam().why);
 }
 
@@ -200,7 +200,7 @@ TEST(Variations, AdoptingACellIsOneUndoableStep)
         const PanelState before = session.panel().State();
         const std::vector<VariedField> varied = { { Field::EditR2, "0.1" }, { Field::EditP, "0.1" } };
         std::string why;
-        const std::optional<Variations> grid = MakeVariations(session.panel(), varied, 3, why);
+        const std::optional<Variations> grid = MakeVariations(session.panel(), session.fields(), varied, 3, why);
         ASSERT_TRUE(grid) << why;
         const VariationCell& cell = grid->At(2, 0);
 
