@@ -2,6 +2,7 @@
 
 #include "app/ControlPanel.h"
 #include "app/error_report.h"
+#include "app/gallery_shell.h"
 #include "app/save_formats.h"
 #include "app/sheet_shell.h"
 #include "core/recipe/near_miss.h"
@@ -223,6 +224,7 @@ int RunProgram(Services& services, const QString& file)
     {
         // The Sheet goes before the panel whose figures it takes.
         SheetShell sheet(services, *panel);
+        GalleryShell gallery(services, *panel, sheet);
         QApplication::exec();
     }
     delete panel;

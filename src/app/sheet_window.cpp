@@ -297,7 +297,7 @@ void SheetWindow::BuildFigureMenu()
                 addAction(action);
             }
         }
-        if (row.command == C::About) continue;
+        if (row.command == C::About || row.command == C::Examples) continue;
         // Exit ends the program from the File menu, as in any main window.
         QMenu* in = row.command == C::Exit ? menuBar()->actions().front()->menu() : figure;
         if (row.newGroup || row.command == C::Exit) in->addSeparator();
@@ -333,7 +333,7 @@ void SheetWindow::BuildHelpMenu()
 {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     for (const WindowAction& row : WindowActions())
-        if (row.command == WindowCommand::About)
+        if (row.command == WindowCommand::Examples || row.command == WindowCommand::About)
             AddAction(help, row.text, { }, [this, run = row.run] {
                 if (Draw2D) run(*Draw2D, this);
             });

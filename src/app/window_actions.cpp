@@ -2,6 +2,7 @@
 
 #include "app/Graph2d_2006.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace rollograph::app {
@@ -50,13 +51,15 @@ const std::vector<WindowAction>& WindowActions()
           { }, [](TDraw2D& plane, QWidget* over) { emit plane.addToSheetRequested(over); } },
         { C::ShowSheet, QStringLiteral("Show Sheet"), { }, false, false, nullptr, { },
           [](TDraw2D& plane, QWidget*) { emit plane.showSheetRequested(); } },
-        { C::Variations, QStringLiteral("Variations\u2026"), { }, false, false, nullptr, { },
+        { C::Variations, QCoreApplication::translate("WindowActions", "Variations\u2026"), { }, false, false, nullptr, { },
           [](TDraw2D& plane, QWidget* over) { emit plane.variationsRequested(over); } },
         { C::ClosingTurns, QStringLiteral("Turns to Close the Figure"), { }, false, true, nullptr, { },
           [](TDraw2D& plane, QWidget*) { emit plane.closingTurnsRequested(); } },
         { C::ShowControlPanel, QStringLiteral("Show Control Panel"), { }, false, true,
           [](const MenuState& s) { return s.panelOffScreen; }, QStringLiteral("The control panel is on screen"),
           [](TDraw2D& plane, QWidget*) { plane.ShowControlPanel(); } },
+        { C::Examples, QCoreApplication::translate("WindowActions", "Examples\u2026"), { }, false, true, nullptr, { },
+          [](TDraw2D& plane, QWidget*) { emit plane.examplesRequested(); } },
         { C::About, QStringLiteral("About Rollograph"), { }, false, true, nullptr, { },
           [](TDraw2D& plane, QWidget* over) { plane.ShowAbout(over); } },
         { C::Exit, QStringLiteral("Exit"), { QKeySequence(Qt::CTRL | Qt::Key_Q) }, true, false, nullptr, { },

@@ -25,7 +25,7 @@ enum class WindowCommand {
     SavePicture, SaveAnimation, CopyPicture, PasteFigure, OpenFigure, ReopenLastFigure,
     PageSetup, PrintPreview, Print, FigureStatistics,
     AddToSheet, ShowSheet, Variations,
-    ClosingTurns, ShowControlPanel, About, Exit,
+    ClosingTurns, ShowControlPanel, Examples, About, Exit,
     ContextMenu,
 };
 inline constexpr int kWindowCommands = static_cast<int>(WindowCommand::ContextMenu) + 1;

@@ -423,7 +423,8 @@ TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
                                    QStringLiteral("Circle 1 Rolls Inside"),
                                    QStringLiteral("Circle 2 Rolls Inside"), QStringLiteral("Circle 1 Turns +"),
                                    QStringLiteral("Circle 2 Turns +"), QStringLiteral("Turns to Close the Figure"),
-                                   kShowText, QStringLiteral("About Rollograph"), QStringLiteral("Exit") }));
+                                   kShowText, QStringLiteral("Examples\u2026"), QStringLiteral("About Rollograph"),
+                                   QStringLiteral("Exit") }));
     EXPECT_EQ(MenuAction(menu, kSaveText)->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_EQ(MenuAction(menu, kCopyText)->shortcut(), QKeySequence(QKeySequence::Copy));
     // The panel is on screen: nothing to show.
