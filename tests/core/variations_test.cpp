@@ -3,6 +3,7 @@
 
 #include "core/recipe/variations.h"
 
+#include "core/numbers/fp.h"
 #include "core/recipe/panel.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
@@ -215,6 +216,21 @@ TEST(Variations, AdoptingACellIsOneUndoableStep)
         ASSERT_TRUE(session.panel().Redo());
         EXPECT_TRUE(SameState(session.panel().State(), after));
     }
+}
+
+// A word that fails ends the step with what ran before it, and one undo still takes all of it
+// back.
+TEST(Variations, AFailingWordEndsTheStepWithWhatRan)
+{
+    Session session;
+    ASSERT_FALSE(session.Run(Words({ "Setting" })));
+    const PanelState before = session.panel().State();
+    EXPECT_THROW(session.panel().RunStep(Words({ "EditP=2", "EditR1=1e400", "Setting", "Start" }), "Variation"),
+                 FpError);
+    EXPECT_EQ(session.fields()[Field::EditP], "2");
+    EXPECT_EQ(session.panel().UndoName(), "Variation");
+    ASSERT_TRUE(session.panel().Undo());
+    EXPECT_TRUE(SameState(session.panel().State(), before));
 }
 
 } // namespace
