@@ -28,7 +28,7 @@ void VariationsGrid(benchmark::State& state)
     int64_t frames = 0;
     for (auto _ : state) {
         std::string why;
-        const std::optional<Variations> grid = MakeVariations(panel, varied, 5, why);
+        const std::optional<Variations> grid = MakeVariations(panel, panel.fields(), varied, 5, why);
         if (!grid) throw std::runtime_error("the bench's grid is refused: " + why);
         std::atomic<std::size_t> next { 0 };
         std::atomic<int64_t> drawn { 0 };

@@ -152,6 +152,9 @@ VariationsWindow& VariationsWindow::Show(Services& services, TControl_Panel& pan
             const QRect place = over->window()->frameGeometry();
             window->move(place.center() - window->rect().center());
         }
+    } else {
+        // Asked for again: the neighbourhood of the figure as it stands now.
+        window->MakeGrid();
     }
     window->show();
     window->raise();
@@ -170,7 +173,7 @@ void VariationsWindow::MakeGrid()
     side_->setValue(side);
 
     std::string why;
-    grid_ = MakeVariations(panel_->Model(), varied, side, why);
+    grid_ = MakeVariations(panel_->Model(), panel_->Fields(), varied, side, why);
     adopting_ = -1;
     cells_->clear();
     delete thumbnails_;

@@ -35,7 +35,8 @@ public:
     VariationsWindow(Services& services, TControl_Panel& panel, SheetShell& sheet);
     ~VariationsWindow() override;
 
-    // The window of `panel`, made when first asked for, shown over `over`'s place and raised.
+    // The window of `panel`, made when first asked for, shown over `over`'s place and raised;
+    // asked for again, its grid made afresh from the panel's fields.
     static VariationsWindow& Show(Services& services, TControl_Panel& panel, SheetShell& sheet, QWidget* over);
 
     // The grid made from the panel's fields as they stand now, with the fields, steps and side

@@ -237,8 +237,12 @@ TEST_F(VariationsTest, TheMenusBringUpOneWindow)
 
     QAction* fromSheet = shell->Show().FindAction(QStringLiteral("Variations\u2026"));
     ASSERT_NE(fromSheet, nullptr);
+    panel->EditR2()->setText(QStringLiteral("4"));
     fromSheet->trigger();
     EXPECT_EQ(panel->findChildren<VariationsWindow*>().size(), 1);
+    // Asked for again, the grid is made around the fields as they stand.
+    ASSERT_TRUE(window->Grid());
+    EXPECT_EQ(window->Grid()->At(2, 2).label, "R2 4, P 1.5");
 }
 
 } // namespace

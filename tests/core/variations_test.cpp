@@ -3,6 +3,7 @@
 
 #include "core/recipe/variations.h"
 
+#include "core/numbers/fp.h"
 #include "core/recipe/panel.h"
 #include "core/recipe/recipe.h"
 #include "core/recipe/session.h"
@@ -65,7 +66,7 @@ TEST(Variations, TwoFieldsRunAcrossAndDownAroundTheCurrentFigure)
     Panel panel;
     const std::vector<VariedField> varied = { { Field::EditR2, "0.1" }, { Field::EditP, "0.25" } };
     std::string why;
-    const std::optional<Variations> grid = MakeVariations(panel, varied, 5, why);
+    const std::optional<Variations> grid = MakeVariations(panel, panel.fields(), varied, 5, why);
     ASSERT_TRUE(grid) << why;
     ASSERT_EQ(grid->cells.size(), 25u);
 
@@ -94,7 +95,7 @@ TEST(Variations, OneFieldRunsThroughTheCellsInReadingOrder)
     Panel panel;
     const std::vector<VariedField> varied = { { Field::EditV2, "1" } };
     std::string why;
-    const std::optional<Variations> grid = MakeVariations(panel, varied, 3, why);
+    const std::optional<Variations> grid = MakeVariations(panel, panel.fields(), varied, 3, why);
     ASSERT_TRUE(grid) << why;
     std::vector<std::string> labels;
     for (const VariationCell& cell : grid->cells) labels.push_back(cell.label);
@@ -109,7 +110,7 @@ TEST(Variations, EachCellClosesAsItsOwnFieldsDo)
     ASSERT_FALSE(session.Run(Words({ "SetUvnitrR1" })));
     const std::vector<VariedField> varied = { { Field::EditV2, "0.5" } };
     std::string why;
-    const std::optional<Variations> grid = MakeVariations(session.panel(), varied, 3, why);
+    const std::optional<Variations> grid = MakeVariations(session.panel(), session.fields(), varied, 3, why);
     ASSERT_TRUE(grid) << why;
     for (const VariationCell& cell : grid->cells) {
         const ClosingTurns own = FindClosingTurns(cell.fields, session.mechanism());
@@ -140,7 +141,7 @@ TEST(Variations, ACellsRecipeDrawsWhatAdoptingItDraws)
     ASSERT_FALSE(session.Run(Words({ "SetSmysl2", "EditR0=9", "EditN=0.5", "Setting", "Start" })));
     const std::vector<VariedField> varied = { { Field::EditR1, "0.5" }, { Field::EditP, "0.5" } };
     std::string why;
-    const std::optional<Variations> grid = MakeVariations(session.panel(), varied, 3, why);
+    const std::optional<Variations> grid = MakeVariations(session.panel(), session.fields(), varied, 3, why);
     ASSERT_TRUE(grid) << why;
     const VariationCell& cell = grid->At(0, 2);
 
@@ -167,7 +168,7 @@ TEST_P(Refused, SaysWhy)
     Session session;
     ASSERT_FALSE(session.Run(Words({ "EditR1=six" })));
     std::string why;
-    EXPECT_FALSE(MakeVariations(session.panel(), GetParam().varied, GetParam().side, why));
+    EXPECT_FALSE(MakeVariations(session.panel(), session.fields(), GetParam().varied, GetParam().side, why));
     EXPECT_EQ(why, GetParam().why);
 }
 
@@ -200,7 +201,7 @@ TEST(Variations, AdoptingACellIsOneUndoableStep)
         const PanelState before = session.panel().State();
         const std::vector<VariedField> varied = { { Field::EditR2, "0.1" }, { Field::EditP, "0.1" } };
         std::string why;
-        const std::optional<Variations> grid = MakeVariations(session.panel(), varied, 3, why);
+        const std::optional<Variations> grid = MakeVariations(session.panel(), session.fields(), varied, 3, why);
         ASSERT_TRUE(grid) << why;
         const VariationCell& cell = grid->At(2, 0);
 
@@ -215,6 +216,21 @@ TEST(Variations, AdoptingACellIsOneUndoableStep)
         ASSERT_TRUE(session.panel().Redo());
         EXPECT_TRUE(SameState(session.panel().State(), after));
     }
+}
+
+// A word that fails ends the step with what ran before it, and one undo still takes all of it
+// back.
+TEST(Variations, AFailingWordEndsTheStepWithWhatRan)
+{
+    Session session;
+    ASSERT_FALSE(session.Run(Words({ "Setting" })));
+    const PanelState before = session.panel().State();
+    EXPECT_THROW(session.panel().RunStep(Words({ "EditP=2", "EditR1=1e400", "Setting", "Start" }), "Variation"),
+                 FpError);
+    EXPECT_EQ(session.fields()[Field::EditP], "2");
+    EXPECT_EQ(session.panel().UndoName(), "Variation");
+    ASSERT_TRUE(session.panel().Undo());
+    EXPECT_TRUE(SameState(session.panel().State(), before));
 }
 
 } // namespace

@@ -119,8 +119,8 @@ std::string ClosingShort(const ClosingTurns& closing)
 
 std::string VariationStepName(const VariationCell& cell) { return "Variation " + cell.label; }
 
-std::optional<Variations> MakeVariations(const Panel& panel, std::span<const VariedField> varied, int side,
-                                         std::string& why)
+std::optional<Variations> MakeVariations(const Panel& panel, const FieldTexts& fields,
+                                         std::span<const VariedField> varied, int side, std::string& why)
 {
     if (side < kMinVariationSide || side > kMaxVariationSide || side % 2 == 0) {
         why = "the grid's side must be odd, from " + std::to_string(kMinVariationSide) + " to " +
@@ -131,7 +131,7 @@ std::optional<Variations> MakeVariations(const Panel& panel, std::span<const Var
         why = "choose one field or two different fields to vary";
         return std::nullopt;
     }
-    const FieldTexts& current = panel.fields();
+    const FieldTexts& current = fields;
     for (const VariedField& v : varied) {
         const std::optional<Decimal> step = ReadDecimal(v.step);
         if (!step) {

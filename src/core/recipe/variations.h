@@ -44,12 +44,13 @@ struct Variations {
     }
 };
 
-// The grid of `side` x `side` cells (odd, kMinVariationSide .. kMaxVariationSide) around the
-// panel's fields, with its switches. On failure nothing, and `why` names the fault: a side out
-// of range, none or more than two fields (or one twice), a step or a current text that is not
-// a well-formed decimal, or a zero step.
-std::optional<Variations> MakeVariations(const Panel& panel, std::span<const VariedField> varied, int side,
-                                         std::string& why);
+// The grid of `side` x `side` cells (odd, kMinVariationSide .. kMaxVariationSide) around
+// `fields` (the panel's own, or the texts its window shows), with the panel's switches. On
+// failure nothing, and `why` names the fault: a side out of range, none or more than two
+// fields (or one twice), a step or a current text that is not a well-formed decimal, or a zero
+// step.
+std::optional<Variations> MakeVariations(const Panel& panel, const FieldTexts& fields,
+                                         std::span<const VariedField> varied, int side, std::string& why);
 
 // The exact decimal a + k * step, shortest: no exponent, no trailing zeros ("0.3", "-2", "0").
 // Nothing when either text is not a well-formed decimal.
