@@ -1036,7 +1036,7 @@ Möchten Sie die Datei ersetzen?</translation>
     </message>
     <message>
         <source>&amp;Browse…</source>
-        <translation>&amp;Durchsuchen …</translation>
+        <translation>Durch&amp;suchen …</translation>
     </message>
     <message>
         <source>&amp;G-code profile:</source>
@@ -1174,7 +1174,7 @@ Bilder werden gezählt: %2</translation>
     </message>
     <message>
         <source>Pen &amp;width:</source>
-        <translation>Stift&amp;breite:</translation>
+        <translation>St&amp;iftbreite:</translation>
     </message>
     <message>
         <source>&amp;Opacity:</source>
@@ -1210,7 +1210,7 @@ Bilder werden gezählt: %2</translation>
     </message>
     <message>
         <source>&amp;Visible</source>
-        <translation>Sicht&amp;bar</translation>
+        <translation>Sichtb&amp;ar</translation>
     </message>
     <message>
         <source>Rename Item</source>
@@ -1395,7 +1395,7 @@ Bilder werden gezählt: %2</translation>
     </message>
     <message>
         <source>Sheet S&amp;tatistics…</source>
-        <translation>Bogen&amp;statistik …</translation>
+        <translation>Bogens&amp;tatistik …</translation>
     </message>
     <message>
         <source>&amp;Close</source>
@@ -1519,7 +1519,7 @@ Bilder werden gezählt: %2</translation>
     </message>
     <message>
         <source>Bring to &amp;Front</source>
-        <translation>In den &amp;Vordergrund</translation>
+        <translation>In den V&amp;ordergrund</translation>
     </message>
     <message>
         <source>Bring to Front</source>
@@ -1539,7 +1539,7 @@ Bilder werden gezählt: %2</translation>
     </message>
     <message>
         <source>&amp;Update Item from Plane</source>
-        <translation>Element aus der Zeichenfläche &amp;aktualisieren</translation>
+        <translation>Element aus der Zeichenfläche a&amp;ktualisieren</translation>
     </message>
     <message>
         <source>Fi&amp;gure</source>
@@ -1671,7 +1671,7 @@ Bilder werden gezählt: %2</translation>
     </message>
     <message>
         <source>&amp;Grid:</source>
-        <translation>Ra&amp;ster:</translation>
+        <translation>&amp;Raster:</translation>
     </message>
     <message>
         <source>Add &amp;Row to Sheet</source>

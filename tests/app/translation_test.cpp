@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -386,6 +387,41 @@ TEST_F(GermanWindowsTest, TheSheetWindowsMenusToolBarAndStatusAreGerman)
     for (const QAction* action : bar->actions()) buttons += action->isSeparator() ? 0 : 1;
     EXPECT_EQ(buttons, 7);
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Bogen — Unbenannt"))) << window->windowTitle().toStdString();
+}
+
+// The mnemonic of a text ("&Datei" -> 'd'), or none.
+QChar Mnemonic(const QString& text)
+{
+    for (qsizetype i = text.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < text.size(); i = text.indexOf(QLatin1Char('&'), i + 2))
+        if (text[i + 1] != QLatin1Char('&')) return text[i + 1].toLower();
+    return { };
+}
+
+TEST_F(GermanWindowsTest, NoMenuOfTheSheetGivesOneMnemonicTwice)
+{
+    app::SheetShell shell(services, *panel, QString());
+    shell.Show();
+    ASSERT_NE(shell.Window(), nullptr);
+    std::vector<const QMenu*> menus { };
+    for (const QMenu* menu : shell.Window()->menuBar()->findChildren<QMenu*>()) menus.push_back(menu);
+    ASSERT_FALSE(menus.empty());
+    QStringList bar;
+    for (const QAction* action : shell.Window()->menuBar()->actions()) bar << action->text();
+    const auto check = [](const QStringList& texts) {
+        std::map<QChar, QString> taken;
+        for (const QString& text : texts) {
+            const QChar key = Mnemonic(text);
+            if (key.isNull()) continue;
+            const auto [at, added] = taken.emplace(key, text);
+            EXPECT_TRUE(added) << text.toStdString() << " and " << at->second.toStdString();
+        }
+    };
+    check(bar);
+    for (const QMenu* menu : menus) {
+        QStringList texts;
+        for (const QAction* action : menu->actions()) texts << action->text();
+        check(texts);
+    }
 }
 
 TEST_F(GermanWindowsTest, F1FindsADialogsSectionByItsGermanTitle)
