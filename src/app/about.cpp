@@ -3,8 +3,8 @@
 #include "app/application.h"
 #include "app/services.h"
 
-#include <QMessageBox>
 #include <QCoreApplication>
+#include <QMessageBox>
 
 namespace rollograph::app {
 

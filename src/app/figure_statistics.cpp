@@ -6,9 +6,9 @@
 #include "app/replay_task.h"
 #include "core/figures/figure_export.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
-#include <QCoreApplication>
 
 #include <memory>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "app/file_icons.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QCoreApplication>
 
 namespace rollograph::app {
 

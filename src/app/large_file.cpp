@@ -4,9 +4,9 @@
 #include "app/services.h"
 #include "core/figures/figure_size.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QCoreApplication>
 
 #include <utility>
 

@@ -4,6 +4,7 @@
 #include "app/file_icons.h"
 #include "io/picture_files.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <memory>

@@ -5,9 +5,9 @@
 #include "core/recipe/session.h"
 #include "io/gcode_profile_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
-#include <QCoreApplication>
 
 #include <memory>
 #include <string>

@@ -9,13 +9,13 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
-#include <QtGui/qguiapplication_platform.h>
 #include <QPointer>
 #include <QWidget>
-#include <QCoreApplication>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <memory>
 #include <utility>

@@ -4,8 +4,8 @@
 #include "io/picture_files.h"
 #include "core/figures/figure_export.h"
 
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <optional>
 

@@ -7,6 +7,7 @@
 #include "core/figures/figure_export.h"
 #include "core/figures/picture_geometry.h"
 
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,7 +16,6 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QToolBar>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>

@@ -9,6 +9,7 @@
 #include "io/animation_file.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QCoreApplication>
 
 #include <memory>
 #include <utility>

@@ -4,6 +4,7 @@
 #include "app/file_icons.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTreeView>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <utility>

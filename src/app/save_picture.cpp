@@ -10,13 +10,13 @@
 #include "app/save_places.h"
 #include "core/figures/figure_size.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QCoreApplication>
 
 #include <memory>
 #include <optional>

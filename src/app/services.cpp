@@ -6,11 +6,11 @@
 #include "app/save_animation.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QCoreApplication>
 
 #include <exception>
 #include <utility>

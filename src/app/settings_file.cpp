@@ -3,10 +3,10 @@
 #include "app/error_report.h"
 #include "core/numbers/size_text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QCoreApplication>
 
 namespace rollograph::app {
 

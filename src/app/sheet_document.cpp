@@ -13,6 +13,7 @@
 #include "io/atomic_file.h"
 #include "io/file_read.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -20,7 +21,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdio>

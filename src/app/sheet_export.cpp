@@ -9,6 +9,7 @@
 #include "core/recipe/quote.h"
 #include "io/atomic_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cstdint>

@@ -6,13 +6,13 @@
 #include "app/sheet_figures.h"
 #include "app/sheet_painter.h"
 
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QCoreApplication>
 
 #include <memory>
 
