@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,62 @@ TEST(TwinLanguage, TheLinesItPrintsAsDataStayAsInTheCLocale)
     ASSERT_EQ(german.status, 0) << german.err;
     EXPECT_NE(english.out.find("travel"), std::string::npos) << english.out;
     EXPECT_EQ(german.out, english.out);
+}
+
+// The po file's entries: each msgid with its msgstr, continuation lines joined, escapes as written.
+struct Entry {
+    std::string id, text;
+    bool fuzzy = false;
+};
+
+std::vector<Entry> ReadCatalogue(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::vector<Entry> entries;
+    std::string* into = nullptr;
+    bool fuzzy = false;
+    const auto quoted = [](const std::string& line) {
+        const std::size_t open = line.find('"'), close = line.rfind('"');
+        return open < close ? line.substr(open + 1, close - open - 1) : std::string();
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("#,") && line.find("fuzzy") != std::string::npos) fuzzy = true;
+        if (line.starts_with("msgid ")) {
+            entries.push_back({ quoted(line), { }, fuzzy });
+            fuzzy = false;
+            into = &entries.back().id;
+        } else if (line.starts_with("msgstr ") && !entries.empty()) {
+            entries.back().text = quoted(line);
+            into = &entries.back().text;
+        } else if (line.starts_with("\"") && into) {
+            *into += quoted(line);
+        } else {
+            into = nullptr;
+        }
+    }
+    return entries;
+}
+
+std::vector<std::string> Markers(const std::string& text)
+{
+    std::vector<std::string> found;
+    for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1))
+        if (at + 1 < text.size() && text[at + 1] >= '1' && text[at + 1] <= '9') found.push_back(text.substr(at, 2));
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+TEST(GermanCatalogue, EveryMessageIsTranslatedWithItsMarkers)
+{
+    const std::vector<Entry> entries = ReadCatalogue(fs::path(ROLLOGRAPH_SOURCE_DIR) / "po" / "de.po");
+    ASSERT_GT(entries.size(), 1u);
+    for (const Entry& e : entries) {
+        if (e.id.empty()) continue;  // the header
+        EXPECT_FALSE(e.text.empty()) << e.id;
+        EXPECT_FALSE(e.fuzzy) << e.id;
+        EXPECT_EQ(Markers(e.text), Markers(e.id)) << e.id << " -> " << e.text;
+    }
 }
 
 } // namespace
