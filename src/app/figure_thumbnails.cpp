@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <cmath>
 #include <cstddef>
 #include <exception>
@@ -80,28 +82,80 @@ std::vector<Cover> Covers(int from, int to)
 
 } // namespace
 
-FigureThumbnails::FigureThumbnails(int side, QObject* parent) : QObject(parent), side_(std::max(side, 1))
+struct FigureThumbnails::Queue {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::shared_ptr<Job>> queued;
+    std::vector<std::shared_ptr<Job>> done;
+    bool stopping = false;
+};
+
+FigureThumbnails::FigureThumbnails(int side, QObject* parent)
+    : QObject(parent), side_(std::max(side, 1)), queue_(std::make_unique<Queue>())
 {
-    pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
 }
 
 FigureThumbnails::~FigureThumbnails()
 {
     Clear();
-    pool_.waitForDone();
+    {
+        const std::lock_guard lock(queue_->mutex);
+        queue_->stopping = true;
+    }
+    queue_->wake.notify_all();
+    for (std::thread& worker : workers_) worker.join();
 }
 
 int FigureThumbnails::Add(std::string recipe)
 {
     auto job = std::make_shared<Job>(std::move(recipe), Count());
     jobs_.push_back(job);
-    // The pool is waited for before this object goes, so `this` outlives every job; the posted
-    // Finished is dropped with the object.
-    pool_.start([this, job] {
-        Render(*job);
-        if (!job->cancelled.load()) QMetaObject::invokeMethod(this, [this, job] { Finished(job); }, Qt::QueuedConnection);
-    });
+    {
+        const std::lock_guard lock(queue_->mutex);
+        queue_->queued.push_back(job);
+    }
+    if (workers_.size() < static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())))
+        workers_.emplace_back([this] { Work(); });
+    queue_->wake.notify_one();
     return job->index;
+}
+
+void FigureThumbnails::Work()
+{
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock lock(queue_->mutex);
+            queue_->wake.wait(lock, [this] { return queue_->stopping || !queue_->queued.empty(); });
+            if (queue_->stopping) return;
+            job = std::move(queue_->queued.front());
+            queue_->queued.pop_front();
+        }
+        Render(*job);
+        if (job->cancelled.load()) continue;
+        {
+            const std::lock_guard lock(queue_->mutex);
+            queue_->done.push_back(std::move(job));
+        }
+        // The workers are joined before this object goes, and a notice still queued then goes
+        // with it.
+        QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
+    }
+}
+
+void FigureThumbnails::Deliver()
+{
+    std::vector<std::shared_ptr<Job>> done;
+    {
+        const std::lock_guard lock(queue_->mutex);
+        done.swap(queue_->done);
+    }
+    for (const std::shared_ptr<Job>& job : done) {
+        // A job let go by Clear may end after it; its index may be another's by now.
+        if (job->cancelled.load()) continue;
+        job->ready = true;
+        emit Ready(job->index);
+    }
 }
 
 int FigureThumbnails::Count() const
@@ -153,7 +207,10 @@ bool FigureThumbnails::IsReady(int index) const
 
 void FigureThumbnails::Clear()
 {
-    pool_.clear();
+    {
+        const std::lock_guard lock(queue_->mutex);
+        queue_->queued.clear();
+    }
     for (const auto& job : jobs_) job->cancelled.store(true);
     jobs_.clear();
 }
@@ -192,14 +249,6 @@ void FigureThumbnails::Render(Job& job) const
     job.plane = std::move(plane);
     job.thumbnail = std::move(thumbnail);
     job.error = std::move(error);
-}
-
-void FigureThumbnails::Finished(const std::shared_ptr<Job>& job)
-{
-    // A job let go by Clear may end after it; its index may be another's by now.
-    if (job->cancelled.load()) return;
-    job->ready = true;
-    emit Ready(job->index);
 }
 
 QImage FigureThumbnails::Shrink(const QImage& plane, int side)

@@ -1,6 +1,6 @@
 #pragma once
 // Small pictures of many recipes at once: each recipe queued is replayed in a windowless session
-// on worker threads, as many at once as the machine has cores, while the windows go on. Each
+// on worker threads of its own, as many as the machine has cores, while the windows go on. Each
 // ends with the replay's 500 x 500 plane bitmap exactly as the twin writes it, and a side x side
 // thumbnail of it, every thumbnail pixel the average of the plane pixels its square covers
 // (fractions of pixels by their share). A replay draws at most kDefaultFrameBudget frames
@@ -13,10 +13,10 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace rollograph::app {
@@ -57,14 +57,20 @@ signals:
 
 private:
     struct Job;
-    // On a worker thread.
+    struct Queue;
+    // A worker thread's loop: takes the queued jobs in turn until the object goes.
+    void Work();
     void Render(Job& job) const;
-    void Finished(const std::shared_ptr<Job>& job);
+    // On the owner's thread, posted by a worker: tells of the jobs done since.
+    Q_INVOKABLE void Deliver();
     const Job* At(int index) const;
 
-    int side_;
+    const int side_;
     std::vector<std::shared_ptr<Job>> jobs_;
-    QThreadPool pool_;
+    // Shared with the workers under its mutex; the hand-overs stay in plain C++, visible to the
+    // thread checkers, and only a bare notice goes through Qt's event queue.
+    std::unique_ptr<Queue> queue_;
+    std::vector<std::thread> workers_;
 };
 
 } // namespace rollograph::app

@@ -10,9 +10,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
-#include <QPromise>
 #include <QPushButton>
-#include <QThreadPool>
+#include <QMetaObject>
 
 #include <memory>
 #include <utility>
@@ -108,22 +107,32 @@ GalleryWindow::GalleryWindow(const QString& folder, QWidget* parent) : QWidget(p
     thumbnails_ = new FigureThumbnails(side, this);
     connect(thumbnails_, &FigureThumbnails::Ready, this, &GalleryWindow::ThumbnailReady);
 
-    // The files are outside data: listed and read on a worker. The watcher goes with the
-    // window; a read still under way then ends unheard.
-    connect(&reading_, &QFutureWatcher<ExampleLoad>::finished, this, [this] {
-        if (reading_.future().resultCount() > 0) Loaded(reading_.result());
-    });
-    auto promise = std::make_shared<QPromise<ExampleLoad>>();
-    reading_.setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, folder] {
-        promise->start();
-        promise->addResult(LoadExamples(folder.isEmpty() ? ExamplesFolder() : folder));
-        promise->finish();
+    // The files are outside data: listed and read off this thread.
+    reader_ = std::thread([this, folder] {
+        ExampleLoad load = LoadExamples(folder.isEmpty() ? ExamplesFolder() : folder);
+        {
+            const std::lock_guard lock(readMutex_);
+            read_ = std::move(load);
+        }
+        QMetaObject::invokeMethod(this, "TakeLoad", Qt::QueuedConnection);
     });
     ShowStatus();
 }
 
-GalleryWindow::~GalleryWindow() = default;
+GalleryWindow::~GalleryWindow()
+{
+    reader_.join();
+}
+
+void GalleryWindow::TakeLoad()
+{
+    std::optional<ExampleLoad> load;
+    {
+        const std::lock_guard lock(readMutex_);
+        load.swap(read_);
+    }
+    if (load) Loaded(std::move(*load));
+}
 
 const Example* GalleryWindow::ExampleAt(int index) const
 {

@@ -9,9 +9,11 @@
 
 #include "app/gallery_examples.h"
 
-#include <QFutureWatcher>
 #include <QWidget>
 
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 class QLabel;
@@ -57,6 +59,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Posted by the reader once it has read the files.
+    Q_INVOKABLE void TakeLoad();
     void Loaded(ExampleLoad load);
     void ThumbnailReady(int index);
     void ShowStatus();
@@ -68,7 +72,11 @@ private:
     QPushButton* open_ = nullptr;
     QPushButton* add_ = nullptr;
     FigureThumbnails* thumbnails_ = nullptr;
-    QFutureWatcher<ExampleLoad> reading_;
+    // The files are read on a thread of their own, joined as the window goes; what it read is
+    // handed over under the mutex.
+    std::thread reader_;
+    std::mutex readMutex_;
+    std::optional<ExampleLoad> read_;
     std::vector<Example> examples_;
     QStringList faults_;
     bool loaded_ = false;
