@@ -66,8 +66,11 @@ public:
               ">=", 15);
         Ratio(out, "undo after the 400,001-frame figure: replayed/kept", "UndoAfterLongFigure/kept:0",
               "UndoAfterLongFigure/kept:1");
+        Ratio(out, "5 x 5 variations: 1 thread/2 threads", "VariationsGrid/threads:1/real_time",
+              "VariationsGrid/threads:2/real_time");
         out << "Limits (wall-clock time per iteration):\n";
         Limit(out, "default figure (400 frames) to GIF", "animation/default_400_frames/gif/real_time", 1);
+        Limit(out, "5 x 5 variations on 2 threads", "VariationsGrid/threads:2/real_time", 1);
         Limit(out, "400,001 frames to 30 s of WebM", "animation/400k_frames_to_30s/webm/real_time", 20);
         Limit(out, "400,001 frames to 30 s of MP4", "animation/400k_frames_to_30s/mp4/real_time", 20);
         Flat(out, "videos: 400,001 frames against 400",

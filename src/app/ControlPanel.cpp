@@ -149,18 +149,18 @@ void TControl_Panel::BuildControls()
         const char* name;
         const char* tip;
     } toggles[] = {
-        { StaticText12_, "Circle 1 rolls inside or outside", "Click to roll circle 1 outside or inside the course" },
-        { StaticText3_, "Circle 2 rolls inside or outside", "Click to roll circle 2 outside or inside circle 1" },
-        { StaticText18_, "Circle 1 turning direction", "Click to switch the turning direction of circle 1 (+ or -)" },
-        { StaticText19_, "Circle 2 turning direction", "Click to switch the turning direction of circle 2 (+ or -)" },
+        { StaticText12_, QT_TR_NOOP("Circle 1 rolls inside or outside"), QT_TR_NOOP("Click to roll circle 1 outside or inside the course") },
+        { StaticText3_, QT_TR_NOOP("Circle 2 rolls inside or outside"), QT_TR_NOOP("Click to roll circle 2 outside or inside circle 1") },
+        { StaticText18_, QT_TR_NOOP("Circle 1 turning direction"), QT_TR_NOOP("Click to switch the turning direction of circle 1 (+ or -)") },
+        { StaticText19_, QT_TR_NOOP("Circle 2 turning direction"), QT_TR_NOOP("Click to switch the turning direction of circle 2 (+ or -)") },
     };
     for (const auto& t : toggles) {
         t.label->setCursor(Qt::PointingHandCursor);
-        t.label->setToolTip(QString::fromLatin1(t.tip));
-        t.label->setAccessibleName(QString::fromLatin1(t.name));
+        t.label->setToolTip(tr(t.tip));
+        t.label->setAccessibleName(tr(t.name));
     }
     // The sign is a character of a symbol face: its text means nothing read out.
-    StaticText20_->setAccessibleName(QStringLiteral("Copyright"));
+    StaticText20_->setAccessibleName(tr("Copyright"));
     for (ClickLabel* sign : { StaticText18_, StaticText19_ }) {
         QPalette palette = sign->palette();
         palette.setColor(QPalette::Window, Qt::white);
@@ -181,7 +181,7 @@ void TControl_Panel::BuildControls()
     TrackBar1_->setInvertedAppearance(true);
     TrackBar1_->setInvertedControls(true);
     TrackBar1_->setFocusPolicy(Qt::StrongFocus);
-    TrackBar1_->setAccessibleName(QStringLiteral("Animation Speed"));
+    TrackBar1_->setAccessibleName(tr("Animation Speed"));
 
     StaticText23_ = label("StaticText23", QStringLiteral("Speed"), 170, 47, text15);
     StaticText24_ = label("StaticText24", QStringLiteral("max"), 227, 71, text15);

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include <QKeySequence>
 #include <QList>
@@ -178,6 +179,9 @@ public slots:
     // `stepName`, as Open Figure takes a file's; a fault is a warning over `owner` titled
     // `title`.
     void OpenRecipe(const std::string& recipe, const QString& title, const QString& stepName, QWidget* owner);
+    // Runs `words` as one step named `stepName` (rollograph::Panel::RunStep): their texts show
+    // in the fields before an animation among them starts, which then runs as Start's does.
+    void RunStep(std::vector<rollograph::Command> words, const std::string& stepName);
 
 protected:
     bool event(QEvent* event) override;

@@ -51,7 +51,7 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, rollograph::app::Services& services, 
     // The window's commands, by key while the window is active and from its context menu.
     menu_ = new QMenu(this);
     for (const rollograph::app::WindowAction& row : rollograph::app::WindowActions()) {
-        auto* action = new QAction(row.text, this);
+        auto* action = new QAction(row.Text(), this);
         actions_[static_cast<std::size_t>(row.command)] = action;
         connect(action, &QAction::triggered, this, [this, run = row.run] { run(*this, this); });
         if (!row.keys.isEmpty()) {
@@ -59,7 +59,7 @@ TDraw2D::TDraw2D(rollograph::Plane& plane, rollograph::app::Services& services, 
             action->setShortcutContext(Qt::WindowShortcut);
             addAction(action);
         }
-        if (row.text.isEmpty()) continue;
+        if (!row.text) continue;
         if (row.newGroup) menu_->addSeparator();
         menu_->addAction(action);
     }
@@ -214,19 +214,19 @@ void TDraw2D::PopUpMenu(const QPoint& at)
     const StepNames steps = CurrentSteps();
     const rollograph::app::MenuState state = CurrentMenuState();
     // An ampersand in a quoted text must show as itself, not mark a key.
-    const auto entry = [](const char* verb, const std::optional<std::string>& step) {
-        QString text = QString::fromLatin1(verb);
+    const auto entry = [](const QString& verb, const std::optional<std::string>& step) {
+        QString text = verb;
         if (step) text += QLatin1Char(' ') + QString::fromStdString(*step).replace(QLatin1Char('&'), QStringLiteral("&&"));
         return text;
     };
-    Action(WindowCommand::Undo)->setText(entry("Undo", steps.undo));
-    Action(WindowCommand::Redo)->setText(entry("Redo", steps.redo));
+    Action(WindowCommand::Undo)->setText(entry(tr("Undo"), steps.undo));
+    Action(WindowCommand::Redo)->setText(entry(tr("Redo"), steps.redo));
     // Why an entry is greyed out, where it is: a tooltip (and status tip) of its own.
     for (const rollograph::app::WindowAction& row : rollograph::app::WindowActions()) {
         if (!row.enabled) continue;
         QAction* action = Action(row.command);
         action->setEnabled(row.enabled(state));
-        const QString tip = action->isEnabled() ? QString() : row.whyNot;
+        const QString tip = action->isEnabled() ? QString() : row.WhyNot();
         action->setToolTip(tip.isEmpty() ? action->text() : tip);
         action->setStatusTip(tip);
     }

@@ -131,6 +131,10 @@ signals:
     // up over `over`'s place; "Show Sheet": the Sheet is to come up.
     void addToSheetRequested(QWidget* over);
     void showSheetRequested();
+    // "Variations…": the window of the figure's variations is to come up over `over`'s place.
+    void variationsRequested(QWidget* over);
+    // "Examples…": the gallery of examples is to come up.
+    void examplesRequested();
     // "Exit" (Ctrl+Q): the program is to end, as the panel's Exit ends it.
     void exitRequested();
 

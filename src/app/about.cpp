@@ -3,15 +3,16 @@
 #include "app/application.h"
 #include "app/services.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace rollograph::app {
 
-QString AboutTitle() { return QStringLiteral("About Rollograph"); }
+QString AboutTitle() { return QCoreApplication::translate("About", "About Rollograph"); }
 
 QString AboutText()
 {
-    return QStringLiteral("Rollograph %1\n\n%2\n\nReleased under the MIT License: free to use, copy, modify and "
+    return QCoreApplication::translate("About", "Rollograph %1\n\n%2\n\nReleased under the MIT License: free to use, copy, modify and "
                           "pass on, without warranty. The LICENSE file that comes with the program has the "
                           "whole text.")
         .arg(QStringLiteral(ROLLOGRAPH_VERSION), Description());

@@ -2,6 +2,7 @@
 
 #include "app/ControlPanel.h"
 #include "app/error_report.h"
+#include "app/gallery_shell.h"
 #include "app/save_formats.h"
 #include "app/sheet_document.h"
 #include "app/sheet_shell.h"
@@ -36,7 +37,11 @@ bool Set(const char* variable)
 
 QString VersionText() { return QStringLiteral("rollograph " ROLLOGRAPH_VERSION); }
 
-QString Description() { return QStringLiteral("Animate a two-stage rolling-circle mechanism and draw the trace of its pen."); }
+// Translated once a catalogue is installed (the About box); --help answers before that, in English.
+QString Description()
+{
+    return QCoreApplication::translate("About", "Animate a two-stage rolling-circle mechanism and draw the trace of its pen.");
+}
 
 QString HelpText()
 {
@@ -75,6 +80,10 @@ QString HelpText()
         "Opening the figure, or dropping its file on either window, replays the recipe\n"
         "and brings back the picture and every field as they stood; \"Start\" goes on.\n"
         "rollograph-trace --from FILE does the same without windows.\n"
+        "\n"
+        "The user's manual, Markdown files in /usr/share/doc/rollograph/manual (index.md\n"
+        "is its contents), opens in the window \"Rollograph Help\" with F1 in any window\n"
+        "or dialog, at the section of the window with the focus.\n"
         "\n"
         "Both windows keep their designed sizes in device pixels whatever the screen's\n"
         "density; Qt's scaling variables such as QT_SCALE_FACTOR are ignored.\n"
@@ -221,6 +230,7 @@ int RunProgram(Services& services, const QString& file)
     {
         // The Sheet goes before the panel whose figures it takes.
         SheetShell sheet(services, *panel);
+        GalleryShell gallery(services, *panel, sheet);
         // Once the event loop runs: the opening's progress and warnings come over a window on
         // screen. A sheet is told by its name, as the desktop tells it: a file is read only off
         // the UI thread, so its content cannot choose the window that reads it.

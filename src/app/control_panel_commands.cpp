@@ -84,7 +84,7 @@ void TControl_Panel::AddKeys()
     // The switches, checkable, in the order of their keys.
     for (const rollograph::app::SwitchAction& row : rollograph::app::SwitchActions()) {
         QAction* action = AddKey({ row.key }, [this, toggle = row.toggle] { RunToggle(toggle); });
-        action->setText(row.text);
+        action->setText(row.Text());
         action->setCheckable(true);
         toggleActions_[static_cast<std::size_t>(row.toggle)] = action;
     }
@@ -97,6 +97,25 @@ void TControl_Panel::Roll()
         CommitEdits();
         model_.Start();
     });
+}
+
+void TControl_Panel::RunStep(std::vector<rollograph::Command> words, const std::string& stepName)
+{
+    rollograph::app::WorkScope running;
+    RunHandler(services_, [&] {
+        CommitEdits();
+        // The fields show the texts the step sets before its animation starts: a command run
+        // in the animation's waits commits the fields, and finds them agreeing.
+        const auto edits = Edits();
+        for (const rollograph::Command& word : words) {
+            if (word.kind != rollograph::Command::Kind::SetText) continue;
+            QLineEdit* edit = edits[static_cast<std::size_t>(word.field)];
+            edit->setText(rollograph::app::CoreText(word.text));
+            edit->setCursorPosition(0);
+        }
+        model_.RunStep(words, stepName);
+    });
+    ShowState();
 }
 
 void TControl_Panel::StopAnimation()

@@ -28,12 +28,12 @@ void TControl_Panel::OpenFigure(QWidget* owner)
 
 void TControl_Panel::OpenFigureFile(const QString& path, QWidget* owner)
 {
-    OpenFigureStep(path, owner, QStringLiteral("Open Figure"), true);
+    OpenFigureStep(path, owner, tr("Open Figure"), true);
 }
 
 void TControl_Panel::ReopenLastFigure(QWidget* owner)
 {
-    OpenFigureStep(lastFigure_->Path(), owner, QStringLiteral("Reopen Last Figure"), false);
+    OpenFigureStep(lastFigure_->Path(), owner, tr("Reopen Last Figure"), false);
 }
 
 void TControl_Panel::OpenFigureStep(const QString& path, QWidget* owner, const QString& stepName, bool remember)
@@ -91,7 +91,7 @@ void TControl_Panel::OpenRecipe(const std::string& recipe, const QString& title,
         const QPointer<QWidget> over(owner ? owner : this);
         opening_ = app::ReplayRecipe(
             [recipe](std::string& why) { return rollograph::ReadRecipe(recipe, why); }, title,
-            QStringLiteral("Replaying the figure\u2026"), services_.DialogParent(over),
+            tr("Replaying the figure…"), services_.DialogParent(over),
             [this, stepName](rollograph::Session& session, const rollograph::Recipe& replayed) {
                 RunHandler(services_, [&] {
                     CommitEdits();
@@ -132,8 +132,8 @@ void TControl_Panel::Restore(const std::optional<rollograph::Panel::Plan>& plan,
         namespace app = rollograph::app;
         const QPointer<QWidget> over(owner ? owner : this);
         opening_ = restoring_ = app::ReplayWords(
-            plan->words, plan->undo ? QStringLiteral("Undo") : QStringLiteral("Redo"),
-            plan->undo ? QStringLiteral("Undoing\u2026") : QStringLiteral("Redoing\u2026"),
+            plan->words, plan->undo ? tr("Undo") : tr("Redo"),
+            plan->undo ? tr("Undoing…") : tr("Redoing…"),
             services_.DialogParent(over),
             [this, over, plan = *plan](rollograph::Session& session) {
                 // A step that ended meanwhile makes the plan stale: nothing happens then.

@@ -6,6 +6,7 @@
 #include "app/replay_task.h"
 #include "core/figures/figure_export.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -14,12 +15,12 @@
 
 namespace rollograph::app {
 
-QString FigureStatisticsTitle() { return QStringLiteral("Figure Statistics"); }
+QString FigureStatisticsTitle() { return QCoreApplication::translate("FigureStatistics", "Figure Statistics"); }
 
 void ShowFigureStatistics(Services& services, QWidget* parent, std::string recipe, const PageSettings& settings)
 {
     if (recipe.empty()) {
-        services.Warn(parent, FigureStatisticsTitle(), QStringLiteral("The picture has no recipe to measure it from."));
+        services.Warn(parent, FigureStatisticsTitle(), QCoreApplication::translate("FigureStatistics", "The picture has no recipe to measure it from."));
         return;
     }
     struct Outcome {
@@ -38,15 +39,19 @@ void ShowFigureStatistics(Services& services, QWidget* parent, std::string recip
             if (!fault.isEmpty() || !outcome->stats) {
                 const QString reason = fault.isEmpty() ? QString::fromStdString(outcome->why) : fault;
                 services.Warn(owner, FigureStatisticsTitle(),
-                     WithFullStop(QStringLiteral("Could not measure the figure: %1").arg(reason)));
+                     WithFullStop(QCoreApplication::translate("FigureStatistics", "Could not measure the figure: %1").arg(reason)));
                 return;
             }
             std::string why;
             const std::optional<PageLayout> layout = LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, why);
-            const std::string text = (layout ? "The trace on " + DescribePage(setup, *layout) + ":\n\n" : std::string())
-                                     + StatisticsText(*outcome->stats);
+            // The figures' own words come from the core, in English.
+            const QString text = (layout ? QCoreApplication::translate("FigureStatistics", "The trace on %1:")
+                                                   .arg(QString::fromStdString(DescribePage(setup, *layout)))
+                                               + QStringLiteral("\n\n")
+                                         : QString())
+                                 + QString::fromStdString(StatisticsText(*outcome->stats));
             auto* box = new QMessageBox(QMessageBox::Information, FigureStatisticsTitle(),
-                                        QString::fromStdString(text).trimmed(), QMessageBox::Ok,
+                                        text.trimmed(), QMessageBox::Ok,
                                         services.DialogParent(owner));
             box->setObjectName(FigureStatisticsTitle());
             box->setTextFormat(Qt::PlainText);
@@ -55,7 +60,7 @@ void ShowFigureStatistics(Services& services, QWidget* parent, std::string recip
             box->open();
         });
     };
-    new ReplayTask(job, FigureStatisticsTitle(), QStringLiteral("Measuring the figure\u2026"),
+    new ReplayTask(job, FigureStatisticsTitle(), QCoreApplication::translate("FigureStatistics", "Measuring the figure…"),
                    services.DialogParent(parent), ended);
 }
 

@@ -1,5 +1,6 @@
 #include "app/file_icons.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMimeDatabase>
 
@@ -14,10 +15,10 @@ QIcon PlainFileIcons::icon(const QFileInfo& info) const
 
 QString PlainFileIcons::type(const QFileInfo& info) const
 {
-    if (info.isDir()) return QStringLiteral("Folder");
+    if (info.isDir()) return QCoreApplication::translate("FileIcons", "Folder");
     // The name alone: no byte of the file is read.
     const QMimeType mime = QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
-    return mime.isDefault() ? QStringLiteral("File") : mime.comment();
+    return mime.isDefault() ? QCoreApplication::translate("FileIcons", "File") : mime.comment();
 }
 
 PlainFileIcons* FileIcons()

@@ -4,6 +4,7 @@
 #include "app/services.h"
 #include "core/figures/figure_size.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -29,9 +30,9 @@ void AskWithBox(QWidget* parent, const QString& title, const QString& text, std:
 QString SizeText(uint64_t bytes)
 {
     const double mb = static_cast<double>(bytes) / 1e6;
-    if (mb >= 1000) return QStringLiteral("%1 GB").arg(mb / 1000, 0, 'f', 1);
-    if (mb >= 100) return QStringLiteral("%1 MB").arg(mb, 0, 'f', 0);
-    return QStringLiteral("%1 MB").arg(mb, 0, 'f', 1);
+    if (mb >= 1000) return QCoreApplication::translate("LargeFile", "%1 GB").arg(mb / 1000, 0, 'f', 1);
+    if (mb >= 100) return QCoreApplication::translate("LargeFile", "%1 MB").arg(mb, 0, 'f', 0);
+    return QCoreApplication::translate("LargeFile", "%1 MB").arg(mb, 0, 'f', 1);
 }
 
 void ConfirmLargeFile(Services& services, QWidget* parent, const QString& title, const QString& file,
@@ -41,7 +42,7 @@ void ConfirmLargeFile(Services& services, QWidget* parent, const QString& title,
         goOn();
         return;
     }
-    const QString text = QStringLiteral("\"%1\" will be about %2, a large file that takes a while to write and "
+    const QString text = QCoreApplication::translate("LargeFile", "\"%1\" will be about %2, a large file that takes a while to write and "
                                         "that some programs open slowly.\nSave it anyway?")
                              .arg(QuotedPath(QFileInfo(file).fileName()), SizeText(estimatedBytes));
     const LargeFileAsker ask = services.dialogs.largeFile ? services.dialogs.largeFile : LargeFileAsker(AskWithBox);

@@ -2,9 +2,11 @@
 #include "app/application.h"
 #include "app/error_report.h"
 #include "app/services.h"
+#include "app/translation.h"
 #include "io/atomic_file.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -25,6 +27,7 @@ int main(int argc, char** argv)
     // The data folder, where the last figure is kept, is named after the program.
     QApplication::setApplicationName(QStringLiteral("rollograph"));
     rollograph::app::UseProgramIcon();
+    rollograph::app::UseTranslations(QLocale::system());
     rollograph::app::Services services;
     return rollograph::app::RunProgram(services, arguments.file);
 }

@@ -4,6 +4,7 @@
 #include "app/file_icons.h"
 #include "io/picture_files.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -43,9 +44,9 @@ void AskWithDialog(Services& services, QWidget* parent, const QString& caption, 
 
 } // namespace
 
-QString OpenFigureTitle() { return QStringLiteral("Open Figure"); }
+QString OpenFigureTitle() { return QCoreApplication::translate("OpenFigure", "Open Figure"); }
 
-QString FigureFilter() { return QStringLiteral("Figures (*.png *.svg *.pdf *.gif *.webm *.mp4 *.txt *.rollograph);;All files (*)"); }
+QString FigureFilter() { return QCoreApplication::translate("OpenFigure", "Figures (*.png *.svg *.pdf *.gif *.webm *.mp4 *.txt *.rollograph);;All files (*)"); }
 
 void AskForFigure(Services& services, QWidget* parent, SaveAnswer answer)
 {
@@ -78,7 +79,7 @@ QString TakeFigureDrop(QDropEvent* event)
 
 QString OpenFailure(const QString& path, const QString& why)
 {
-    return WithFullStop(QStringLiteral("Could not open \"%1\": %2").arg(QuotedPath(path), why));
+    return WithFullStop(QCoreApplication::translate("OpenFigure", "Could not open \"%1\": %2").arg(QuotedPath(path), why));
 }
 
 namespace {
@@ -139,7 +140,7 @@ ReplayTask* ReplayFigure(Services& services, const QString& path, QWidget* paren
                          FigureFailed failed)
 {
     const std::string file = QFile::encodeName(path).toStdString();
-    const QString doing = QStringLiteral("Opening \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
+    const QString doing = QCoreApplication::translate("OpenFigure", "Opening \"%1\"…").arg(QuotedPath(QFileInfo(path).fileName()));
     ReplayTask* task = ReplayRecipe([file](std::string& why) { return io::ReadFigureFile(file, why); },
                                     OpenFigureTitle(), doing, parent, std::move(done), std::move(failed));
     task->SetFile(path);

@@ -5,6 +5,7 @@
 #include "core/recipe/session.h"
 #include "io/gcode_profile_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
 
@@ -62,7 +63,7 @@ public:
         bool ok = false;
         const double value = text.trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(value)) {
-            Refuse(key, text, QStringLiteral("not a number"));
+            Refuse(key, text, QCoreApplication::translate("PageSettings", "not a number"));
             return;
         }
         probe.*field = value;
@@ -89,7 +90,7 @@ PageSettings LoadPageSettings(QString* problems)
     QString unreadable;
     const std::unique_ptr<QSettings> file = ReadSettings(unreadable);
     if (!file) {
-        if (problems) *problems = WithFullStop(unreadable + QStringLiteral(": the page setup's defaults are used"));
+        if (problems) *problems = WithFullStop(unreadable + QCoreApplication::translate("PageSettings", ": the page setup's defaults are used"));
         return settings;
     }
     file->beginGroup(kGroup);
@@ -103,7 +104,7 @@ PageSettings LoadPageSettings(QString* problems)
         if (named != std::end(kPapers))
             s.paper = *named;
         else
-            read.Refuse(QStringLiteral("paper"), text, QStringLiteral("no paper of that name"));
+            read.Refuse(QStringLiteral("paper"), text, QCoreApplication::translate("PageSettings", "no paper of that name"));
     }
     // The paper's own sides checked on a page that a 1 mm figure always fits.
     PageSetup paperProbe;
@@ -123,7 +124,7 @@ PageSettings LoadPageSettings(QString* problems)
         if (word == QStringLiteral("true") || word == QStringLiteral("false"))
             s.landscape = word == QStringLiteral("true");
         else
-            read.Refuse(QStringLiteral("landscape"), text, QStringLiteral("neither true nor false"));
+            read.Refuse(QStringLiteral("landscape"), text, QCoreApplication::translate("PageSettings", "neither true nor false"));
     }
     if (const QString text = read.Text(QStringLiteral("layers")); !text.isNull()) {
         bool ok = false;
@@ -131,7 +132,7 @@ PageSettings LoadPageSettings(QString* problems)
         if (ok && layers >= 1 && layers <= kAllLayers)
             s.layers = static_cast<LayerSet>(layers);
         else
-            read.Refuse(QStringLiteral("layers"), text, QStringLiteral("not a set of layers: 1 to %1").arg(kAllLayers));
+            read.Refuse(QStringLiteral("layers"), text, QCoreApplication::translate("PageSettings", "not a set of layers: 1 to %1").arg(kAllLayers));
     }
     // A name with a comma, written by hand without quotes, reads back as a list: joined again.
     settings.gcodeProfileFile = read.Text(QStringLiteral("gcodeProfile"));
@@ -143,7 +144,7 @@ PageSettings LoadPageSettings(QString* problems)
         s.landscape = defaults.landscape;
     }
     if (problems && !refused.isEmpty())
-        *problems = QStringLiteral("The settings file \"%1\" holds values that cannot be used, so their defaults are: %2.")
+        *problems = QCoreApplication::translate("PageSettings", "The settings file \"%1\" holds values that cannot be used, so their defaults are: %2.")
                         .arg(QuotedPath(SettingsFilePath()), refused.join(QStringLiteral("; ")));
     return settings;
 }
@@ -183,7 +184,7 @@ std::optional<PageSetup> ResolvePageSetup(const PageSettings& settings, std::str
     const std::optional<GcodeProfile> profile =
         io::ReadGcodeProfileFile(QFile::encodeName(settings.gcodeProfileFile).toStdString(), fault);
     if (!profile) {
-        why = QStringLiteral("the G-code profile \"%1\" cannot be used: %2")
+        why = QCoreApplication::translate("PageSettings", "the G-code profile \"%1\" cannot be used: %2")
                   .arg(QuotedPath(settings.gcodeProfileFile), QString::fromStdString(fault))
                   .toStdString();
         return std::nullopt;

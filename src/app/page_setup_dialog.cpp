@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -32,12 +33,12 @@ constexpr Paper kPapers[] = { Paper::Figure, Paper::A5, Paper::A4, Paper::A3, Pa
 QString PaperText(Paper paper)
 {
     switch (paper) {
-    case Paper::Figure: return QStringLiteral("The figure with its margins");
-    case Paper::Custom: return QStringLiteral("Custom size");
+    case Paper::Figure: return QCoreApplication::translate("PageSetupDialog", "The figure with its margins");
+    case Paper::Custom: return QCoreApplication::translate("PageSetupDialog", "Custom size");
     default: break;
     }
     const std::pair<double, double> size = *PaperSize(paper);
-    return QStringLiteral("%1 (%2 x %3 mm)")
+    return QCoreApplication::translate("PageSetupDialog", "%1 (%2 x %3 mm)")
         .arg(QString::fromUtf8(PaperName(paper).data(), qsizetype(PaperName(paper).size())))
         .arg(size.first)
         .arg(size.second);
@@ -78,12 +79,12 @@ PageSetupDialog::PageSetupDialog(Services& services, QWidget* parent) : QDialog(
 
     paper_ = new QComboBox(this);
     for (const Paper paper : kPapers) paper_->addItem(PaperText(paper));
-    form->addRow(QStringLiteral("&Paper:"), paper_);
+    form->addRow(tr("&Paper:"), paper_);
     auto* custom = new QHBoxLayout;
     paperWidth_ = Length(this);
     paperHeight_ = Length(this);
-    paperWidth_->setAccessibleName(QStringLiteral("Paper width"));
-    paperHeight_->setAccessibleName(QStringLiteral("Paper height"));
+    paperWidth_->setAccessibleName(tr("Paper width"));
+    paperHeight_->setAccessibleName(tr("Paper height"));
     custom->addWidget(paperWidth_);
     custom->addWidget(new QLabel(QStringLiteral("x"), this));
     custom->addWidget(paperHeight_);
@@ -93,21 +94,21 @@ PageSetupDialog::PageSetupDialog(Services& services, QWidget* parent) : QDialog(
         label->setBuddy(buddy);
         return label;
     };
-    form->addRow(labelFor(QStringLiteral("Custom &size:"), paperWidth_), custom);
-    landscape_ = new QCheckBox(QStringLiteral("&Landscape"), this);
+    form->addRow(labelFor(tr("Custom &size:"), paperWidth_), custom);
+    landscape_ = new QCheckBox(tr("&Landscape"), this);
     form->addRow(QString(), landscape_);
     figureWidth_ = Length(this);
-    figureWidth_->setToolTip(QStringLiteral("The drawn width of the plane's 500 pixels"));
-    form->addRow(QStringLiteral("&Figure width:"), figureWidth_);
+    figureWidth_->setToolTip(tr("The drawn width of the plane's 500 pixels"));
+    form->addRow(tr("&Figure width:"), figureWidth_);
     margin_ = Length(this);
-    form->addRow(QStringLiteral("&Margin:"), margin_);
+    form->addRow(tr("&Margin:"), margin_);
     pen_ = Length(this, QStringLiteral(" mm"), 3);
-    pen_->setToolTip(QStringLiteral("The trace's stroke width"));
-    form->addRow(QStringLiteral("P&en width:"), pen_);
+    pen_->setToolTip(tr("The trace's stroke width"));
+    form->addRow(tr("P&en width:"), pen_);
 
-    auto* layers = new QGroupBox(QStringLiteral("Layers"), this);
+    auto* layers = new QGroupBox(tr("Layers"), this);
     auto* layerBox = new QVBoxLayout(layers);
-    formatLayers_ = new QCheckBox(QStringLiteral("Each format's own: all in SVG, PDF and print; the trace in HP-GL and G-code"), layers);
+    formatLayers_ = new QCheckBox(tr("Each format's own: all in SVG, PDF and print; the trace in HP-GL and G-code"), layers);
     layerBox->addWidget(formatLayers_);
     auto* layerRow = new QHBoxLayout;
     for (std::size_t i = 0; i < kPictureLayerCount; ++i) {
@@ -119,22 +120,22 @@ PageSetupDialog::PageSetupDialog(Services& services, QWidget* parent) : QDialog(
     form->addRow(layers);
 
     tolerance_ = Length(this, QStringLiteral(" mm"), 3);
-    tolerance_->setToolTip(QStringLiteral("HP-GL and G-code: how far a simplified path may stray"));
-    form->addRow(QStringLiteral("&Tolerance:"), tolerance_);
+    tolerance_->setToolTip(tr("HP-GL and G-code: how far a simplified path may stray"));
+    form->addRow(tr("&Tolerance:"), tolerance_);
     speed_ = Length(this, QStringLiteral(" mm/s"), 1);
-    speed_->setToolTip(QStringLiteral("The plotting speed of the figure's statistics"));
-    form->addRow(QStringLiteral("Plotting spee&d:"), speed_);
+    speed_->setToolTip(tr("The plotting speed of the figure's statistics"));
+    form->addRow(tr("Plotting spee&d:"), speed_);
     auto* profileRow = new QHBoxLayout;
     profile_ = new QLineEdit(this);
-    profile_->setPlaceholderText(QStringLiteral("The default profile"));
-    profile_->setAccessibleName(QStringLiteral("G-code profile file"));
+    profile_->setPlaceholderText(tr("The default profile"));
+    profile_->setAccessibleName(tr("G-code profile file"));
     profile_->setClearButtonEnabled(true);
-    auto* browse = new QPushButton(QStringLiteral("&Browse\u2026"), this);
+    auto* browse = new QPushButton(tr("&Browse…"), this);
     // Enter in the dialog is OK's, also once Browse… has had the focus.
     browse->setAutoDefault(false);
     profileRow->addWidget(profile_);
     profileRow->addWidget(browse);
-    form->addRow(labelFor(QStringLiteral("&G-code profile:"), profile_), profileRow);
+    form->addRow(labelFor(tr("&G-code profile:"), profile_), profileRow);
 
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("summary"));
@@ -156,8 +157,8 @@ PageSetupDialog::PageSetupDialog(Services& services, QWidget* parent) : QDialog(
             [this] { SetSettings(PageSettings()); });
     connect(browse, &QPushButton::clicked, this, [this] {
         // Opened, not run: the animation's wait goes on.
-        auto* dialog = new QFileDialog(this, QStringLiteral("G-code Profile"), profile_->text(),
-                                       QStringLiteral("G-code profiles (*.txt *.profile *.cfg);;All files (*)"));
+        auto* dialog = new QFileDialog(this, tr("G-code Profile"), profile_->text(),
+                                       tr("G-code profiles (*.txt *.profile *.cfg);;All files (*)"));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
         SizeFileDialog(dialog);
@@ -223,7 +224,7 @@ QString PageSetupDialog::Fault() const
     const PageSettings settings = Settings();
     // No layer at all would give empty files and blank pages.
     if (settings.setup.layers == LayerSet(0))
-        return QStringLiteral("no layer is ticked: tick one at least, or each format's own");
+        return tr("no layer is ticked: tick one at least, or each format's own");
     std::string why;
     if (!LayOutPage(settings.setup, Session::kPlaneSize, Session::kPlaneSize, why)) return QString::fromStdString(why);
     return QString();
@@ -265,7 +266,7 @@ void PageSetupDialog::Remember(const PageSettings& settings)
     QDialog::accept();
     if (!why.isEmpty())
         services_.Warn(over, PageSetupTitle(),
-                       WithFullStop(QStringLiteral("The page setup is used until the program ends, but it could "
+                       WithFullStop(tr("The page setup is used until the program ends, but it could "
                                                    "not be remembered: %1").arg(why)));
 }
 
@@ -280,7 +281,7 @@ void PageSetupDialog::accept()
     // The profile is read as every file is, off the UI thread; OK waits for the answer.
     checkingProfile_ = true;
     buttons_->button(QDialogButtonBox::Ok)->setEnabled(false);
-    Say(QStringLiteral("Reading the G-code profile\u2026"), false);
+    Say(tr("Reading the G-code profile…"), false);
     auto fault = std::make_shared<std::string>();
     QThread* reader = QThread::create([settings, fault] { ResolvePageSetup(settings, *fault); });
     QObject::connect(reader, &QThread::finished, reader, &QObject::deleteLater);
@@ -296,7 +297,7 @@ void PageSetupDialog::accept()
     reader->start();
 }
 
-QString PageSetupTitle() { return QStringLiteral("Page Setup"); }
+QString PageSetupTitle() { return QCoreApplication::translate("PageSetupDialog", "Page Setup"); }
 
 void ShowPageSetup(Services& services, QWidget* parent, std::function<void()> accepted)
 {

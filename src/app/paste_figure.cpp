@@ -9,12 +9,13 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
-#include <QtGui/qguiapplication_platform.h>
 #include <QPointer>
 #include <QWidget>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <memory>
 #include <utility>
@@ -25,13 +26,13 @@ namespace {
 
 QString Failure(const QString& why)
 {
-    return WithFullStop(QStringLiteral("Could not paste the figure on the clipboard: %1").arg(why));
+    return WithFullStop(QCoreApplication::translate("PasteFigure", "Could not paste the figure on the clipboard: %1").arg(why));
 }
 
 std::optional<std::string> Limited(const QByteArray& bytes, QString& why)
 {
     if (std::size_t(bytes.size()) > kMaxFigureFileBytes) {
-        why = QString::fromStdString("it is larger than " + SizeText(kMaxFigureFileBytes));
+        why = QCoreApplication::translate("PasteFigure", "it is larger than %1").arg(QString::fromStdString(SizeText(kMaxFigureFileBytes)));
         return std::nullopt;
     }
     return bytes.toStdString();
@@ -55,7 +56,7 @@ QString FigureFormat(const QStringList& formats)
 
 } // namespace
 
-QString PasteFigureTitle() { return QStringLiteral("Paste Figure"); }
+QString PasteFigureTitle() { return QCoreApplication::translate("PasteFigure", "Paste Figure"); }
 
 std::optional<std::string> FigureBytes(const QMimeData* data, QString& why)
 {
@@ -63,8 +64,8 @@ std::optional<std::string> FigureBytes(const QMimeData* data, QString& why)
     const QString format = FigureFormat(formats);
     if (format.isEmpty()) {
         // No formats at all is also what a program that never answers gives.
-        why = formats.isEmpty() ? QStringLiteral("it is empty, or the program that copied to it did not answer")
-                                : QStringLiteral("it holds no figure");
+        why = formats.isEmpty() ? QCoreApplication::translate("PasteFigure", "it is empty, or the program that copied to it did not answer")
+                                : QCoreApplication::translate("PasteFigure", "it holds no figure");
         return std::nullopt;
     }
     if (format == kImage) {
@@ -73,14 +74,14 @@ std::optional<std::string> FigureBytes(const QMimeData* data, QString& why)
         const QString recipe =
             image.text(QString::fromLatin1(kRecipeKeyword.data(), qsizetype(kRecipeKeyword.size())));
         if (!recipe.isEmpty()) return Limited(recipe.toUtf8(), why);
-        why = image.isNull() ? QStringLiteral("the program that copied the picture did not hand it over")
-                             : QStringLiteral("the picture carries no recipe");
+        why = image.isNull() ? QCoreApplication::translate("PasteFigure", "the program that copied the picture did not hand it over")
+                             : QCoreApplication::translate("PasteFigure", "the picture carries no recipe");
         return std::nullopt;
     }
     const QByteArray bytes = data->data(format);
     if (bytes.isEmpty()) {
-        why = format == kPng ? QStringLiteral("the program that copied the picture did not hand it over")
-                             : QStringLiteral("it holds no text, or the program that copied it did not hand it over");
+        why = format == kPng ? QCoreApplication::translate("PasteFigure", "the program that copied the picture did not hand it over")
+                             : QCoreApplication::translate("PasteFigure", "it holds no text, or the program that copied it did not hand it over");
         return std::nullopt;
     }
     return Limited(bytes, why);
@@ -92,7 +93,7 @@ ReplayTask* PasteFigure(Services& services, QWidget* parent, FigureDone done)
     const auto failed = [&services, over](const QString& reason) {
         services.Warn(over, PasteFigureTitle(), Failure(reason));
     };
-    const QString doing = QStringLiteral("Pasting the figure\u2026");
+    const QString doing = QCoreApplication::translate("PasteFigure", "Pasting the figure…");
     QClipboard* clipboard = QGuiApplication::clipboard();
     // The offscreen platform answers for X11 too, with no display: only xcb's clipboard is X's.
     const auto* x11 = QGuiApplication::platformName() == QStringLiteral("xcb")

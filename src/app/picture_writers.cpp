@@ -4,6 +4,7 @@
 #include "io/picture_files.h"
 #include "core/figures/figure_export.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <optional>
@@ -41,7 +42,7 @@ QString WriteVectorPicture(const PictureSnapshot& snapshot, const QString& path,
                            ReplayProgress* progress)
 {
     // The figures come from replaying the recipe: without one there is nothing to draw.
-    if (snapshot.recipe.empty()) return QStringLiteral("the picture has no recipe to draw it from");
+    if (snapshot.recipe.empty()) return QCoreApplication::translate("PictureWriters", "the picture has no recipe to draw it from");
     std::optional<CountingProgress> counting;
     if (progress) counting.emplace(*progress);
     // The file takes the name only once it is complete; on any failure, a cancelled replay or

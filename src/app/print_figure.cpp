@@ -7,6 +7,7 @@
 #include "core/figures/figure_export.h"
 #include "core/figures/picture_geometry.h"
 
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -33,11 +34,11 @@ constexpr double kCurveTolerance = 0.01;
 // point or so.
 constexpr double kSamePaperMm = 1.0;
 
-QString PrintTitle() { return QStringLiteral("Print"); }
+QString PrintTitle() { return QCoreApplication::translate("PrintFigure", "Print"); }
 
 void WarnNotPrinted(Services& services, QWidget* parent, const QString& reason)
 {
-    services.Warn(parent, PrintTitle(), WithFullStop(QStringLiteral("Could not print the figure: %1").arg(reason)));
+    services.Warn(parent, PrintTitle(), WithFullStop(QCoreApplication::translate("PrintFigure", "Could not print the figure: %1").arg(reason)));
 }
 
 // A layer's strokes as one painter path, in plane pixels.
@@ -127,7 +128,7 @@ void Replay(Services& services, QWidget* parent, const std::shared_ptr<PrintJob>
             if (done) done();
         });
     };
-    new ReplayTask(work, PrintTitle(), QStringLiteral("Drawing the figure\u2026"), services.DialogParent(parent),
+    new ReplayTask(work, PrintTitle(), QCoreApplication::translate("PrintFigure", "Drawing the figure…"), services.DialogParent(parent),
                    ended);
 }
 
@@ -135,7 +136,7 @@ void Preview(Services& services, QWidget* parent, const std::shared_ptr<PrintJob
 {
     auto* dialog = new QPrintPreviewDialog(&job->printer, services.DialogParent(parent));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Print Preview"));
+    dialog->setWindowTitle(QCoreApplication::translate("PrintFigure", "Print Preview"));
     // Tall enough to show a portrait page at a readable size.
     if (const QScreen* screen = dialog->screen()) {
         const QSize room = screen->availableGeometry().size();
@@ -145,7 +146,7 @@ void Preview(Services& services, QWidget* parent, const std::shared_ptr<PrintJob
     // buttons and its print dialog's paper stay, and change the program's page setup.
     for (QToolBar* bar : dialog->findChildren<QToolBar*>()) {
         for (QAction* action : bar->actions()) {
-            if (action->text().remove(QLatin1Char('&')).compare(QStringLiteral("Page setup"), Qt::CaseInsensitive) != 0)
+            if (action->text().remove(QLatin1Char('&')).compare(QCoreApplication::translate("QPrintPreviewDialog", "Page setup"), Qt::CaseInsensitive) != 0)
                 continue;
             action->setEnabled(false);
             action->setVisible(false);
@@ -186,7 +187,7 @@ QString SetUpPrinter(QPrinter& printer, const PageSetup& setup, int planeWidth, 
     if (!layout) return QString::fromStdString(why);
     printer.setFullPage(true);
     printer.setPageLayout(PrinterPage(*layout));
-    printer.setDocName(QStringLiteral("Rollograph figure"));
+    printer.setDocName(QCoreApplication::translate("PrintFigure", "Rollograph figure"));
     return QString();
 }
 
@@ -226,7 +227,7 @@ QString PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSe
     }
     const LayerSet shown = setup.layers.value_or(kAllLayers);
     QPainter painter(&printer);
-    if (!painter.isActive()) return QStringLiteral("the printer could not start printing");
+    if (!painter.isActive()) return QCoreApplication::translate("PrintFigure", "the printer could not start printing");
     painter.setRenderHint(QPainter::Antialiasing);
     // Device pixels per millimetre, then the figure's corner, then plane pixels.
     const double dotsPerMm = printer.resolution() / kMmPerInch;
@@ -251,14 +252,14 @@ QString PaintFigure(QPrinter& printer, const PlaneFigures& figures, const PageSe
         DrawLayer(figures, layer, strokes);
         painter.strokePath(strokes.path, pen);
     }
-    return painter.end() ? QString() : QStringLiteral("the printer could not finish the page");
+    return painter.end() ? QString() : QCoreApplication::translate("PrintFigure", "the printer could not finish the page");
 }
 
 void PrintFigure(Services& services, QWidget* parent, std::string recipe, const PageSettings& settings,
                  bool preview)
 {
     if (recipe.empty()) {
-        services.Warn(parent, PrintTitle(), QStringLiteral("The picture has no recipe to draw it from."));
+        services.Warn(parent, PrintTitle(), QCoreApplication::translate("PrintFigure", "The picture has no recipe to draw it from."));
         return;
     }
     auto job = std::make_shared<PrintJob>();

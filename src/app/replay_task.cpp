@@ -111,7 +111,7 @@ struct ReplayTask::Shared final : TaskProgress {
         } catch (const std::exception& e) {
             fault = e.what();
         } catch (...) {
-            fault = "the replay failed";
+            fault = tr("the replay failed").toStdString();
         }
     }
 };
@@ -127,7 +127,7 @@ ReplayTask::ReplayTask(Job job, const QString& title, const QString& doing, QWid
     label->setTextFormat(Qt::PlainText);
     progress_->setLabel(label);
     progress_->setLabelText(doing_);
-    progress_->setCancelButtonText(QStringLiteral("Cancel"));
+    progress_->setCancelButtonText(tr("Cancel"));
     progress_->setRange(0, 0);
     progress_->setWindowTitle(title);
     progress_->setAutoClose(false);
@@ -213,8 +213,8 @@ void ReplayTask::ShowProgress()
         return;
     }
     if (total <= 0) {
-        progress_->setLabelText(counting ? QStringLiteral("%1\nCounting the frames: %2").arg(doing_, Count(counted))
-                                         : QStringLiteral("%1\n%2 frames replayed").arg(doing_, Count(frames)));
+        progress_->setLabelText(counting ? tr("%1\nCounting the frames: %2").arg(doing_, Count(counted))
+                                         : tr("%1\n%2 frames replayed").arg(doing_, Count(frames)));
         return;
     }
     // The bar in thousandths: a total of billions of frames still fits its int range.
@@ -223,9 +223,8 @@ void ReplayTask::ShowProgress()
     const int64_t done = std::min(counting ? counted : frames, total);
     const double part = static_cast<double>(done) / static_cast<double>(total);
     const double bar = counting ? share * part : share + (1.0 - share) * part;
-    progress_->setLabelText(QStringLiteral("%1\n%2 of %3 frames %4")
-                                .arg(doing_, Count(done), Count(total),
-                                     counting ? QStringLiteral("counted") : QStringLiteral("replayed")));
+    progress_->setLabelText((counting ? tr("%1\n%2 of %3 frames counted") : tr("%1\n%2 of %3 frames replayed"))
+                                .arg(doing_, Count(done), Count(total)));
     shown_ = std::max(shown_, static_cast<int>(bar * kBarSteps));
     progress_->setValue(shown_);
 }
@@ -241,7 +240,7 @@ void ReplayTask::ShowExpected(int64_t frames, int64_t atLeast, int64_t expected)
         expectedBar_ = std::min(expectedBar_ + (1.0 - expectedBar_) * std::min(part, 1.0), kExpectedBarEnd);
         expectedBarFrames_ = frames;
     }
-    progress_->setLabelText(QStringLiteral("%1\n%2 of at least %3 frames replayed")
+    progress_->setLabelText(tr("%1\n%2 of at least %3 frames replayed")
                                 .arg(doing_, Count(frames), Count(std::max(atLeast, frames))));
     shown_ = std::max(shown_, static_cast<int>(expectedBar_ * kBarSteps));
     progress_->setValue(shown_);

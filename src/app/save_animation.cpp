@@ -9,6 +9,7 @@
 #include "io/animation_file.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -71,16 +72,16 @@ void AskWithDialog(Services& services, QWidget* parent, const QString& proposed,
                                             AnimationNameForFilter);
         auto* duration = new QComboBox(dialog);
         for (const DurationChoice& c : DurationChoices()) duration->addItem(c.label, c.seconds);
-        duration->setAccessibleName(QStringLiteral("Duration"));
+        duration->setAccessibleName(QCoreApplication::translate("SaveAnimation", "Duration"));
         auto* scale = new QComboBox(dialog);
         for (const int times : { 1, 2 })
-            scale->addItem(QStringLiteral("%1x (%2 x %2 pixels)").arg(times).arg(times * kPlaneSide), times);
-        scale->setAccessibleName(QStringLiteral("Scale"));
+            scale->addItem(QCoreApplication::translate("SaveAnimation", "%1x (%2 x %2 pixels)").arg(times).arg(times * kPlaneSide), times);
+        scale->setAccessibleName(QCoreApplication::translate("SaveAnimation", "Scale"));
         if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
             const int row = grid->rowCount();
-            auto* durationLabel = new QLabel(QStringLiteral("&Duration:"), dialog);
+            auto* durationLabel = new QLabel(QCoreApplication::translate("SaveAnimation", "&Duration:"), dialog);
             durationLabel->setBuddy(duration);
-            auto* scaleLabel = new QLabel(QStringLiteral("S&cale:"), dialog);
+            auto* scaleLabel = new QLabel(QCoreApplication::translate("SaveAnimation", "S&cale:"), dialog);
             scaleLabel->setBuddy(scale);
             grid->addWidget(durationLabel, row, 0);
             grid->addWidget(duration, row, 1);
@@ -183,11 +184,11 @@ void SaveInBackground(Services& services, const AnimationRequest& request, std::
                 return;
             }
             if (cancelled) return;
-            WarnAnimation(services, owner, QStringLiteral("Could not save the animation to \"%1\": %2")
+            WarnAnimation(services, owner, QCoreApplication::translate("SaveAnimation", "Could not save the animation to \"%1\": %2")
                                      .arg(QuotedPath(path), fault.isEmpty() ? outcome->reason : fault));
         });
     };
-    const QString doing = QStringLiteral("Saving \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
+    const QString doing = QCoreApplication::translate("SaveAnimation", "Saving \"%1\"…").arg(QuotedPath(QFileInfo(path).fileName()));
     auto* task = new ReplayTask(job, SaveAnimationTitle(), doing, services.DialogParent(parent), ended);
     task->SetCountingShare(kCountingShare);
     task->SetFile(path);
@@ -210,10 +211,10 @@ const std::vector<AnimationFilter>& AnimationFilters()
 const std::vector<DurationChoice>& DurationChoices()
 {
     static const std::vector<DurationChoice> choices = {
-        { QStringLiteral("As the slider paced it"), 0 },
-        { QStringLiteral("At most 10 s"), 10 },
-        { QStringLiteral("At most 30 s"), 30 },
-        { QStringLiteral("At most 60 s"), 60 },
+        { QCoreApplication::translate("SaveAnimation", "As the slider paced it"), 0 },
+        { QCoreApplication::translate("SaveAnimation", "At most 10 s"), 10 },
+        { QCoreApplication::translate("SaveAnimation", "At most 30 s"), 30 },
+        { QCoreApplication::translate("SaveAnimation", "At most 60 s"), 60 },
     };
     return choices;
 }
@@ -225,14 +226,14 @@ QString RememberAnimationFormat(const QString& path)
     return RememberSetting(kFormatKey, LastSuffix());
 }
 
-QString SaveAnimationTitle() { return QStringLiteral("Save Animation"); }
+QString SaveAnimationTitle() { return QCoreApplication::translate("SaveAnimation", "Save Animation"); }
 
 void SaveAnimation(Services& services, QWidget* parent, std::string recipe, const QString& stem)
 {
     if (services.RefusedWhileRunning(WorkKind::SaveAnimation, parent)) return;
     if (recipe.empty()) {
         WarnAnimation(services, parent,
-                      QStringLiteral("The figure has no recipe to draw its animation from: draw one first"));
+                      QCoreApplication::translate("SaveAnimation", "The figure has no recipe to draw its animation from: draw one first"));
         return;
     }
     const QPointer<QWidget> owner(parent);

@@ -4,6 +4,7 @@
 #include "app/file_icons.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -61,7 +62,7 @@ public:
             return;
         }
         auto* question = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                         QStringLiteral("\"%1\" already exists.\nDo you want to replace it?")
+                                         QCoreApplication::translate("SaveDialog", "\"%1\" already exists.\nDo you want to replace it?")
                                              .arg(Quoted(file.fileName())),
                                          QMessageBox::Yes | QMessageBox::No, this);
         question->setTextFormat(Qt::PlainText);

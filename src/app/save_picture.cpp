@@ -10,6 +10,7 @@
 #include "app/save_places.h"
 #include "core/figures/figure_size.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -47,11 +48,11 @@ void AddPageSetupRow(Services& services, QFileDialog* dialog)
         const PageSetup setup = LoadPageSettings().setup;
         std::string why;
         const std::optional<PageLayout> layout = LayOutPage(setup, Session::kPlaneSize, Session::kPlaneSize, why);
-        note->setText(QStringLiteral("%1: %2").arg(PictureFormatNames(QStringLiteral(" and "), true),
+        note->setText(QStringLiteral("%1: %2").arg(PictureFormatNames(QCoreApplication::translate("SavePicture", " and "), true),
                                                    QString::fromStdString(layout ? DescribePage(setup, *layout) : why)));
     };
     describe();
-    auto* button = new QPushButton(QStringLiteral("Page Set&up\u2026"), dialog);
+    auto* button = new QPushButton(QCoreApplication::translate("SavePicture", "Page Set&up…"), dialog);
     QObject::connect(button, &QPushButton::clicked, dialog, [&services, dialog, describe] {
         ShowPageSetup(services, dialog, describe);
     });
@@ -91,7 +92,7 @@ void Saved(const QString& path, const QString& reason, const SaveRequest& reques
                                         forgotten.isEmpty() ? folderForgotten : forgotten);
         return;
     }
-    const QString text = WithFullStop(QStringLiteral("Could not save the picture to \"%1\": %2")
+    const QString text = WithFullStop(QCoreApplication::translate("SavePicture", "Could not save the picture to \"%1\": %2")
                                           .arg(QuotedPath(path), reason));
     request.services->Warn(request.owner, SavePictureTitle(), text, [request, path] {
         if (request.owner) Ask(request, path);
@@ -125,7 +126,7 @@ void ExportInBackground(const PictureFormat& format, const PictureSnapshot& snap
             Saved(path, fault.isEmpty() ? outcome->reason : fault, request);
         });
     };
-    const QString doing = QStringLiteral("Saving \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
+    const QString doing = QCoreApplication::translate("SavePicture", "Saving \"%1\"…").arg(QuotedPath(QFileInfo(path).fileName()));
     auto* task = new ReplayTask(job, SavePictureTitle(), doing, services.DialogParent(parent), ended);
     task->SetFile(path);
     task->SetTotal(snapshot.frames);
@@ -166,7 +167,7 @@ void Ask(const SaveRequest& request, const QString& proposed)
 
 } // namespace
 
-QString SavePictureTitle() { return QStringLiteral("Save Picture"); }
+QString SavePictureTitle() { return QCoreApplication::translate("SavePicture", "Save Picture"); }
 
 void SavePicture(Services& services, QWidget* parent, SnapshotSource take, const QString& stem)
 {

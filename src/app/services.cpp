@@ -6,6 +6,7 @@
 #include "app/save_animation.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -23,18 +24,19 @@ bool OnScreen(const QWidget* window) { return window && window->isVisible() && !
 // what to do again.
 struct WorkWords {
     QString (*title)();
-    const char* happening;
-    const char* again;
+    const char* refusal;  // the whole sentence, for the translations' grammar
 };
 
 WorkWords Words(WorkKind kind)
 {
+    const WorkWords saving = { SavePictureTitle, QT_TRANSLATE_NOOP("Services", "\"%1\" is still being saved. Save again once it is done.") };
     switch (kind) {
-    case WorkKind::SavePicture: return { SavePictureTitle, "saved", "Save" };
-    case WorkKind::SaveAnimation: return { SaveAnimationTitle, "saved", "Save" };
-    case WorkKind::OpenFigure: return { OpenFigureTitle, "opened", "Open" };
+    case WorkKind::SavePicture: return saving;
+    case WorkKind::SaveAnimation: return { SaveAnimationTitle, saving.refusal };
+    case WorkKind::OpenFigure:
+        return { OpenFigureTitle, QT_TRANSLATE_NOOP("Services", "\"%1\" is still being opened. Open again once it is done.") };
     }
-    return { SavePictureTitle, "saved", "Save" };
+    return saving;
 }
 
 } // namespace
@@ -84,7 +86,7 @@ void Services::WarnForgotten(QWidget* parent, const QString& title, const QStrin
 {
     if (why.isEmpty() || forgottenTold_) return;
     forgottenTold_ = true;
-    Warn(parent, title, WithFullStop(QStringLiteral("The file was saved, but its folder and format will be "
+    Warn(parent, title, WithFullStop(QCoreApplication::translate("Services", "The file was saved, but its folder and format will be "
                                                     "forgotten when the program ends: %1").arg(why)));
 }
 
@@ -111,7 +113,7 @@ void Services::ReportCurrentException() noexcept
         } catch (const std::exception& e) {
             ReportError(QString::fromUtf8(e.what()));
         } catch (...) {
-            ReportError(QStringLiteral("Unknown error"));
+            ReportError(QCoreApplication::translate("Services", "Unknown error"));
         }
     } catch (...) {
         // Reporting itself failed (no memory for the box): nothing more can be said.
@@ -144,9 +146,7 @@ bool Services::RefusedWhileRunning(WorkKind kind, QWidget* parent)
     if (!task) return false;
     const WorkWords words = Words(kind);
     Warn(parent, words.title(),
-         QStringLiteral("\"%1\" is still being %2. %3 again once it is done.")
-             .arg(QuotedPath(QFileInfo(task->File()).fileName()), QString::fromLatin1(words.happening),
-                  QString::fromLatin1(words.again)));
+         QCoreApplication::translate("Services", words.refusal).arg(QuotedPath(QFileInfo(task->File()).fileName())));
     return true;
 }
 

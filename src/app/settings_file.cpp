@@ -3,6 +3,7 @@
 #include "app/error_report.h"
 #include "core/numbers/size_text.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -17,10 +18,10 @@ QString Unreadable(const QString& path)
     const QFileInfo file(path);
     if (!file.exists() && !file.isSymLink()) return QString();
     const QString quoted = QuotedPath(path);
-    if (file.isDir()) return QStringLiteral("the settings file \"%1\" is a folder").arg(quoted);
-    if (!file.isFile()) return QStringLiteral("the settings file \"%1\" is not a regular file").arg(quoted);
+    if (file.isDir()) return QCoreApplication::translate("SettingsFile", "the settings file \"%1\" is a folder").arg(quoted);
+    if (!file.isFile()) return QCoreApplication::translate("SettingsFile", "the settings file \"%1\" is not a regular file").arg(quoted);
     if (file.size() > kMaxSettingsBytes)
-        return QStringLiteral("the settings file \"%1\" is larger than %2")
+        return QCoreApplication::translate("SettingsFile", "the settings file \"%1\" is larger than %2")
                    .arg(quoted, QString::fromStdString(SizeText(static_cast<std::size_t>(kMaxSettingsBytes))));
     return QString();
 }
@@ -40,7 +41,7 @@ std::unique_ptr<QSettings> ReadSettings(QString& why)
     if (!why.isEmpty()) return nullptr;
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     if (settings->status() != QSettings::NoError) {
-        why = QStringLiteral("the settings file \"%1\" cannot be read").arg(QuotedPath(path));
+        why = QCoreApplication::translate("SettingsFile", "the settings file \"%1\" cannot be read").arg(QuotedPath(path));
         return nullptr;
     }
     return settings;
@@ -52,13 +53,13 @@ QString WriteSettings(const std::function<void(QSettings&)>& change)
     if (const QString why = Unreadable(path); !why.isEmpty()) return why;
     const QFileInfo folder(QFileInfo(path).absolutePath());
     if (folder.exists() && !folder.isDir())
-        return QStringLiteral("the settings file \"%1\" cannot be written: \"%2\" is not a folder")
+        return QCoreApplication::translate("SettingsFile", "the settings file \"%1\" cannot be written: \"%2\" is not a folder")
             .arg(QuotedPath(path), QuotedPath(folder.filePath()));
     QSettings settings(path, QSettings::IniFormat);
     change(settings);
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        return QStringLiteral("the settings file \"%1\" cannot be written").arg(QuotedPath(path));
+        return QCoreApplication::translate("SettingsFile", "the settings file \"%1\" cannot be written").arg(QuotedPath(path));
     return QString();
 }
 

@@ -13,6 +13,7 @@
 #include "io/atomic_file.h"
 #include "io/file_read.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -37,8 +38,8 @@ const QString kRecentKey = QStringLiteral("Sheet/recentFiles");
 // A recent file's path longer than this in the settings is not a path the program wrote there.
 constexpr qsizetype kMaxRecentPathChars = 4096;
 
-QString OpenSheetTitle() { return QStringLiteral("Open Sheet"); }
-QString SaveSheetTitle() { return QStringLiteral("Save Sheet"); }
+QString OpenSheetTitle() { return QCoreApplication::translate("SheetDocument", "Open Sheet"); }
+QString SaveSheetTitle() { return QCoreApplication::translate("SheetDocument", "Save Sheet"); }
 QString SheetSuffix() { return QStringLiteral("rgsheet"); }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -66,11 +67,11 @@ void ReadSheetFile(const std::string& file, ReadOutcome& outcome)
 
 } // namespace
 
-QString SheetFilter() { return QStringLiteral("Rollograph sheet (*.rgsheet)"); }
+QString SheetFilter() { return QCoreApplication::translate("SheetDocument", "Rollograph sheet (*.rgsheet)"); }
 
 QString SheetOpenFilter()
 {
-    return QStringLiteral("Sheets (*.rgsheet *.png);;Rollograph sheet (*.rgsheet);;Sheet pictures (*.png);;All files (*)");
+    return QCoreApplication::translate("SheetDocument", "Sheets (*.rgsheet *.png);;Rollograph sheet (*.rgsheet);;Sheet pictures (*.png);;All files (*)");
 }
 
 SheetDocument::SheetDocument(Services& services, QObject* parent)
@@ -154,7 +155,7 @@ QString SheetDocument::Path() const { return path_; }
 
 QString SheetDocument::DisplayName() const
 {
-    return path_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path_).fileName();
+    return path_.isEmpty() ? tr("Untitled") : QFileInfo(path_).fileName();
 }
 
 bool SheetDocument::Modified() const { return !history_.Clean(); }
@@ -208,8 +209,8 @@ void SheetDocument::AskSaveChanges(QWidget* over, std::function<void(bool)> then
         askSaveChanges(parent, DisplayName(), std::move(answer));
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Sheet"),
-                                QStringLiteral("Save changes to the sheet \"%1\"?").arg(Quoted(DisplayName())),
+    auto* box = new QMessageBox(QMessageBox::Question, tr("Sheet"),
+                                tr("Save changes to the sheet \"%1\"?").arg(Quoted(DisplayName())),
                                 QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
     // The name is a file's: never taken for markup.
     box->setTextFormat(Qt::PlainText);
@@ -229,15 +230,15 @@ bool SheetDocument::RefusedWhileBusy(QWidget* over, const QString& title)
 {
     if (!worker_) return false;
     services_.Warn(over, title,
-                   QStringLiteral("\"%1\" is still being %2. Try again once it is done.")
-                       .arg(QuotedPath(QFileInfo(workFile_).fileName()),
-                            workSaving_ ? QStringLiteral("saved") : QStringLiteral("opened")));
+                   (workSaving_ ? tr("\"%1\" is still being saved. Try again once it is done.")
+                                : tr("\"%1\" is still being opened. Try again once it is done."))
+                       .arg(QuotedPath(QFileInfo(workFile_).fileName())));
     return true;
 }
 
 void SheetDocument::New(QWidget* over)
 {
-    if (RefusedWhileBusy(over, QStringLiteral("New Sheet"))) return;
+    if (RefusedWhileBusy(over, tr("New Sheet"))) return;
     AskSaveChanges(over, [this](bool go) {
         if (go) Replace(Sheet { }, QString(), true);
     });
@@ -381,7 +382,7 @@ void SheetDocument::Write(QWidget* over, const QString& path, std::function<void
         [this, window, path, outcome, step, done] {
             if (!outcome->written) {
                 services_.Warn(window, SaveSheetTitle(),
-                               WithFullStop(QStringLiteral("Could not save \"%1\": %2")
+                               WithFullStop(tr("Could not save \"%1\": %2")
                                                 .arg(QuotedPath(path), QString::fromStdString(outcome->why))));
                 done(false);
                 return;
@@ -445,8 +446,8 @@ void SheetDocument::StoreRecent()
     const QString why = WriteSettings([this](QSettings& stored) { stored.setValue(kRecentKey, recent_); });
     if (why.isEmpty() || recentForgottenTold_) return;
     recentForgottenTold_ = true;
-    services_.Warn(nullptr, QStringLiteral("Sheet"),
-                   WithFullStop(QStringLiteral("The recent sheets will be forgotten when the program ends: %1").arg(why)));
+    services_.Warn(nullptr, tr("Sheet"),
+                   WithFullStop(tr("The recent sheets will be forgotten when the program ends: %1").arg(why)));
 }
 
 } // namespace rollograph::app

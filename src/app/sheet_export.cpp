@@ -9,6 +9,7 @@
 #include "core/recipe/quote.h"
 #include "io/atomic_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -81,7 +82,7 @@ QString LastSuffix()
 
 QString ExportFailure(const QString& path, const QString& why)
 {
-    return WithFullStop(QStringLiteral("Could not export the sheet to \"%1\": %2").arg(QuotedPath(path), why));
+    return WithFullStop(QCoreApplication::translate("SheetExport", "Could not export the sheet to \"%1\": %2").arg(QuotedPath(path), why));
 }
 
 void Export(Services& services, const Sheet& sheet, QWidget* over, const QString& path, int dpi);
@@ -100,8 +101,11 @@ std::optional<SheetItemFigures> ReplaySheetItems(const Sheet& sheet, ReplayProgr
         if (!figure) {
             figure = ReplayItem(item.recipe, why, kMaxSheetFrames - whole.Before(), &whole);
             if (!figure) {
-                const std::string named = item.name.empty() ? std::string() : " '" + Quote(item.name) + "'";
-                why = "item " + std::to_string(i + 1) + named + ": " + why;
+                why = (item.name.empty() ? QCoreApplication::translate("SheetExport", "item %1: %3")
+                                         : QCoreApplication::translate("SheetExport", "item %1 '%2': %3"))
+                          .arg(i + 1)
+                          .arg(QString::fromStdString(Quote(item.name)), QString::fromStdString(why))
+                          .toStdString();
                 return std::nullopt;
             }
             whole.Done(figure->frames);
@@ -111,7 +115,7 @@ std::optional<SheetItemFigures> ReplaySheetItems(const Sheet& sheet, ReplayProgr
     return figures;
 }
 
-QString SheetExportTitle() { return QStringLiteral("Export Sheet"); }
+QString SheetExportTitle() { return QCoreApplication::translate("SheetExport", "Export Sheet"); }
 
 QString SheetExportFilter()
 {
@@ -143,14 +147,14 @@ QString WriteSheetFile(const Sheet& sheet, const SheetItemFigures& figures, cons
     const std::string target = QFile::encodeName(path).toStdString();
     if (!format.perPen) return writeOne(target, options);
     const std::vector<Pen> pens = SheetPens(sheet);
-    if (pens.empty()) return QStringLiteral("no item is shown, so there is no pen to plot");
+    if (pens.empty()) return QCoreApplication::translate("SheetExport", "no item is shown, so there is no pen to plot");
     for (std::size_t i = 0; i < pens.size(); ++i) {
         SheetOutputOptions pen = options;
         pen.pen = static_cast<int>(i + 1);
         const std::string file = PerPenFileName(target, format, pen.pen, pens[i]);
         const QString why = writeOne(file, pen);
         if (!why.isEmpty())
-            return QStringLiteral("pen %1's file \"%2\": %3").arg(pen.pen).arg(QuotedPath(QFile::decodeName(file.c_str())), why);
+            return QCoreApplication::translate("SheetExport", "pen %1's file \"%2\": %3").arg(pen.pen).arg(QuotedPath(QFile::decodeName(file.c_str())), why);
     }
     return QString();
 }
@@ -183,7 +187,7 @@ void ExportSheet(Services& services, const Sheet& sheet, const QString& stem, QW
     density->setRange(kMinSheetDpi, kMaxSheetDpi);
     density->setSuffix(QStringLiteral(" dpi"));
     density->setValue(SheetExportDpi());
-    density->setAccessibleName(QStringLiteral("PNG density"));
+    density->setAccessibleName(QCoreApplication::translate("SheetExport", "PNG density"));
     auto* note = new QLabel(dialog);
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
@@ -197,7 +201,7 @@ void ExportSheet(Services& services, const Sheet& sheet, const QString& stem, QW
     };
     if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
         auto* row = new QHBoxLayout;
-        auto* label = new QLabel(QStringLiteral("PNG &density:"), dialog);
+        auto* label = new QLabel(QCoreApplication::translate("SheetExport", "PNG &density:"), dialog);
         label->setBuddy(density);
         row->addWidget(label);
         row->addWidget(density);
@@ -225,7 +229,7 @@ void Export(Services& services, const Sheet& sheet, QWidget* over, const QString
     const SheetFileFormat* format = SheetFileFormatForName(QFile::encodeName(QFileInfo(path).fileName()).toStdString());
     if (!format) {
         services.Warn(over, SheetExportTitle(),
-                      ExportFailure(path, QStringLiteral("its name ends in no suffix of the formats (%1)")
+                      ExportFailure(path, QCoreApplication::translate("SheetExport", "its name ends in no suffix of the formats (%1)")
                                               .arg(SheetExportFilter().replace(QStringLiteral(";;"), QStringLiteral(", ")))));
         return;
     }
@@ -234,7 +238,7 @@ void Export(Services& services, const Sheet& sheet, QWidget* over, const QString
     if (parent) {
         if (const auto* running = parent->findChild<ReplayTask*>(taskName, Qt::FindDirectChildrenOnly)) {
             services.Warn(over, SheetExportTitle(),
-                          QStringLiteral("\"%1\" is still being exported. Export again once it is done.")
+                          QCoreApplication::translate("SheetExport", "\"%1\" is still being exported. Export again once it is done.")
                               .arg(QuotedPath(QFileInfo(running->File()).fileName())));
             return;
         }
@@ -281,7 +285,7 @@ void Export(Services& services, const Sheet& sheet, QWidget* over, const QString
                                    suffixForgotten.isEmpty() ? folderForgotten : suffixForgotten);
         });
     };
-    const QString doing = QStringLiteral("Exporting \"%1\"\u2026").arg(QuotedPath(QFileInfo(path).fileName()));
+    const QString doing = QCoreApplication::translate("SheetExport", "Exporting \"%1\"…").arg(QuotedPath(QFileInfo(path).fileName()));
     auto* task = new ReplayTask(job, SheetExportTitle(), doing, parent, ended);
     task->setObjectName(taskName);
     task->SetFile(path);

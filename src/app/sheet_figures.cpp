@@ -117,7 +117,7 @@ void SheetFigures::Start(const std::string& recipe, Entry& entry)
         } catch (const Cancelled&) {
             return;
         } catch (const std::bad_alloc&) {
-            fault = QStringLiteral("not enough memory to replay it");
+            fault = tr("not enough memory to replay it");
         } catch (const std::exception& e) {
             fault = QString::fromUtf8(e.what());
         }

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ constexpr int kIndexRole = Qt::UserRole;
 
 QString ItemTitle(const SheetItem& item, std::size_t index)
 {
-    return item.name.empty() ? QStringLiteral("Item %1").arg(index + 1) : QString::fromStdString(item.name);
+    return item.name.empty() ? QCoreApplication::translate("SheetItemsPanel", "Item %1").arg(index + 1) : QString::fromStdString(item.name);
 }
 
 // "red-#00aa00-blue": the pen's colours as the sheet file writes them.
@@ -84,7 +85,7 @@ SheetItemsPanel::SheetItemsPanel(SheetDocument& document, SheetFigures& figures,
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* itemsLabel = new QLabel(QStringLiteral("&Items (topmost first):"));
+    auto* itemsLabel = new QLabel(tr("&Items (topmost first):"));
     list_ = new QListWidget;
     list_->setObjectName(QStringLiteral("sheetItems"));
     itemsLabel->setBuddy(list_);
@@ -99,44 +100,44 @@ SheetItemsPanel::SheetItemsPanel(SheetDocument& document, SheetFigures& figures,
     form->setContentsMargins(0, 0, 0, 0);
     name_ = new QLineEdit;
     name_->setMaxLength(static_cast<int>(kMaxItemNameBytes));
-    form->addRow(QStringLiteral("&Name:"), name_);
+    form->addRow(tr("&Name:"), name_);
     colour_ = new QComboBox;
     for (const NamedColour& named : PenPalette()) {
         QString text = QString::fromLatin1(named.name.data(), static_cast<qsizetype>(named.name.size()));
         text[0] = text[0].toUpper();
         colour_->addItem(Swatch(named.colour), text);
     }
-    colour_->addItem(QStringLiteral("Other\u2026"));
-    form->addRow(QStringLiteral("Pen &colour:"), colour_);
+    colour_->addItem(tr("Other…"));
+    form->addRow(tr("Pen &colour:"), colour_);
     colours_ = new QLineEdit;
-    colours_->setToolTip(QStringLiteral("The gradient's colours along the trace, joined by '-': red-blue, "
+    colours_->setToolTip(tr("The gradient's colours along the trace, joined by '-': red-blue, "
                                         "black-#ff8800-navy"));
-    form->addRow(QStringLiteral("&Gradient:"), colours_);
+    form->addRow(tr("&Gradient:"), colours_);
     penWidth_ = MillimetreBox(kMinPenWidthMm, kMaxPenWidthMm, 2, 0.05, QStringLiteral(" mm"));
-    form->addRow(QStringLiteral("Pen &width:"), penWidth_);
+    form->addRow(tr("Pen &width:"), penWidth_);
     opacity_ = new QSpinBox;
     opacity_->setRange(0, 100);
     opacity_->setSuffix(QStringLiteral(" %"));
     opacity_->setKeyboardTracking(false);
-    form->addRow(QStringLiteral("&Opacity:"), opacity_);
+    form->addRow(tr("&Opacity:"), opacity_);
     auto* parts = new QWidget;
     auto* partsLayout = new QHBoxLayout(parts);
     partsLayout->setContentsMargins(0, 0, 0, 0);
-    trace_ = new QCheckBox(QStringLiteral("&Trace"));
-    course_ = new QCheckBox(QStringLiteral("C&ourse"));
-    circles_ = new QCheckBox(QStringLiteral("Ci&rcles"));
+    trace_ = new QCheckBox(tr("&Trace"));
+    course_ = new QCheckBox(tr("C&ourse"));
+    circles_ = new QCheckBox(tr("Ci&rcles"));
     for (QCheckBox* box : { trace_, course_, circles_ }) partsLayout->addWidget(box);
     partsLayout->addStretch(1);
-    form->addRow(QStringLiteral("Parts:"), parts);
+    form->addRow(tr("Parts:"), parts);
     x_ = MillimetreBox(-100000, 100000, 2, 1, QStringLiteral(" mm"));
     y_ = MillimetreBox(-100000, 100000, 2, 1, QStringLiteral(" mm"));
-    form->addRow(QStringLiteral("&X:"), x_);
-    form->addRow(QStringLiteral("&Y:"), y_);
+    form->addRow(tr("&X:"), x_);
+    form->addRow(tr("&Y:"), y_);
     rotation_ = MillimetreBox(-360, 360, 1, 15, QStringLiteral("\u00b0"));
-    form->addRow(QStringLiteral("Ro&tation:"), rotation_);
+    form->addRow(tr("Ro&tation:"), rotation_);
     width_ = MillimetreBox(kMinItemWidthMm, kMaxItemWidthMm, 2, 1, QStringLiteral(" mm"));
-    form->addRow(QStringLiteral("Wi&dth:"), width_);
-    visible_ = new QCheckBox(QStringLiteral("&Visible"));
+    form->addRow(tr("Wi&dth:"), width_);
+    visible_ = new QCheckBox(tr("&Visible"));
     form->addRow(QString(), visible_);
     fault_ = new QLabel;
     fault_->setWordWrap(true);
@@ -164,7 +165,7 @@ SheetItemsPanel::SheetItemsPanel(SheetDocument& document, SheetFigures& figures,
     });
 
     connect(name_, &QLineEdit::editingFinished, this, [this] {
-        Change(QStringLiteral("Rename Item"), [this](SheetItem& item) { item.name = name_->text().toStdString(); });
+        Change(tr("Rename Item"), [this](SheetItem& item) { item.name = name_->text().toStdString(); });
     });
     connect(colour_, &QComboBox::activated, this, [this](int row) {
         if (row == colour_->count() - 1) {
@@ -172,28 +173,28 @@ SheetItemsPanel::SheetItemsPanel(SheetDocument& document, SheetFigures& figures,
             return;
         }
         const Colour colour = PenPalette()[static_cast<std::size_t>(row)].colour;
-        Change(QStringLiteral("Pen Colour"), [colour](SheetItem& item) { item.pen.colours.front() = colour; });
+        Change(tr("Pen Colour"), [colour](SheetItem& item) { item.pen.colours.front() = colour; });
     });
     connect(colours_, &QLineEdit::editingFinished, this, [this] {
         const std::optional<std::vector<Colour>> colours = ReadColours(colours_->text());
         if (!colours) {
-            fault_->setText(QStringLiteral("The gradient takes 1 to 16 colours, palette names or #rrggbb, joined by '-'."));
+            fault_->setText(tr("The gradient takes 1 to 16 colours, palette names or #rrggbb, joined by '-'."));
             return;
         }
-        Change(QStringLiteral("Pen Gradient"), [&](SheetItem& item) { item.pen.colours = *colours; });
+        Change(tr("Pen Gradient"), [&](SheetItem& item) { item.pen.colours = *colours; });
     });
     connect(penWidth_, &QDoubleSpinBox::valueChanged, this, [this](double value) {
-        Change(QStringLiteral("Pen Width"), [value](SheetItem& item) { item.pen.widthMm = value; });
+        Change(tr("Pen Width"), [value](SheetItem& item) { item.pen.widthMm = value; });
     });
     connect(opacity_, &QSpinBox::valueChanged, this, [this](int value) {
-        Change(QStringLiteral("Pen Opacity"), [value](SheetItem& item) {
+        Change(tr("Pen Opacity"), [value](SheetItem& item) {
             // A value the spin box shows as it is keeps the exact opacity it stands for.
             if (std::lround(item.pen.opacity * 100) != value) item.pen.opacity = value / 100.0;
         });
     });
     const auto part = [this](QCheckBox* box, ItemPart bit) {
         connect(box, &QCheckBox::toggled, this, [this, bit](bool on) {
-            Change(QStringLiteral("Parts Drawn"), [bit, on](SheetItem& item) {
+            Change(tr("Parts Drawn"), [bit, on](SheetItem& item) {
                 const uint8_t drawn = on ? static_cast<uint8_t>(item.parts | bit) : static_cast<uint8_t>(item.parts & ~bit);
                 // An item draws at least one of its parts.
                 if (drawn != 0) item.parts = drawn;
@@ -212,12 +213,12 @@ SheetItemsPanel::SheetItemsPanel(SheetDocument& document, SheetFigures& figures,
             });
         });
     };
-    length(x_, QStringLiteral("Move Item"), &SheetItem::xMm);
-    length(y_, QStringLiteral("Move Item"), &SheetItem::yMm);
-    length(rotation_, QStringLiteral("Rotate Item"), &SheetItem::rotationDeg);
-    length(width_, QStringLiteral("Resize Item"), &SheetItem::widthMm);
+    length(x_, tr("Move Item"), &SheetItem::xMm);
+    length(y_, tr("Move Item"), &SheetItem::yMm);
+    length(rotation_, tr("Rotate Item"), &SheetItem::rotationDeg);
+    length(width_, tr("Resize Item"), &SheetItem::widthMm);
     connect(visible_, &QCheckBox::toggled, this, [this](bool on) {
-        Change(on ? QStringLiteral("Show Item") : QStringLiteral("Hide Item"), [on](SheetItem& item) { item.visible = on; });
+        Change(on ? tr("Show Item") : tr("Hide Item"), [on](SheetItem& item) { item.visible = on; });
     });
     Refill();
 }
@@ -235,7 +236,7 @@ void SheetItemsPanel::Refill()
         row->setData(kIndexRole, static_cast<qulonglong>(i));
         switch (figures_.StateOf(item.recipe)) {
         case SheetFigures::State::Failed: row->setToolTip(figures_.Fault(item.recipe)); break;
-        case SheetFigures::State::Replaying: row->setToolTip(QStringLiteral("Replaying its figure\u2026")); break;
+        case SheetFigures::State::Replaying: row->setToolTip(tr("Replaying its figure…")); break;
         default: break;
         }
         if (!item.visible) {
@@ -298,11 +299,11 @@ void SheetItemsPanel::ShowProperties()
                                     [&](const NamedColour& c) { return c.colour == item.pen.colours.front(); });
     if (named != palette.end()) {
         colour_->setCurrentIndex(static_cast<int>(named - palette.begin()));
-        colour_->setItemText(colour_->count() - 1, QStringLiteral("Other\u2026"));
+        colour_->setItemText(colour_->count() - 1, tr("Other…"));
     } else {
         // A colour of its own shows as the last entry, which offers another.
         colour_->setItemText(colour_->count() - 1, QString::fromStdString(ColourHex(item.pen.colours.front()))
-                                                       + QStringLiteral(" (Other\u2026)"));
+                                                       + tr(" (Other…)"));
         colour_->setItemIcon(colour_->count() - 1, Swatch(item.pen.colours.front()));
         colour_->setCurrentIndex(colour_->count() - 1);
     }
@@ -337,11 +338,11 @@ void SheetItemsPanel::ChooseOtherColour()
     const Colour now = document_.sheet().items[view_.Selection().front()].pen.colours.front();
     auto* dialog = new QColorDialog(QColor(now.r, now.g, now.b), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Pen Colour"));
+    dialog->setWindowTitle(tr("Pen Colour"));
     connect(dialog, &QColorDialog::colorSelected, this, [this](const QColor& chosen) {
         const Colour colour { static_cast<uint8_t>(chosen.red()), static_cast<uint8_t>(chosen.green()),
                               static_cast<uint8_t>(chosen.blue()) };
-        Change(QStringLiteral("Pen Colour"), [colour](SheetItem& item) { item.pen.colours.front() = colour; });
+        Change(tr("Pen Colour"), [colour](SheetItem& item) { item.pen.colours.front() = colour; });
     });
     connect(dialog, &QDialog::finished, this, &SheetItemsPanel::ShowProperties);
     // Opened, not run: an animation's wait goes on meanwhile.
@@ -371,7 +372,7 @@ void SheetItemsPanel::TakeListOrder()
         Refill();
         return;
     }
-    if (document_.Edit(QStringLiteral("Reorder Items"), ArrangeItems(sheet, order))) view_.Select(selected);
+    if (document_.Edit(tr("Reorder Items"), ArrangeItems(sheet, order))) view_.Select(selected);
 }
 
 } // namespace rollograph::app

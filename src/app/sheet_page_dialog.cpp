@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -27,10 +28,10 @@ constexpr Paper kPapers[] = { Paper::A5, Paper::A4, Paper::A3, Paper::Letter, Pa
 
 QString PaperText(Paper paper)
 {
-    if (paper == Paper::Custom) return QStringLiteral("Custom size");
+    if (paper == Paper::Custom) return QCoreApplication::translate("SheetPageDialog", "Custom size");
     const std::pair<double, double> size = *PaperSize(paper);
     const std::string_view name = PaperName(paper);
-    return QStringLiteral("%1 (%2 x %3 mm)")
+    return QCoreApplication::translate("SheetPageDialog", "%1 (%2 x %3 mm)")
         .arg(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())))
         .arg(size.first)
         .arg(size.second);
@@ -53,7 +54,7 @@ Paper PaperAt(const QComboBox* box) { return kPapers[std::clamp(box->currentInde
 
 } // namespace
 
-QString SheetPageTitle() { return QStringLiteral("Page Setup"); }
+QString SheetPageTitle() { return QCoreApplication::translate("SheetPageDialog", "Page Setup"); }
 
 SheetPageDialog::SheetPageDialog(SheetDocument& document, QWidget* parent) : QDialog(parent), document_(document)
 {
@@ -61,32 +62,32 @@ SheetPageDialog::SheetPageDialog(SheetDocument& document, QWidget* parent) : QDi
     auto* form = new QFormLayout;
     paper_ = new QComboBox(this);
     for (const Paper paper : kPapers) paper_->addItem(PaperText(paper));
-    form->addRow(QStringLiteral("&Paper:"), paper_);
+    form->addRow(tr("&Paper:"), paper_);
 
     auto* custom = new QHBoxLayout;
-    paperWidth_ = Length(this, QStringLiteral("Paper width"));
-    paperHeight_ = Length(this, QStringLiteral("Paper height"));
+    paperWidth_ = Length(this, tr("Paper width"));
+    paperHeight_ = Length(this, tr("Paper height"));
     custom->addWidget(paperWidth_);
     custom->addWidget(new QLabel(QStringLiteral("x"), this));
     custom->addWidget(paperHeight_);
-    auto* sizeLabel = new QLabel(QStringLiteral("Custom &size:"), this);
+    auto* sizeLabel = new QLabel(tr("Custom &size:"), this);
     sizeLabel->setBuddy(paperWidth_);
     form->addRow(sizeLabel, custom);
 
     auto* orientation = new QHBoxLayout;
-    portrait_ = new QRadioButton(QStringLiteral("P&ortrait"), this);
-    landscape_ = new QRadioButton(QStringLiteral("&Landscape"), this);
+    portrait_ = new QRadioButton(tr("P&ortrait"), this);
+    landscape_ = new QRadioButton(tr("&Landscape"), this);
     auto* group = new QButtonGroup(this);
     group->addButton(portrait_);
     group->addButton(landscape_);
     orientation->addWidget(portrait_);
     orientation->addWidget(landscape_);
     orientation->addStretch();
-    form->addRow(QStringLiteral("Orientation:"), orientation);
+    form->addRow(tr("Orientation:"), orientation);
 
-    margin_ = Length(this, QStringLiteral("Margin"));
-    margin_->setToolTip(QStringLiteral("Kept clear on every side when items are fitted or centred"));
-    form->addRow(QStringLiteral("&Margin:"), margin_);
+    margin_ = Length(this, tr("Margin"));
+    margin_->setToolTip(tr("Kept clear on every side when items are fitted or centred"));
+    form->addRow(tr("&Margin:"), margin_);
 
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("summary"));
@@ -159,7 +160,7 @@ void SheetPageDialog::Check()
     const QString fault = Fault();
     if (fault.isEmpty()) {
         const SheetPage page = Page();
-        summary_->setText(QStringLiteral("%1 x %2 mm, %3 x %4 mm inside the margin")
+        summary_->setText(tr("%1 x %2 mm, %3 x %4 mm inside the margin")
                               .arg(page.WidthMm())
                               .arg(page.HeightMm())
                               .arg(page.WidthMm() - 2 * page.marginMm)

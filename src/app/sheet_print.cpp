@@ -6,6 +6,7 @@
 #include "app/sheet_figures.h"
 #include "app/sheet_painter.h"
 
+#include <QCoreApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -20,11 +21,11 @@ namespace {
 
 constexpr double kMmPerInch = 25.4;
 
-QString PrintTitle() { return QStringLiteral("Print Sheet"); }
+QString PrintTitle() { return QCoreApplication::translate("SheetPrint", "Print Sheet"); }
 
 void WarnNotPrinted(Services& services, QWidget* parent, const QString& reason)
 {
-    services.Warn(parent, PrintTitle(), WithFullStop(QStringLiteral("Could not print the sheet: %1").arg(reason)));
+    services.Warn(parent, PrintTitle(), WithFullStop(QCoreApplication::translate("SheetPrint", "Could not print the sheet: %1").arg(reason)));
 }
 
 // What a print paints, independent of later edits: the sheet and the figures as they stood.
@@ -47,31 +48,31 @@ void SetUpSheetPrinter(QPrinter& printer, const SheetPage& page)
     printer.setFullPage(true);
     printer.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    printer.setDocName(QStringLiteral("Rollograph sheet"));
+    printer.setDocName(QCoreApplication::translate("SheetPrint", "Rollograph sheet"));
 }
 
 QString PaintSheet(QPrinter& printer, const Sheet& sheet, const std::vector<ItemDrawing>& drawings)
 {
     QPainter painter(&printer);
-    if (!painter.isActive()) return QStringLiteral("the printer could not start printing");
+    if (!painter.isActive()) return QCoreApplication::translate("SheetPrint", "the printer could not start printing");
     painter.setRenderHint(QPainter::Antialiasing);
     const double dotsPerMm = printer.resolution() / kMmPerInch;
     painter.scale(dotsPerMm, dotsPerMm);
     PaintItems(painter, sheet, drawings, SheetPaint::Print);
-    return painter.end() ? QString() : QStringLiteral("the printer could not finish the page");
+    return painter.end() ? QString() : QCoreApplication::translate("SheetPrint", "the printer could not finish the page");
 }
 
 void PrintSheet(Services& services, QWidget* parent, const Sheet& sheet, const SheetFigures& figures, bool preview)
 {
     if (!figures.Settled(sheet)) {
         services.Warn(parent, PrintTitle(),
-                      QStringLiteral("Some figures of the sheet are still being replayed; print once they are drawn."));
+                      QCoreApplication::translate("SheetPrint", "Some figures of the sheet are still being replayed; print once they are drawn."));
         return;
     }
     for (const SheetItem& item : sheet.items)
         if (item.visible && figures.StateOf(item.recipe) == SheetFigures::State::Failed) {
             WarnNotPrinted(services, parent,
-                           QStringLiteral("the figure of \"%1\" could not be replayed: %2")
+                           QCoreApplication::translate("SheetPrint", "the figure of \"%1\" could not be replayed: %2")
                                .arg(Quoted(QString::fromStdString(item.name)), figures.Fault(item.recipe)));
             return;
         }
@@ -85,7 +86,7 @@ void PrintSheet(Services& services, QWidget* parent, const Sheet& sheet, const S
     if (preview) {
         auto* dialog = new QPrintPreviewDialog(&job->printer, over);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->setWindowTitle(QStringLiteral("Print Preview"));
+        dialog->setWindowTitle(QCoreApplication::translate("SheetPrint", "Print Preview"));
         QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog, [&services, job, owner](QPrinter* printer) {
             RunHandler(services, [&] {
                 const QString fault = PaintSheet(*printer, job->sheet, job->drawings);
@@ -104,7 +105,7 @@ void PrintSheet(Services& services, QWidget* parent, const Sheet& sheet, const S
             const QString why = fault.isEmpty() ? job->fault : fault;
             if (!why.isEmpty()) WarnNotPrinted(services, owner, why);
         };
-        new ReplayTask(work, PrintTitle(), QStringLiteral("Drawing the sheet\u2026"), services.DialogParent(owner), ended);
+        new ReplayTask(work, PrintTitle(), QCoreApplication::translate("SheetPrint", "Drawing the sheet…"), services.DialogParent(owner), ended);
     };
     if (services.dialogs.print) {
         services.dialogs.print(over, job->printer, answer);

@@ -6,6 +6,7 @@
 #include "app/sheet_document.h"
 #include "app/sheet_figures.h"
 #include "app/sheet_window.h"
+#include "app/variations_window.h"
 
 #include <QTimer>
 
@@ -23,6 +24,11 @@ SheetShell::SheetShell(Services& services, TControl_Panel& panel, std::optional<
             });
         });
         connect(Draw2D, &TDraw2D::showSheetRequested, this, [this] { RunHandler(services_, [this] { Show(); }); });
+        connect(Draw2D, &TDraw2D::variationsRequested, this, [this](QWidget* over) {
+            RunHandler(services_, [&] {
+                if (panel_) VariationsWindow::Show(services_, *panel_, *this, over);
+            });
+        });
     }
     // A sheet left by a run that did not end cleanly is shown once the windows are up.
     if (Document().Modified())

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -58,35 +59,41 @@ Row RowOf(std::string label, const PenStatistics& pen)
 
 } // namespace
 
-QString SheetStatisticsTitle() { return QStringLiteral("Sheet Statistics"); }
+QString SheetStatisticsTitle() { return QCoreApplication::translate("SheetStatistics", "Sheet Statistics"); }
 
 std::string SheetStatisticsText(const std::vector<Pen>& pens, const SheetStatistics& statistics, double toleranceMm,
                                 double speedMmPerS)
 {
-    std::vector<Row> rows { { { "Pen", "Ink (mm)", "Travel (mm)", "Pen-downs", "Time" } } };
+    const auto text = [](const char* source) { return QCoreApplication::translate("SheetStatistics", source).toStdString(); };
+    std::vector<Row> rows { { { text(QT_TRANSLATE_NOOP("SheetStatistics", "Pen")), text(QT_TRANSLATE_NOOP("SheetStatistics", "Ink (mm)")),
+                                text(QT_TRANSLATE_NOOP("SheetStatistics", "Travel (mm)")),
+                                text(QT_TRANSLATE_NOOP("SheetStatistics", "Pen-downs")), text(QT_TRANSLATE_NOOP("SheetStatistics", "Time")) } } };
     for (std::size_t i = 0; i < statistics.pens.size(); ++i)
         rows.push_back(RowOf(std::to_string(i + 1) + " " + (i < pens.size() ? pens[i].Label() : std::string()),
                              statistics.pens[i]));
-    rows.push_back(RowOf("All", statistics.total));
+    rows.push_back(RowOf(text(QT_TRANSLATE_NOOP("SheetStatistics", "All")), statistics.total));
     std::size_t widths[5] = { };
     for (const Row& row : rows)
         for (std::size_t c = 0; c < 5; ++c) widths[c] = std::max(widths[c], row.cells[c].size());
-    std::string text;
+    std::string table;
     for (const Row& row : rows) {
         std::string line = row.cells[0] + std::string(widths[0] - row.cells[0].size(), ' ');
         // Numbers right-aligned, so that their digits line up.
         for (std::size_t c = 1; c < 5; ++c) line += "  " + std::string(widths[c] - row.cells[c].size(), ' ') + row.cells[c];
-        text += line + "\n";
+        table += line + "\n";
     }
     const double saved = statistics.documentTravelMm - statistics.total.travelMm;
-    text += "\nTravel in the sheet's own order: " + Number(statistics.documentTravelMm, 1) + " mm; ordered, " +
-            Number(statistics.total.travelMm, 1) + " mm: ";
+    const auto number = [](double value, int decimals) { return QString::fromStdString(Number(value, decimals)); };
+    QString notes = QCoreApplication::translate("SheetStatistics", "Travel in the sheet's own order: %1 mm; ordered, %2 mm: ")
+                        .arg(number(statistics.documentTravelMm, 1), number(statistics.total.travelMm, 1));
     if (statistics.documentTravelMm > 0 && saved > 0)
-        text += Number(saved, 1) + " mm saved (" + Number(100 * saved / statistics.documentTravelMm, 0) + " %).\n";
+        notes += QCoreApplication::translate("SheetStatistics", "%1 mm saved (%2 %).")
+                     .arg(number(saved, 1), number(100 * saved / statistics.documentTravelMm, 0));
     else
-        text += "nothing saved.\n";
-    text += "Measured at a tolerance of " + Number(toleranceMm, 3) + " mm and " + Number(speedMmPerS, 1) + " mm/s.\n";
-    return text;
+        notes += QCoreApplication::translate("SheetStatistics", "nothing saved.");
+    notes += QLatin1Char('\n') + QCoreApplication::translate("SheetStatistics", "Measured at a tolerance of %1 mm and %2 mm/s.")
+                                      .arg(number(toleranceMm, 3), number(speedMmPerS, 1));
+    return table + "\n" + notes.toStdString() + "\n";
 }
 
 namespace {
@@ -107,7 +114,7 @@ void ShowTable(Services& services, QWidget* parent, const QString& table)
     text->setMinimumSize(metrics.horizontalAdvance(QLatin1Char('0')) * static_cast<int>(longest + 4),
                          metrics.lineSpacing() * static_cast<int>(std::min<qsizetype>(table.count(QLatin1Char('\n')) + 2, 30)));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-    QPushButton* copy = buttons->addButton(QStringLiteral("&Copy"), QDialogButtonBox::ActionRole);
+    QPushButton* copy = buttons->addButton(QCoreApplication::translate("SheetStatistics", "&Copy"), QDialogButtonBox::ActionRole);
     copy->setAutoDefault(false);
     buttons->button(QDialogButtonBox::Close)->setDefault(true);
     QObject::connect(copy, &QPushButton::clicked, dialog, [table] { QApplication::clipboard()->setText(table); });
@@ -126,7 +133,7 @@ void ShowSheetStatistics(Services& services, const Sheet& sheet, QWidget* parent
     const QString taskName = QStringLiteral("sheetStatistics");
     if (over && over->findChild<ReplayTask*>(taskName, Qt::FindDirectChildrenOnly)) {
         services.Warn(parent, SheetStatisticsTitle(),
-                      QStringLiteral("The sheet is still being measured. Ask again once it is done."));
+                      QCoreApplication::translate("SheetStatistics", "The sheet is still being measured. Ask again once it is done."));
         return;
     }
     struct Outcome {
@@ -152,7 +159,7 @@ void ShowSheetStatistics(Services& services, const Sheet& sheet, QWidget* parent
             if (!fault.isEmpty() || !outcome->statistics) {
                 const QString reason = fault.isEmpty() ? QString::fromStdString(outcome->why) : fault;
                 services.Warn(owner, SheetStatisticsTitle(),
-                              WithFullStop(QStringLiteral("Could not measure the sheet: %1").arg(reason)));
+                              WithFullStop(QCoreApplication::translate("SheetStatistics", "Could not measure the sheet: %1").arg(reason)));
                 return;
             }
             ShowTable(services, owner,
@@ -161,7 +168,7 @@ void ShowSheetStatistics(Services& services, const Sheet& sheet, QWidget* parent
                                                                  outcome->setup.speedMmPerS)));
         });
     };
-    auto* task = new ReplayTask(job, SheetStatisticsTitle(), QStringLiteral("Measuring the sheet\u2026"), over, ended);
+    auto* task = new ReplayTask(job, SheetStatisticsTitle(), QCoreApplication::translate("SheetStatistics", "Measuring the sheet…"), over, ended);
     task->setObjectName(taskName);
 }
 

@@ -371,10 +371,10 @@ void SheetView::mouseReleaseEvent(QMouseEvent* event)
     Sheet changed = std::move(*preview_);
     preview_.reset();
     const bool many = selection_.size() > 1;
-    const QString name = gesture == Gesture::Rotate   ? QStringLiteral("Rotate Item")
-                         : gesture == Gesture::Resize ? QStringLiteral("Resize Item")
-                         : many                       ? QStringLiteral("Move Items")
-                                                      : QStringLiteral("Move Item");
+    const QString name = gesture == Gesture::Rotate   ? tr("Rotate Item")
+                         : gesture == Gesture::Resize ? tr("Resize Item")
+                         : many                       ? tr("Move Items")
+                                                      : tr("Move Item");
     document_.Edit(name, std::move(changed));
     viewport()->update();
 }
@@ -382,7 +382,7 @@ void SheetView::mouseReleaseEvent(QMouseEvent* event)
 void SheetView::Nudge(double dxMm, double dyMm)
 {
     if (selection_.empty()) return;
-    document_.Edit(selection_.size() > 1 ? QStringLiteral("Nudge Items") : QStringLiteral("Nudge Item"),
+    document_.Edit(selection_.size() > 1 ? tr("Nudge Items") : tr("Nudge Item"),
                    MoveItems(document_.sheet(), selection_, dxMm, dyMm));
 }
 

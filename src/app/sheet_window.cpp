@@ -114,11 +114,11 @@ QAction* SheetWindow::FindAction(const QString& text) const
 
 void SheetWindow::BuildFileMenu()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    AddAction(file, QStringLiteral("&New"), QKeySequence::keyBindings(QKeySequence::New), [this] { document_.New(this); });
-    AddAction(file, QStringLiteral("&Open\u2026"), QKeySequence::keyBindings(QKeySequence::Open),
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    AddAction(file, tr("&New"), QKeySequence::keyBindings(QKeySequence::New), [this] { document_.New(this); });
+    AddAction(file, tr("&Open…"), QKeySequence::keyBindings(QKeySequence::Open),
               [this] { document_.Open(this); });
-    recent_ = file->addMenu(QStringLiteral("Open &Recent"));
+    recent_ = file->addMenu(tr("Open &Recent"));
     const auto fillRecent = [this] {
         recent_->clear();
         const QStringList files = document_.RecentFiles();
@@ -133,53 +133,53 @@ void SheetWindow::BuildFileMenu()
     };
     fillRecent();
     connect(&document_, &SheetDocument::RecentChanged, this, fillRecent);
-    AddAction(file, QStringLiteral("&Save"), QKeySequence::keyBindings(QKeySequence::Save), [this] { document_.Save(this); });
-    AddAction(file, QStringLiteral("Save &As\u2026"), { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) },
+    AddAction(file, tr("&Save"), QKeySequence::keyBindings(QKeySequence::Save), [this] { document_.Save(this); });
+    AddAction(file, tr("Save &As…"), { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) },
               [this] { document_.SaveAs(this); });
     file->addSeparator();
-    AddAction(file, QStringLiteral("&Export\u2026"), { QKeySequence(Qt::CTRL | Qt::Key_E) }, [this] {
+    AddAction(file, tr("&Export…"), { QKeySequence(Qt::CTRL | Qt::Key_E) }, [this] {
         ExportSheet(services_, document_.sheet(),
                     document_.Path().isEmpty() ? QString() : QFileInfo(document_.Path()).completeBaseName(), this);
     });
-    AddAction(file, QStringLiteral("Page Set&up\u2026"), { }, [this] { ShowSheetPageSetup(document_, this); });
-    AddAction(file, QStringLiteral("Print Pre&view\u2026"), { },
+    AddAction(file, tr("Page Set&up…"), { }, [this] { ShowSheetPageSetup(document_, this); });
+    AddAction(file, tr("Print Pre&view…"), { },
               [this] { PrintSheet(services_, this, document_.sheet(), figures_, true); });
-    AddAction(file, QStringLiteral("&Print\u2026"), QKeySequence::keyBindings(QKeySequence::Print),
+    AddAction(file, tr("&Print…"), QKeySequence::keyBindings(QKeySequence::Print),
               [this] { PrintSheet(services_, this, document_.sheet(), figures_, false); });
-    AddAction(file, QStringLiteral("Sheet S&tatistics\u2026"), { },
+    AddAction(file, tr("Sheet S&tatistics…"), { },
               [this] { ShowSheetStatistics(services_, document_.sheet(), this); });
     file->addSeparator();
-    AddAction(file, QStringLiteral("&Close"), QKeySequence::keyBindings(QKeySequence::Close), [this] { close(); });
+    AddAction(file, tr("&Close"), QKeySequence::keyBindings(QKeySequence::Close), [this] { close(); });
 }
 
 void SheetWindow::BuildEditMenu()
 {
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    undo_ = AddAction(edit, QStringLiteral("&Undo"), QKeySequence::keyBindings(QKeySequence::Undo),
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    undo_ = AddAction(edit, tr("&Undo"), QKeySequence::keyBindings(QKeySequence::Undo),
                       [this] { document_.Undo(); });
-    redo_ = AddAction(edit, QStringLiteral("&Redo"),
+    redo_ = AddAction(edit, tr("&Redo"),
                       { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y) },
                       [this] { document_.Redo(); });
     undo_->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo")));
     redo_->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo")));
     edit->addSeparator();
-    addPlane_ = AddAction(edit, QStringLiteral("Add &Plane's Figure"), { QKeySequence(Qt::CTRL | Qt::Key_D) },
+    addPlane_ = AddAction(edit, tr("Add &Plane's Figure"), { QKeySequence(Qt::CTRL | Qt::Key_D) },
                           [this] { AddPlaneFigure(this); });
     addPlane_->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
     needPanel_.push_back(addPlane_);
-    QAction* duplicate = AddAction(edit, QStringLiteral("D&uplicate"), { QKeySequence(Qt::CTRL | Qt::Key_J) }, [this] {
+    QAction* duplicate = AddAction(edit, tr("D&uplicate"), { QKeySequence(Qt::CTRL | Qt::Key_J) }, [this] {
         EditSelection([this] {
             const std::size_t before = document_.sheet().items.size();
-            if (!document_.Edit(QStringLiteral("Duplicate"), DuplicateItems(document_.sheet(), view_->Selection())))
+            if (!document_.Edit(tr("Duplicate"), DuplicateItems(document_.sheet(), view_->Selection())))
                 return view_->Selection();
             std::vector<std::size_t> copies(document_.sheet().items.size() - before);
             std::iota(copies.begin(), copies.end(), before);
             return copies;
         });
     });
-    QAction* remove = AddAction(edit, QStringLiteral("&Delete"), { QKeySequence(QKeySequence::Delete) }, [this] {
+    QAction* remove = AddAction(edit, tr("&Delete"), { QKeySequence(QKeySequence::Delete) }, [this] {
         EditSelection([this] {
-            document_.Edit(view_->Selection().size() > 1 ? QStringLiteral("Delete Items") : QStringLiteral("Delete Item"),
+            document_.Edit(view_->Selection().size() > 1 ? tr("Delete Items") : tr("Delete Item"),
                            DeleteItems(document_.sheet(), view_->Selection()));
             return std::vector<std::size_t>();
         });
@@ -187,7 +187,7 @@ void SheetWindow::BuildEditMenu()
     remove->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete")));
     needSelection_.insert(needSelection_.end(), { duplicate, remove });
     edit->addSeparator();
-    AddAction(edit, QStringLiteral("Select &All"), QKeySequence::keyBindings(QKeySequence::SelectAll), [this] {
+    AddAction(edit, tr("Select &All"), QKeySequence::keyBindings(QKeySequence::SelectAll), [this] {
         std::vector<std::size_t> all(document_.sheet().items.size());
         std::iota(all.begin(), all.end(), std::size_t { 0 });
         view_->Select(all);
@@ -196,15 +196,15 @@ void SheetWindow::BuildEditMenu()
 
 void SheetWindow::BuildViewMenu()
 {
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    QAction* in = AddAction(view, QStringLiteral("Zoom &In"),
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    QAction* in = AddAction(view, tr("Zoom &In"),
                             { QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal) },
                             [this] { view_->ZoomIn(); });
-    QAction* out = AddAction(view, QStringLiteral("Zoom &Out"), { QKeySequence(Qt::CTRL | Qt::Key_Minus) },
+    QAction* out = AddAction(view, tr("Zoom &Out"), { QKeySequence(Qt::CTRL | Qt::Key_Minus) },
                              [this] { view_->ZoomOut(); });
-    QAction* fit = AddAction(view, QStringLiteral("&Fit Page"), { QKeySequence(Qt::CTRL | Qt::Key_0) },
+    QAction* fit = AddAction(view, tr("&Fit Page"), { QKeySequence(Qt::CTRL | Qt::Key_0) },
                              [this] { view_->FitPage(); });
-    AddAction(view, QStringLiteral("&Actual Size (100 %)"), { }, [this] { view_->ActualSize(); });
+    AddAction(view, tr("&Actual Size (100 %)"), { }, [this] { view_->ActualSize(); });
     in->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
     out->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
     fit->setIcon(QIcon::fromTheme(QStringLiteral("zoom-fit-best")));
@@ -212,8 +212,8 @@ void SheetWindow::BuildViewMenu()
 
 void SheetWindow::BuildItemMenu()
 {
-    QMenu* item = itemMenu_ = menuBar()->addMenu(QStringLiteral("&Item"));
-    QMenu* align = item->addMenu(QStringLiteral("&Align"));
+    QMenu* item = itemMenu_ = menuBar()->addMenu(tr("&Item"));
+    QMenu* align = item->addMenu(tr("&Align"));
     const auto centre = [this](const QString& name, PageAxis axis) {
         return [this, name, axis] {
             EditSelection([this, name, axis] {
@@ -222,13 +222,13 @@ void SheetWindow::BuildItemMenu()
             });
         };
     };
-    needSelection_.push_back(AddAction(align, QStringLiteral("Centre &Horizontally"), { },
-                                       centre(QStringLiteral("Centre Horizontally"), PageAxis::Horizontal)));
-    needSelection_.push_back(AddAction(align, QStringLiteral("Centre &Vertically"), { },
-                                       centre(QStringLiteral("Centre Vertically"), PageAxis::Vertical)));
-    needSelection_.push_back(AddAction(align, QStringLiteral("Centre on &Page"), { },
-                                       centre(QStringLiteral("Centre on Page"), PageAxis::Both)));
-    QMenu* distribute = item->addMenu(QStringLiteral("&Distribute"));
+    needSelection_.push_back(AddAction(align, tr("Centre &Horizontally"), { },
+                                       centre(tr("Centre Horizontally"), PageAxis::Horizontal)));
+    needSelection_.push_back(AddAction(align, tr("Centre &Vertically"), { },
+                                       centre(tr("Centre Vertically"), PageAxis::Vertical)));
+    needSelection_.push_back(AddAction(align, tr("Centre on &Page"), { },
+                                       centre(tr("Centre on Page"), PageAxis::Both)));
+    QMenu* distribute = item->addMenu(tr("&Distribute"));
     const auto spread = [this](const QString& name, PageAxis axis) {
         return [this, name, axis] {
             EditSelection([this, name, axis] {
@@ -237,11 +237,11 @@ void SheetWindow::BuildItemMenu()
             });
         };
     };
-    needSelection_.push_back(AddAction(distribute, QStringLiteral("&Horizontally"), { },
-                                       spread(QStringLiteral("Distribute Horizontally"), PageAxis::Horizontal)));
-    needSelection_.push_back(AddAction(distribute, QStringLiteral("&Vertically"), { },
-                                       spread(QStringLiteral("Distribute Vertically"), PageAxis::Vertical)));
-    needOne_.push_back(AddAction(item, QStringLiteral("&Rosette\u2026"), { }, [this] { AskRosette(); }));
+    needSelection_.push_back(AddAction(distribute, tr("&Horizontally"), { },
+                                       spread(tr("Distribute Horizontally"), PageAxis::Horizontal)));
+    needSelection_.push_back(AddAction(distribute, tr("&Vertically"), { },
+                                       spread(tr("Distribute Vertically"), PageAxis::Vertical)));
+    needOne_.push_back(AddAction(item, tr("&Rosette…"), { }, [this] { AskRosette(); }));
     item->addSeparator();
     const auto restack = [this](const QString& name, bool front) {
         return [this, name, front] {
@@ -253,18 +253,18 @@ void SheetWindow::BuildItemMenu()
             });
         };
     };
-    needOne_.push_back(AddAction(item, QStringLiteral("Bring to &Front"), { }, restack(QStringLiteral("Bring to Front"), true)));
-    needOne_.push_back(AddAction(item, QStringLiteral("Send to &Back"), { }, restack(QStringLiteral("Send to Back"), false)));
+    needOne_.push_back(AddAction(item, tr("Bring to &Front"), { }, restack(tr("Bring to Front"), true)));
+    needOne_.push_back(AddAction(item, tr("Send to &Back"), { }, restack(tr("Send to Back"), false)));
     item->addSeparator();
-    QAction* editInPanel = AddAction(item, QStringLiteral("&Edit in Panel"), { }, [this] { EditInPanel(); });
-    QAction* update = AddAction(item, QStringLiteral("&Update Item from Plane"), { }, [this] { UpdateFromPlane(); });
+    QAction* editInPanel = AddAction(item, tr("&Edit in Panel"), { }, [this] { EditInPanel(); });
+    QAction* update = AddAction(item, tr("&Update Item from Plane"), { }, [this] { UpdateFromPlane(); });
     needOne_.insert(needOne_.end(), { editInPanel, update });
     needPanel_.insert(needPanel_.end(), { editInPanel, update });
 }
 
 void SheetWindow::BuildFigureMenu()
 {
-    QMenu* figure = menuBar()->addMenu(QStringLiteral("Fi&gure"));
+    QMenu* figure = menuBar()->addMenu(tr("Fi&gure"));
     // The sheet's own commands keep their keys; the figure's same keys act on the panel and
     // the plane alone.
     QList<QKeySequence> taken;
@@ -277,10 +277,10 @@ void SheetWindow::BuildFigureMenu()
     };
     if (panel_) {
         QPointer<TControl_Panel> panel = panel_;
-        needPanel_.push_back(AddAction(figure, QStringLiteral("&Setting"), { }, [panel] {
+        needPanel_.push_back(AddAction(figure, tr("&Setting"), { }, [panel] {
             if (panel) panel->Button2()->click();
         }));
-        needPanel_.push_back(AddAction(figure, QStringLiteral("S&tart"), { }, [panel] {
+        needPanel_.push_back(AddAction(figure, tr("S&tart"), { }, [panel] {
             if (panel) panel->Start_Button()->click();
         }));
     }
@@ -297,11 +297,11 @@ void SheetWindow::BuildFigureMenu()
                 addAction(action);
             }
         }
-        if (row.command == C::About) continue;
+        if (row.command == C::Help || row.command == C::Examples || row.command == C::About) continue;
         // Exit ends the program from the File menu, as in any main window.
         QMenu* in = row.command == C::Exit ? menuBar()->actions().front()->menu() : figure;
         if (row.newGroup || row.command == C::Exit) in->addSeparator();
-        QAction* action = AddAction(in, row.text, free(row.keys), [this, run = row.run] {
+        QAction* action = AddAction(in, row.Text(), free(row.keys), [this, run = row.run] {
             if (Draw2D) run(*Draw2D, this);
         });
         rows.emplace_back(action, &row);
@@ -312,12 +312,12 @@ void SheetWindow::BuildFigureMenu()
         const TDraw2D::StepNames steps = Draw2D->CurrentSteps();
         for (const auto& [action, row] : rows) {
             if (row->command == WindowCommand::Undo)
-                action->setText(StepText(QStringLiteral("Undo"), QString::fromStdString(steps.undo.value_or(""))));
+                action->setText(StepText(tr("Undo"), QString::fromStdString(steps.undo.value_or(""))));
             if (row->command == WindowCommand::Redo)
-                action->setText(StepText(QStringLiteral("Redo"), QString::fromStdString(steps.redo.value_or(""))));
+                action->setText(StepText(tr("Redo"), QString::fromStdString(steps.redo.value_or(""))));
             if (!row->enabled) continue;
             action->setEnabled(row->enabled(state));
-            const QString tip = action->isEnabled() ? QString() : row->whyNot;
+            const QString tip = action->isEnabled() ? QString() : row->WhyNot();
             action->setToolTip(tip.isEmpty() ? action->text() : tip);
             action->setStatusTip(tip);
         }
@@ -331,22 +331,30 @@ void SheetWindow::BuildFigureMenu()
 
 void SheetWindow::BuildHelpMenu()
 {
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    for (const WindowAction& row : WindowActions())
-        if (row.command == WindowCommand::About)
-            AddAction(help, row.text, { }, [this, run = row.run] {
-                if (Draw2D) run(*Draw2D, this);
-            });
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    for (const WindowAction& row : WindowActions()) {
+        if (row.command == WindowCommand::About) help->addSeparator();
+        if (row.command == WindowCommand::Help || row.command == WindowCommand::Examples
+            || row.command == WindowCommand::About)
+            AddAction(help, row.Text(), row.command == WindowCommand::Help ? row.keys : QList<QKeySequence>(),
+                      [this, run = row.run] {
+                          if (Draw2D) run(*Draw2D, this);
+                      });
+    }
 }
 
 void SheetWindow::BuildToolBar()
 {
-    QToolBar* bar = addToolBar(QStringLiteral("Sheet"));
+    QToolBar* bar = addToolBar(tr("Sheet"));
     bar->setObjectName(QStringLiteral("sheetToolBar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonFollowStyle);
-    for (const char* text : { "Add Plane's Figure", "Undo", "Redo", "Delete", "Zoom In", "Zoom Out", "Fit Page" }) {
-        if (QAction* action = FindAction(QString::fromLatin1(text))) bar->addAction(action);
+    // Found by their entries' texts without the mnemonic, in the language installed.
+    for (const char* text : { QT_TR_NOOP("Add Plane's Figure"), QT_TR_NOOP("Undo"),
+                              QT_TR_NOOP("Redo"), QT_TR_NOOP("Delete"),
+                              QT_TR_NOOP("Zoom In"), QT_TR_NOOP("Zoom Out"),
+                              QT_TR_NOOP("Fit Page") }) {
+        if (QAction* action = FindAction(tr(text))) bar->addAction(action);
         if (std::string_view(text) == "Redo" || std::string_view(text) == "Delete") bar->addSeparator();
     }
 }
@@ -355,7 +363,8 @@ void SheetWindow::BuildContextMenu()
 {
     // The page's own menu: what acts on the item under the pointer, which it selects first.
     auto* menu = new QMenu(this);
-    for (const char* text : { "Duplicate", "Delete" }) menu->addAction(FindAction(QString::fromLatin1(text)));
+    for (const char* text : { QT_TR_NOOP("Duplicate"), QT_TR_NOOP("Delete") })
+        menu->addAction(FindAction(tr(text)));
     menu->addSeparator();
     for (QAction* action : itemMenu_->actions()) menu->addAction(action);
     // The scroll area takes its viewport's events: the point comes in the viewport's pixels.
@@ -384,7 +393,7 @@ void SheetWindow::BuildContextMenu()
 
 void SheetWindow::ShowTitle()
 {
-    setWindowTitle(QStringLiteral("Sheet \u2014 %1[*]").arg(document_.DisplayName()));
+    setWindowTitle(tr("Sheet — %1[*]").arg(document_.DisplayName()));
     setWindowModified(document_.Modified());
 }
 
@@ -392,8 +401,8 @@ void SheetWindow::ShowState()
 {
     undo_->setEnabled(document_.CanUndo());
     redo_->setEnabled(document_.CanRedo());
-    undo_->setText(StepText(QStringLiteral("&Undo"), document_.CanUndo() ? document_.UndoName() : QString()));
-    redo_->setText(StepText(QStringLiteral("&Redo"), document_.CanRedo() ? document_.RedoName() : QString()));
+    undo_->setText(StepText(tr("&Undo"), document_.CanUndo() ? document_.UndoName() : QString()));
+    redo_->setText(StepText(tr("&Redo"), document_.CanRedo() ? document_.RedoName() : QString()));
     const std::size_t selected = view_->Selection().size();
     for (QAction* action : needSelection_) action->setEnabled(selected > 0);
     for (QAction* action : needOne_) action->setEnabled(selected == 1);
@@ -409,15 +418,15 @@ void SheetWindow::ShowStatus()
     int replaying = 0;
     for (const SheetItem& item : sheet.items)
         if (figures_.StateOf(item.recipe) == SheetFigures::State::Replaying) ++replaying;
-    QString text = sheet.items.size() == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(sheet.items.size());
-    if (replaying > 0) text += QStringLiteral(", %1 being replayed").arg(replaying);
+    QString text = tr("%n item(s)", nullptr, static_cast<int>(sheet.items.size()));
+    if (replaying > 0) text += tr(", %n being replayed", nullptr, replaying);
     if (view_->Selection().size() == 1) {
         const SheetItem& item = sheet.items[view_->Selection().front()];
         text += QStringLiteral(" \u2014 %1: %2").arg(QString::fromStdString(item.name), QString::fromStdString(item.pen.Label()));
         const QString fault = figures_.Fault(item.recipe);
-        if (!fault.isEmpty()) text += QStringLiteral(" \u2014 its figure failed: ") + fault;
+        if (!fault.isEmpty()) text += tr(" — its figure failed: ") + fault;
     } else if (view_->Selection().size() > 1) {
-        text += QStringLiteral(" \u2014 %1 selected").arg(view_->Selection().size());
+        text += tr(" — %n selected", nullptr, static_cast<int>(view_->Selection().size()));
     }
     stateLabel_->setText(text);
 }
@@ -438,13 +447,13 @@ void SheetWindow::AddPlaneFigure(QWidget* over)
 {
     const std::string recipe = PlaneRecipe();
     if (recipe.empty()) {
-        services_.Warn(over, QStringLiteral("Add Plane's Figure"),
-                       QStringLiteral("The plane holds no figure to add: draw one (Setting, Start) or open one first."));
+        services_.Warn(over, tr("Add Plane's Figure"),
+                       tr("The plane holds no figure to add: draw one (Setting, Start) or open one first."));
         return;
     }
     const std::string name = Draw2D->CurrentFigure().name.toStdString();
     const Sheet& sheet = document_.sheet();
-    if (document_.Edit(QStringLiteral("Add Plane's Figure"), AddItem(sheet, PlacedItem(sheet.page, name, recipe))))
+    if (document_.Edit(tr("Add Plane's Figure"), AddItem(sheet, PlacedItem(sheet.page, name, recipe))))
         view_->Select({ document_.sheet().items.size() - 1 });
 }
 
@@ -453,8 +462,8 @@ void SheetWindow::AskRosette()
     if (view_->Selection().size() != 1) return;
     auto* dialog = new QInputDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Rosette"));
-    dialog->setLabelText(QStringLiteral("Copies about the page's centre, the item included:"));
+    dialog->setWindowTitle(tr("Rosette"));
+    dialog->setLabelText(tr("Copies about the page's centre, the item included:"));
     dialog->setInputMode(QInputDialog::IntInput);
     dialog->setIntRange(kMinRosetteCopies, kMaxRosetteCopies);
     dialog->setIntValue(6);
@@ -465,7 +474,7 @@ void SheetWindow::AskRosette()
             // The sheet may have changed while the dialog was open: the rosette is of the item
             // the dialog was asked for, as long as it stands where it stood.
             if (!(document_.sheet() == before)) return;
-            if (!document_.Edit(QStringLiteral("Rosette of %1").arg(copies), Rosette(before, index, copies))) return;
+            if (!document_.Edit(tr("Rosette of %1").arg(copies), Rosette(before, index, copies))) return;
             std::vector<std::size_t> made(static_cast<std::size_t>(copies));
             std::iota(made.begin(), made.end(), index);
             view_->Select(made);
@@ -479,7 +488,7 @@ void SheetWindow::EditInPanel()
 {
     if (!panel_ || view_->Selection().size() != 1) return;
     const SheetItem& item = document_.sheet().items[view_->Selection().front()];
-    panel_->OpenRecipe(item.recipe, QStringLiteral("Edit in Panel"), QStringLiteral("Edit in Panel"), this);
+    panel_->OpenRecipe(item.recipe, tr("Edit in Panel"), tr("Edit in Panel"), this);
 }
 
 void SheetWindow::UpdateFromPlane()
@@ -487,13 +496,13 @@ void SheetWindow::UpdateFromPlane()
     if (view_->Selection().size() != 1) return;
     const std::string recipe = PlaneRecipe();
     if (recipe.empty()) {
-        services_.Warn(this, QStringLiteral("Update Item from Plane"), QStringLiteral("The plane holds no figure to take."));
+        services_.Warn(this, tr("Update Item from Plane"), tr("The plane holds no figure to take."));
         return;
     }
     const std::size_t index = view_->Selection().front();
     SheetItem item = document_.sheet().items[index];
     item.recipe = recipe;
-    document_.Edit(QStringLiteral("Update Item from Plane"), SetItem(document_.sheet(), index, std::move(item)));
+    document_.Edit(tr("Update Item from Plane"), SetItem(document_.sheet(), index, std::move(item)));
 }
 
 void SheetWindow::closeEvent(QCloseEvent* event)

@@ -24,8 +24,8 @@ enum class WindowCommand {
     Undo, Redo, Stop,
     SavePicture, SaveAnimation, CopyPicture, PasteFigure, OpenFigure, ReopenLastFigure,
     PageSetup, PrintPreview, Print, FigureStatistics,
-    AddToSheet, ShowSheet,
-    ClosingTurns, ShowControlPanel, About, Exit,
+    AddToSheet, ShowSheet, Variations,
+    ClosingTurns, ShowControlPanel, Help, Examples, About, Exit,
     ContextMenu,
 };
 inline constexpr int kWindowCommands = static_cast<int>(WindowCommand::ContextMenu) + 1;
@@ -38,9 +38,11 @@ struct MenuState {
     bool panelOffScreen = false;      // the control panel is closed or minimised
 };
 
+// The texts are kept untranslated (context "WindowActions"): Text() and WhyNot() give them in
+// the language installed when asked.
 struct WindowAction {
     WindowCommand command;
-    QString text;  // the menu's entry; empty for keys alone
+    const char* text;  // the menu's entry; null for keys alone
     QList<QKeySequence> keys;
     // The panel takes the keys too, the dialogs then over the panel; an edit field with the focus
     // keeps those that a text field takes (undo, redo, paste).
@@ -50,9 +52,12 @@ struct WindowAction {
     // for Turns to Close the Figure, which follows the fields). Entries with keys are enabled
     // again once the menu closes: the keys work whatever the menu last showed.
     bool (*enabled)(const MenuState& state) = nullptr;
-    QString whyNot;  // its tooltip and status tip while it is not enabled
+    const char* whyNot = nullptr;  // its tooltip and status tip while it is not enabled
     // Runs it for the window `over`, the one whose key or menu it came from.
     void (*run)(TDraw2D& plane, QWidget* over) = nullptr;
+
+    QString Text() const;
+    QString WhyNot() const;
 };
 
 // The entries, indexed by WindowCommand.
@@ -62,8 +67,10 @@ const std::vector<WindowAction>& WindowActions();
 // Rolls Inside" (Ctrl+1) … "Circle 2 Turns +" (Ctrl+4).
 struct SwitchAction {
     Toggle toggle;
-    QString text;
+    const char* text;
     QKeySequence key;
+
+    QString Text() const;
 };
 const std::array<SwitchAction, kToggleCount>& SwitchActions();
 

@@ -1,5 +1,7 @@
 #include "app/x11_clipboard.h"
 
+#include <QCoreApplication>
+
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <xcb/xcb.h>
@@ -80,7 +82,13 @@ Reply<xcb_get_property_reply_t> Property(xcb_connection_t* c, xcb_window_t windo
         c, xcb_get_property(c, remove, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, words), nullptr));
 }
 
-std::string TooLarge(std::size_t maxBytes) { return "it is larger than " + std::to_string(maxBytes >> 20) + " MiB"; }
+// The reasons, in the language installed (translate() may be called from any thread).
+std::string Reason(const char* text) { return QCoreApplication::translate("PasteFigure", text).toStdString(); }
+
+std::string TooLarge(std::size_t maxBytes)
+{
+    return QCoreApplication::translate("PasteFigure", "it is larger than %1 MiB").arg(maxBytes >> 20).toStdString();
+}
 
 } // namespace
 
@@ -97,7 +105,9 @@ std::optional<std::string> ReadX11Clipboard(const std::string& display, std::siz
     xcb_connection_t* c = connection.get();
     const xcb_screen_t* screen = connection.Broken() ? nullptr : connection.Screen();
     if (!screen) {
-        why = "the X display '" + display + "' could not be reached";
+        why = QCoreApplication::translate("PasteFigure", "the X display '%1' could not be reached")
+                  .arg(QString::fromStdString(display))
+                  .toStdString();
         return std::nullopt;
     }
     const xcb_atom_t clipboard = Atom(c, "CLIPBOARD"), property = Atom(c, "ROLLOGRAPH_PASTE"),
@@ -105,7 +115,7 @@ std::optional<std::string> ReadX11Clipboard(const std::string& display, std::siz
     const Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
     if (!owner || owner->owner == XCB_WINDOW_NONE) {
-        why = "it is empty";
+        why = Reason(QT_TRANSLATE_NOOP("PasteFigure", "it is empty"));
         return std::nullopt;
     }
     const xcb_window_t window = xcb_generate_id(c);
@@ -120,15 +130,15 @@ std::optional<std::string> ReadX11Clipboard(const std::string& display, std::siz
         const Reply<xcb_generic_event_t> answer =
             WaitFor(c, XCB_SELECTION_NOTIFY, Clock::now() + std::chrono::milliseconds(waitMs));
         if (!answer) {
-            why = "the program that copied to it did not answer";
+            why = Reason(QT_TRANSLATE_NOOP("PasteFigure", "the program that copied to it did not answer"));
             return nullptr;
         }
         if (reinterpret_cast<xcb_selection_notify_event_t*>(answer.get())->property == XCB_ATOM_NONE) {
-            why = "the program that copied to it did not hand it over";
+            why = Reason(QT_TRANSLATE_NOOP("PasteFigure", "the program that copied to it did not hand it over"));
             return nullptr;
         }
         Reply<xcb_get_property_reply_t> size = Property(c, window, property, false, 0);
-        if (!size) why = "the program that copied to it did not hand it over";
+        if (!size) why = Reason(QT_TRANSLATE_NOOP("PasteFigure", "the program that copied to it did not hand it over"));
         return size;
     };
 
@@ -136,7 +146,7 @@ std::optional<std::string> ReadX11Clipboard(const std::string& display, std::siz
     if (!listed) return std::nullopt;
     const Reply<xcb_get_property_reply_t> targets = Property(c, window, property, true, (listed->bytes_after + 3) / 4);
     if (!targets || targets->format != 32) {
-        why = "it is empty, or the program that copied to it did not answer";
+        why = Reason(QT_TRANSLATE_NOOP("PasteFigure", "it is empty, or the program that copied to it did not answer"));
         return std::nullopt;
     }
     const auto* offered = static_cast<const xcb_atom_t*>(xcb_get_property_value(targets.get()));
@@ -150,7 +160,7 @@ std::optional<std::string> ReadX11Clipboard(const std::string& display, std::siz
         if (target != XCB_ATOM_NONE) break;
     }
     if (target == XCB_ATOM_NONE) {
-        why = "it holds no figure";
+        why = Reason(QT_TRANSLATE_NOOP("PasteFigure", "it holds no figure"));
         return std::nullopt;
     }
 
@@ -165,7 +175,7 @@ std::optional<std::string> ReadX11Clipboard(const std::string& display, std::siz
         const Reply<xcb_get_property_reply_t> whole =
             Property(c, window, property, true, (size->bytes_after + 3) / 4);
         if (!whole) {
-            why = "the program that copied to it did not hand it over";
+            why = Reason(QT_TRANSLATE_NOOP("PasteFigure", "the program that copied to it did not hand it over"));
             return std::nullopt;
         }
         bytes.assign(static_cast<const char*>(xcb_get_property_value(whole.get())),
@@ -182,7 +192,7 @@ std::optional<std::string> ReadX11Clipboard(const std::string& display, std::siz
         xcb_flush(c);
         for (;;) {
             if (!WaitFor(c, XCB_PROPERTY_NOTIFY, Clock::now() + std::chrono::milliseconds(waitMs))) {
-                why = "the program that copied to it stopped answering";
+                why = Reason(QT_TRANSLATE_NOOP("PasteFigure", "the program that copied to it stopped answering"));
                 return std::nullopt;
             }
             const Reply<xcb_get_property_reply_t> piece = Property(c, window, property, false, 0);
@@ -205,7 +215,7 @@ std::optional<std::string> ReadX11Clipboard(const std::string& display, std::siz
         }
     }
     if (bytes.empty()) {
-        why = "the program that copied to it did not hand it over";
+        why = Reason(QT_TRANSLATE_NOOP("PasteFigure", "the program that copied to it did not hand it over"));
         return std::nullopt;
     }
     return bytes;

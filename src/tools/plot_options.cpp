@@ -4,6 +4,7 @@
 #include "core/figures/plain_number.h"
 #include "core/recipe/quote.h"
 #include "tools/help_columns.h"
+#include "tools/messages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -36,24 +37,24 @@ bool ReadLength(std::string_view value, double& target)
 }
 
 constexpr ValueOption kValueOptions[] = {
-    { "--page", "a paper name (figure, A5, A4, A3, Letter, Legal) or a size WxHmm",
+    { "--page", N_("a paper name (figure, A5, A4, A3, Letter, Legal) or a size WxHmm"),
       [](std::string_view v, PlotOptions& o, std::string& why) { return ReadPaper(v, o.page, why); } },
-    { "--size", "the figure's width in millimetres",
+    { "--size", N_("the figure's width in millimetres"),
       [](std::string_view v, PlotOptions& o, std::string&) { return ReadLength(v, o.page.figureWidthMm); } },
-    { "--margin", "the margin in millimetres",
+    { "--margin", N_("the margin in millimetres"),
       [](std::string_view v, PlotOptions& o, std::string&) { return ReadLength(v, o.page.marginMm); } },
-    { "--pen", "the pen's width in millimetres",
+    { "--pen", N_("the pen's width in millimetres"),
       [](std::string_view v, PlotOptions& o, std::string&) { return ReadLength(v, o.page.penMm); } },
-    { "--tolerance", "the tolerance in millimetres",
+    { "--tolerance", N_("the tolerance in millimetres"),
       [](std::string_view v, PlotOptions& o, std::string&) { return ReadLength(v, o.page.toleranceMm); } },
-    { "--speed", "the plotting speed in millimetres per second",
+    { "--speed", N_("the plotting speed in millimetres per second"),
       [](std::string_view v, PlotOptions& o, std::string&) {
           if (v.ends_with("mm/s")) v.remove_suffix(4);
           const std::optional<double> speed = ReadPlainNumber(v);
           if (speed) o.page.speedMmPerS = *speed;
           return speed.has_value();
       } },
-    { "--layers", "a comma-separated list of background, course, circle-1, circle-2, trace, or all",
+    { "--layers", N_("a comma-separated list of background, course, circle-1, circle-2, trace, or all"),
       [](std::string_view v, PlotOptions& o, std::string& why) {
           const std::optional<LayerSet> layers = ReadLayerList(v, why);
           if (layers) o.page.layers = *layers;
@@ -116,11 +117,12 @@ bool ReadPlotValue(std::string_view name, std::optional<std::string_view> value,
         if (o.name != name) continue;
         std::string reason;
         if (value && o.read(*value, options, reason) && WithinRange(*value, o, reason)) return true;
-        why = std::string(o.name) + " takes " + std::string(o.takes);
-        if (value) why += ", not '" + Quote(*value) + "'" + (reason.empty() ? "" : ": " + reason);
+        why = !value            ? Format(_("%1 takes %2"), { o.name, _(o.takes.data()) })
+              : reason.empty() ? Format(_("%1 takes %2, not '%3'"), { o.name, _(o.takes.data()), Quote(*value) })
+                               : Format(_("%1 takes %2, not '%3': %4"), { o.name, _(o.takes.data()), Quote(*value), reason });
         return false;
     }
-    why = "unknown option '" + Quote(name) + "'";
+    why = Format(_("unknown option '%1'"), { Quote(name) });
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "core/recipe/quote.h"
 #include "core/sheet/sheet_formats.h"
 #include "tools/help_columns.h"
+#include "tools/messages.h"
 
 #include <cmath>
 
@@ -34,26 +35,26 @@ bool ReadLength(std::string_view value, double& target)
 }
 
 constexpr ValueOption kValueOptions[] = {
-    { "--pen-colour", "a palette colour (black, red, blue, ...) or #RRGGBB, several joined by '-' for a gradient",
+    { "--pen-colour", N_("a palette colour (black, red, blue, ...) or #RRGGBB, several joined by '-' for a gradient"),
       [](std::string_view v, SheetOptions& o) {
           const std::optional<std::vector<Colour>> colours = ReadPenColours(v);
           if (colours) o.item.pen.colours = *colours;
           return colours.has_value();
       } },
-    { "--pen-width", "the pen's width in millimetres, 0.01 to 20",
+    { "--pen-width", N_("the pen's width in millimetres, 0.01 to 20"),
       [](std::string_view v, SheetOptions& o) { return ReadLength(v, o.item.pen.widthMm); } },
-    { "--place", "the figure's centre on the page, X,Y in millimetres from its top-left corner",
+    { "--place", N_("the figure's centre on the page, X,Y in millimetres from its top-left corner"),
       [](std::string_view v, SheetOptions& o) {
           const std::size_t comma = v.find(',');
           o.placed = comma != std::string_view::npos && ReadLength(v.substr(0, comma), o.item.xMm) &&
                      ReadLength(v.substr(comma + 1), o.item.yMm);
           return o.placed;
       } },
-    { "--rotate", "the figure's turn in degrees clockwise, -360 to 360",
+    { "--rotate", N_("the figure's turn in degrees clockwise, -360 to 360"),
       [](std::string_view v, SheetOptions& o) { return ReadNumber(v, o.item.rotationDeg); } },
-    { "--width", "the figure's width on the page in millimetres, 1 to 5000",
+    { "--width", N_("the figure's width on the page in millimetres, 1 to 5000"),
       [](std::string_view v, SheetOptions& o) { return ReadLength(v, o.item.widthMm); } },
-    { "--dpi", "a density from 72 to 1200 dots per inch",
+    { "--dpi", N_("a density from 72 to 1200 dots per inch"),
       [](std::string_view v, SheetOptions& o) {
           const std::optional<double> dpi = ReadPlainNumber(v);
           if (!dpi || *dpi != std::floor(*dpi) || *dpi < kMinSheetDpi || *dpi > kMaxSheetDpi) return false;
@@ -123,11 +124,12 @@ bool ReadSheetValue(std::string_view name, std::optional<std::string_view> value
         if (o.name != name) continue;
         std::string reason;
         if (value && o.read(*value, options) && WithinRange(*value, o, reason)) return true;
-        why = std::string(o.name) + " takes " + std::string(o.takes);
-        if (value) why += ", not '" + Quote(*value) + "'" + (reason.empty() ? "" : ": " + reason);
+        why = !value            ? Format(_("%1 takes %2"), { o.name, _(o.takes.data()) })
+              : reason.empty() ? Format(_("%1 takes %2, not '%3'"), { o.name, _(o.takes.data()), Quote(*value) })
+                               : Format(_("%1 takes %2, not '%3': %4"), { o.name, _(o.takes.data()), Quote(*value), reason });
         return false;
     }
-    why = "unknown option '" + Quote(name) + "'";
+    why = Format(_("unknown option '%1'"), { Quote(name) });
     return false;
 }
 

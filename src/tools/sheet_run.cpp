@@ -15,6 +15,7 @@
 #include "core/sheet/sheet_picture_file.h"
 #include "tools/trace_options.h"
 #include "tools/trace_outputs.h"
+#include "tools/messages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -37,7 +38,7 @@ std::optional<Sheet> ReadSheetFile(const std::string& path, bool pictures, std::
         io::ReadRegularFile(path, pictures ? kMaxSheetPictureBytes : kMaxSheetFileBytes, why);
     std::optional<Sheet> sheet;
     if (bytes) sheet = pictures ? ReadSheetBytes(*bytes, why) : ReadSheet(*bytes, why);
-    if (!sheet) why = "cannot read the sheet " + Named(path) + ": " + why;
+    if (!sheet) why = Format(_("cannot read the sheet %1: %2"), { Named(path), why });
     return sheet;
 }
 
@@ -69,7 +70,7 @@ public:
         if (cl_.gcodeProfile) {
             const std::optional<GcodeProfile> profile = io::ReadGcodeProfileFile(*cl_.gcodeProfile, why);
             if (!profile)
-                return Fail(kRefused, "cannot use the G-code profile " + Named(*cl_.gcodeProfile) + ": " + why);
+                return Fail(kRefused, Format(_("cannot use the G-code profile %1: %2"), { Named(*cl_.gcodeProfile), why }));
             options_.gcode = *profile;
         }
         MakeTargets();
@@ -141,13 +142,13 @@ private:
                 std::string why;
                 figure = ReplayItem(item.recipe, why, budget - used);
                 if (!figure) {
-                    const std::string at =
-                        Named(*cl_.sheet) + ", item " + std::to_string(i + 1) + " '" + Quote(item.name) + "': ";
+                    const std::string at = Format(_("%1, item %2 '%3': "), { Named(*cl_.sheet), std::to_string(i + 1), Quote(item.name) });
                     if (why != FrameBudgetPassed(budget - used).what()) return Fail(kRefused, at + why);
-                    return Fail(kOverBudget, at + "the items would draw more than " + std::to_string(budget) +
-                                                 " animation frames in all, the budget that --max-frames sets (at "
-                                                 "most " + std::to_string(kMaxSheetFrames) + " for a sheet): the "
-                                                 "run was stopped and no file was written");
+                    return Fail(kOverBudget,
+                                at + Format(_("the items would draw more than %1 animation frames in all, the budget that "
+                                              "--max-frames sets (at most %2 for a sheet): the run was stopped and no file "
+                                              "was written"),
+                                            { std::to_string(budget), std::to_string(kMaxSheetFrames) }));
                 }
                 used += figure->frames;
             }
@@ -190,7 +191,7 @@ private:
         text += "\n";
         errno = 0;
         if (std::fwrite(text.data(), 1, text.size(), lines_) != text.size() || std::fflush(lines_) != 0) {
-            return Fail(kNotWritten, "cannot write the run's lines: " + io::OsReason(errno != 0 ? errno : EIO));
+            return Fail(kNotWritten, Format(_("cannot write the run's lines: %1"), { io::OsReason(errno != 0 ? errno : EIO) }));
         }
         return kDone;
     }

@@ -3,6 +3,7 @@
 #include "io/animation_file.h"
 #include "core/recipe/quote.h"
 #include "tools/run_progress.h"
+#include "tools/messages.h"
 
 #include <charconv>
 #include <cmath>
@@ -32,7 +33,7 @@ bool ReadAnimationValue(std::string_view name, std::optional<std::string_view> v
     if (name == "--fps") {
         int fps = 0;
         if (!Whole(text, fps) || fps < kMinFps || fps > kMaxFps) {
-            why = "--fps takes a number of frames a second from 1 to 50";
+            why = _("--fps takes a number of frames a second from 1 to 50");
             return false;
         }
         options.timing.fps = fps;
@@ -41,7 +42,7 @@ bool ReadAnimationValue(std::string_view name, std::optional<std::string_view> v
     if (name == "--duration") {
         double seconds = -1;
         if (!Whole(text, seconds) || !std::isfinite(seconds) || seconds < 0 || seconds > kMaxCapSeconds) {
-            why = "--duration takes a number of seconds from 0 (no limit) to 10000000";
+            why = _("--duration takes a number of seconds from 0 (no limit) to 10000000");
             return false;
         }
         options.timing.seconds = seconds;
@@ -49,13 +50,13 @@ bool ReadAnimationValue(std::string_view name, std::optional<std::string_view> v
     }
     if (name == "--scale") {
         if (text != "1" && text != "2") {
-            why = "--scale takes 1 or 2";
+            why = _("--scale takes 1 or 2");
             return false;
         }
         options.scale = text == "1" ? 1 : 2;
         return true;
     }
-    why = "unknown option '" + Quote(name) + "'";
+    why = Format(_("unknown option '%1'"), { Quote(name) });
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "tools/help_columns.h"
 #include "tools/plot_options.h"
 #include "tools/sheet_options.h"
+#include "tools/messages.h"
 
 #include <algorithm>
 #include <string>
@@ -13,8 +14,7 @@
 namespace rollograph::trace {
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: rollograph-trace [OPTION]... [WORD]...   (--help for all words and options)";
+constexpr const char* kUsage = N_("usage: rollograph-trace [OPTION]... [WORD]...   (--help for all words and options)");
 
 constexpr std::string_view kVersion = "rollograph-trace " ROLLOGRAPH_VERSION;
 
@@ -215,7 +215,7 @@ std::string FromHelp()
 
 } // namespace
 
-std::string_view UsageLine() { return kUsage; }
+std::string_view UsageLine() { return _(kUsage); }
 std::string_view HelpText()
 {
     static const std::string help = std::string(kHelp) + OutputsHelp() + std::string(kHelpOptions) + FromHelp() +

@@ -4,6 +4,7 @@
 #include "core/figures/picture_formats.h"
 #include "core/sheet/sheet_formats.h"
 #include "tools/help_columns.h"
+#include "tools/messages.h"
 
 #include <algorithm>
 
@@ -72,7 +73,7 @@ const std::vector<ServesOnly>& ServesOnlyRules()
 bool RefuseWhatDoesNotGoWithSheet(const CommandLine& cl, const std::vector<std::string_view>& given, std::string& why)
 {
     if (!cl.words.empty()) {
-        why = "--sheet takes no words: each item of the sheet holds its own recipe";
+        why = _("--sheet takes no words: each item of the sheet holds its own recipe");
         return false;
     }
     std::vector<std::string_view> refused = { "--page", "--size", "--margin", "--pen", "--layers", "--from",
@@ -88,7 +89,7 @@ bool RefuseWhatDoesNotGoWithSheet(const CommandLine& cl, const std::vector<std::
     refused.push_back("--closing");
     for (const std::string_view option : options) {
         if (std::find(refused.begin(), refused.end(), option) == refused.end()) continue;
-        why = std::string(option) + " does not go with --sheet, which writes the sheet's outputs on its own page";
+        why = Format(_("%1 does not go with --sheet, which writes the sheet's outputs on its own page"), { option });
         return false;
     }
     std::vector<std::string_view> outputs;
@@ -97,13 +98,13 @@ bool RefuseWhatDoesNotGoWithSheet(const CommandLine& cl, const std::vector<std::
     const bool writes = std::any_of(SheetFileFormats().begin(), SheetFileFormats().end(),
                                     [&](const SheetFileFormat& format) { return SheetOutputFile(cl, format); });
     if (!writes && !cl.plot.stats) {
-        why = "--sheet writes nothing without " + EitherOf(outputs);
+        why = Format(_("--sheet writes nothing without %1"), { EitherOf(outputs) });
         return false;
     }
     for (const SheetFileFormat& format : SheetFileFormats()) {
         const std::string* file = SheetOutputFile(cl, format);
         if (format.perPen && file && *file == "-") {
-            why = std::string(format.Picture().option) + " with --sheet writes a file per pen: give it a file name";
+            why = Format(_("%1 with --sheet writes a file per pen: give it a file name"), { format.Picture().option });
             return false;
         }
     }
@@ -150,14 +151,14 @@ bool RefuseWhatDoesNotApply(const CommandLine& cl, const std::vector<std::string
 {
     if (cl.sheet && !RefuseWhatDoesNotGoWithSheet(cl, given, why)) return false;
     if (!cl.sheet && std::find(given.begin(), given.end(), "--dpi") != given.end()) {
-        why = "--dpi does not apply without --sheet: a figure's PNG keeps the plane's pixels";
+        why = _("--dpi does not apply without --sheet: a figure's PNG keeps the plane's pixels");
         return false;
     }
     // The figure's page is its own box: there is no paper to turn.
     if (cl.plot.page.landscape && cl.plot.page.paper == Paper::Figure) {
         const bool pageGiven = std::find(given.begin(), given.end(), "--page") != given.end();
-        why = std::string("--landscape does not apply ") + (pageGiven ? "to --page figure" : "without --page") +
-              ": the page is then the figure's box; give --page a paper to turn";
+        why = pageGiven ? _("--landscape does not apply to --page figure: the page is then the figure's box; give --page a paper to turn")
+                        : _("--landscape does not apply without --page: the page is then the figure's box; give --page a paper to turn");
         return false;
     }
     std::vector<std::string_view> options = given, outputs;
@@ -177,7 +178,7 @@ bool RefuseWhatDoesNotApply(const CommandLine& cl, const std::vector<std::string
         if (std::any_of(rule.outputs.begin(), rule.outputs.end(), [&](auto o) { return among(outputs, o); })) continue;
         for (const std::string_view option : rule.options) {
             if (!among(options, option)) continue;
-            why = std::string(option) + " does not apply without " + EitherOf(rule.outputs);
+            why = Format(_("%1 does not apply without %2"), { option, EitherOf(rule.outputs) });
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "tools/trace_outputs.h"
 
 #include "core/recipe/quote.h"
+#include "tools/messages.h"
 
 #include <csignal>
 #include <filesystem>
@@ -78,11 +79,11 @@ bool RefuseSharedTargets(const std::vector<OutputTarget>& targets, std::string& 
         if (IsStandardOutput(targets[i].file)) continue;
         for (std::size_t j = 0; j < i; ++j) {
             if (IsStandardOutput(targets[j].file) || !seen[i].SameFile(seen[j])) continue;
-            why = std::string(targets[j].option) + " and " + std::string(targets[i].option) + " both write " +
-                  (targets[i].file == targets[j].file ? Named(targets[i].file)
-                                                      : Named(targets[j].file) + " and " + Named(targets[i].file) +
-                                                            ", which are one file") +
-                  ": give each output a file of its own";
+            why = targets[i].file == targets[j].file
+                      ? Format(_("%1 and %2 both write %3: give each output a file of its own"),
+                               { targets[j].option, targets[i].option, Named(targets[i].file) })
+                      : Format(_("%1 and %2 both write %3 and %4, which are one file: give each output a file of its own"),
+                               { targets[j].option, targets[i].option, Named(targets[j].file), Named(targets[i].file) });
             return false;
         }
     }
@@ -91,7 +92,7 @@ bool RefuseSharedTargets(const std::vector<OutputTarget>& targets, std::string& 
 
 std::string Named(const std::string& file)
 {
-    if (IsStandardOutput(file)) return "standard output";
+    if (IsStandardOutput(file)) return _("standard output");
     // Appended, not "'" + ...: GCC 12 warns of an overlap it imagines in that concatenation.
     std::string named(1, '\'');
     named += QuotePath(file);
@@ -101,8 +102,8 @@ std::string Named(const std::string& file)
 
 std::string CannotWrite(const OutputTarget& target)
 {
-    return "cannot write the " + std::string(target.kind) +
-           (IsStandardOutput(target.file) ? " to standard output" : " file " + Named(target.file));
+    return IsStandardOutput(target.file) ? Format(_("cannot write the %1 to standard output"), { target.kind })
+                                         : Format(_("cannot write the %1 file %2"), { target.kind, Named(target.file) });
 }
 
 void RemoveTemporaryFilesOnSignals()
@@ -159,7 +160,7 @@ bool OutputFiles::Commit(std::string& why)
     for (std::size_t i = 0; i < files_.size(); ++i) {
         std::string reason;
         if (files_[i].temporary->Commit(reason)) continue;
-        why = "cannot write the " + files_[i].kind + " file " + Named(files_[i].file) + ": " + reason;
+        why = Format(_("cannot write the %1 file %2: %3"), { files_[i].kind, Named(files_[i].file), reason });
         // A rename that fails once others have been made cannot undo them: the user learns which
         // files are new and which are as they were.
         const auto list = [&](std::size_t from, std::size_t to) {
@@ -167,8 +168,8 @@ bool OutputFiles::Commit(std::string& why)
             for (std::size_t k = from; k < to; ++k) names += (names.empty() ? "" : ", ") + Named(files_[k].file);
             return names;
         };
-        if (i > 0) why += "; written before it: " + list(0, i);
-        if (i + 1 < files_.size()) why += "; not written: " + list(i + 1, files_.size());
+        if (i > 0) why += Format(_("; written before it: %1"), { list(0, i) });
+        if (i + 1 < files_.size()) why += Format(_("; not written: %1"), { list(i + 1, files_.size()) });
         files_.clear();
         return false;
     }

@@ -15,6 +15,7 @@
 #include "tools/trace_help.h"
 #include "tools/trace_outputs.h"
 #include "tools/trace_words.h"
+#include "tools/messages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -168,7 +169,7 @@ Ending TraceRun::CheckTargets()
     if (cl_.gcodeProfile) {
         const std::optional<GcodeProfile> profile = io::ReadGcodeProfileFile(*cl_.gcodeProfile, why);
         if (!profile) {
-            Complain("cannot use the G-code profile " + Named(*cl_.gcodeProfile) + ": " + why);
+            Complain(Format(_("cannot use the G-code profile %1: %2"), { Named(*cl_.gcodeProfile), why }));
             return kRefused;
         }
         page_.gcode = *profile;
@@ -201,7 +202,7 @@ Ending TraceRun::Replay()
         std::string why;
         if (cl_.from && !StartFrom(*cl_.from, session_, why)) {
             progress_.Done();
-            Complain((*cl_.from == "-" ? std::string("standard input") : Named(*cl_.from)) + ": " + why);
+            Complain((*cl_.from == "-" ? std::string(_("standard input")) : Named(*cl_.from)) + ": " + why);
             return kRefused;
         }
         session_.SetOutput(&lines_, cl_.quiet);
@@ -209,20 +210,19 @@ Ending TraceRun::Replay()
     } catch (const FrameBudgetPassed& e) {
         std::fflush(streams_.out);
         progress_.Done();
-        Complain(std::string(e.what()) + ", the budget that --max-frames sets: the run was stopped and no file "
-                 "was written");
+        Complain(Format(_("%1, the budget that --max-frames sets: the run was stopped and no file was written"), { e.what() }));
         return kOverBudget;
     }
     const bool linesWritten = lines_.Flush();
     progress_.Done();
     if (!linesWritten) {
-        Complain("cannot write the run's lines: " + io::OsReason(lines_.Error()));
+        Complain(Format(_("cannot write the run's lines: %1"), { io::OsReason(lines_.Error()) }));
         return kNotWritten;
     }
     if (error) {
         const int position = cl_.positions[error->index];
-        Complain("argument " + std::to_string(position) + " '" + Quote(args_[static_cast<std::size_t>(position - 1)]) +
-                 "': " + error->reason);
+        Complain(Format(_("argument %1 '%2': %3"),
+                        { std::to_string(position), Quote(args_[static_cast<std::size_t>(position - 1)]), error->reason }));
         return kRefused;
     }
     return std::nullopt;
@@ -233,7 +233,7 @@ Ending TraceRun::TakeRecipe()
 {
     recipe_ = session_.panel().RecipeText(recipeWhy_);
     recipeText_ = recipe_.value_or(std::string());
-    if (cl_.png && !recipe_) Complain("the recipe is left out of " + Named(*cl_.png) + ": " + recipeWhy_);
+    if (cl_.png && !recipe_) Complain(Format(_("the recipe is left out of %1: %2"), { Named(*cl_.png), recipeWhy_ }));
     // Undo and Redo take over a state replayed out of sight of the figures watched, so after
     // either the vector pictures come from the recipe, replayed as the program's saves do.
     const auto undoes = [](const Word& w) { return w.kind == Word::Kind::Undo || w.kind == Word::Kind::Redo; };
@@ -241,8 +241,8 @@ Ending TraceRun::TakeRecipe()
     std::string why;
     if (recipe_) replayed_ = ReplayFigure(recipeText_, why);
     if (!replayed_) {
-        Complain("cannot draw the figure again after Undo or Redo: " + (recipe_ ? why : recipeWhy_) +
-                 "; no vector picture or statistics were written");
+        Complain(Format(_("cannot draw the figure again after Undo or Redo: %1; no vector picture or statistics were written"),
+                        { recipe_ ? why : recipeWhy_ }));
         return kNotWritten;
     }
     drawn_ = &replayed_->figures;
@@ -315,7 +315,7 @@ int TraceRun::Report()
     }
     if (cl_.closing) lines_.Line(ClosingLine(FindClosingTurns(session_.fields(), session_.mechanism())));
     if (!lines_.Flush()) {
-        Complain("cannot write the run's lines: " + io::OsReason(lines_.Error()));
+        Complain(Format(_("cannot write the run's lines: %1"), { io::OsReason(lines_.Error()) }));
         return kNotWritten;
     }
     return kDone;

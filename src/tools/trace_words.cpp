@@ -3,6 +3,7 @@
 #include "core/recipe/near_miss.h"
 #include "core/recipe/quote.h"
 #include "tools/trace_options.h"
+#include "tools/messages.h"
 
 #include <algorithm>
 #include <array>
@@ -66,7 +67,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
 {
     CommandLine cl;
     if (args.empty()) {
-        why = "no words and no options: nothing to do";
+        why = _("no words and no options: nothing to do");
         return std::nullopt;
     }
     // Asking for help or the version wins over everything else on the line.
@@ -87,7 +88,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
         if (!arg.starts_with('-')) {
             std::optional<Word> w = ParseWord(arg, why);
             if (!w) {
-                why = "argument " + std::to_string(i + 1) + ": " + why;
+                why = Format(_("argument %1: %2"), { std::to_string(i + 1), why });
                 return std::nullopt;
             }
             cl.words.push_back(std::move(*w));
@@ -107,7 +108,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
                                  std::end(kInformationOptions);
         if (flag != FlagOptions().end() || information) {
             if (value) {
-                why = "option '" + std::string(name) + "' takes no value";
+                why = Format(_("option '%1' takes no value"), { name });
                 return std::nullopt;
             }
             if (flag != FlagOptions().end()) flag->set(cl);
@@ -115,11 +116,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
         }
         const bool plot = IsPlotValue(name), animation = IsAnimationValue(name), sheet = IsSheetValue(name);
         if (file == FileOptions().end() && name != kMaxFrames && !plot && !animation && !sheet) {
-            why = "unknown option '" + Quote(name) + "'" + DidYouMean(name, OptionNames());
+            why = Format(_("unknown option '%1'"), { Quote(name) }) + DidYouMean(name, OptionNames());
             return std::nullopt;
         }
         if (std::find(given.begin(), given.end(), name) != given.end()) {
-            why = std::string(name) + " is given twice: it takes one value";
+            why = Format(_("%1 is given twice: it takes one value"), { name });
             return std::nullopt;
         }
         given.push_back(name);
@@ -127,7 +128,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
         if (name == kMaxFrames) {
             int64_t n = 0;
             if (!value || !ReadFrameBudget(*value, n)) {
-                why = "--max-frames takes a number of frames from 1 to 1000000000000";
+                why = _("--max-frames takes a number of frames from 1 to 1000000000000");
                 return std::nullopt;
             }
             cl.maxFrames = n;
@@ -141,18 +142,19 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
             continue;
         }
         if (!value || value->empty()) {
-            why = std::string(name) + " needs a file name";
+            why = Format(_("%1 needs a file name"), { name });
             return std::nullopt;
         }
         if (*value == "-") {
             if (!file->streams) {
-                why = std::string(name) + (file->input ? " cannot read standard input" : " cannot write to standard output") +
-                      ": give it a file name";
+                why = Format(file->input ? _("%1 cannot read standard input: give it a file name")
+                                         : _("%1 cannot write to standard output: give it a file name"),
+                             { name });
                 return std::nullopt;
             }
             if (!file->input) {
                 if (!cl.toStandardOutput.empty()) {
-                    why = "only one output can go to standard output, and " + cl.toStandardOutput + " has it";
+                    why = Format(_("only one output can go to standard output, and %1 has it"), { cl.toStandardOutput });
                     return std::nullopt;
                 }
                 cl.toStandardOutput = std::string(name);
@@ -167,7 +169,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string_view>&
     }
     if (!RefuseWhatDoesNotApply(cl, given, why)) return std::nullopt;
     if (!LayOutPage(cl.plot.page, Session::kPlaneSize, Session::kPlaneSize, why)) {
-        why = "--page, --size and --margin: " + why;
+        why = Format(_("--page, --size and --margin: %1"), { why });
         return std::nullopt;
     }
     return cl;

@@ -3,8 +3,10 @@
 #include "app_test_support.h"
 
 #include "app/application.h"
+#include "app/translation.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -67,6 +69,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty(apptest::kKeepQtScaling)) rollograph::app::UseDevicePixels();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rollograph"));
+    // The windows speak English, with the English catalogue's plural forms, as the program
+    // does in an English locale.
+    rollograph::app::UseTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--child=", 8) != 0) continue;
         const auto scenario = apptest::Scenarios().find(argv[i] + 8);

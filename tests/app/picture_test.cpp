@@ -419,10 +419,12 @@ TEST_F(PictureTest, ThePlanesMenuSavesCopiesAndBringsBackTheClosedPanel)
                                    QStringLiteral("Reopen Last Figure"), QStringLiteral("Page Setup\u2026"),
                                    QStringLiteral("Print Preview\u2026"), QStringLiteral("Print\u2026"),
                                    QStringLiteral("Figure Statistics\u2026"), QStringLiteral("Add to Sheet"),
-                                   QStringLiteral("Show Sheet"), QStringLiteral("Circle 1 Rolls Inside"),
+                                   QStringLiteral("Show Sheet"), QStringLiteral("Variations\u2026"),
+                                   QStringLiteral("Circle 1 Rolls Inside"),
                                    QStringLiteral("Circle 2 Rolls Inside"), QStringLiteral("Circle 1 Turns +"),
                                    QStringLiteral("Circle 2 Turns +"), QStringLiteral("Turns to Close the Figure"),
-                                   kShowText, QStringLiteral("About Rollograph"), QStringLiteral("Exit") }));
+                                   kShowText, QStringLiteral("Rollograph Help"), QStringLiteral("Examples\u2026"),
+                                   QStringLiteral("About Rollograph"), QStringLiteral("Exit") }));
     EXPECT_EQ(MenuAction(menu, kSaveText)->shortcut(), QKeySequence(QKeySequence::Save));
     EXPECT_EQ(MenuAction(menu, kCopyText)->shortcut(), QKeySequence(QKeySequence::Copy));
     // The panel is on screen: nothing to show.

@@ -439,9 +439,9 @@ TEST_F(SheetWindowTest, TheMenusHoldEveryCommandAndNoKeyTwice)
     shell->Show();
     using rollograph::app::WindowCommand;
     for (const rollograph::app::WindowAction& row : rollograph::app::WindowActions()) {
-        if (row.text.isEmpty() || row.command == WindowCommand::AddToSheet || row.command == WindowCommand::ShowSheet)
+        if (!row.text || row.command == WindowCommand::AddToSheet || row.command == WindowCommand::ShowSheet)
             continue;
-        EXPECT_NE(Window().FindAction(QString(row.text).remove(QLatin1Char('&'))), nullptr) << row.text.toStdString();
+        EXPECT_NE(Window().FindAction(row.Text().remove(QLatin1Char('&'))), nullptr) << row.text;
     }
     for (const char* text : { "Setting", "Start", "Circle 1 Rolls Inside", "Circle 2 Turns +", "New", "Open…", "Save",
                               "Save As…", "Export…", "Page Setup…", "Print Preview…", "Print…", "Sheet Statistics…",

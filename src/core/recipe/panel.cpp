@@ -279,6 +279,12 @@ void Panel::Run(const Command& word)
     }
 }
 
+void Panel::RunStep(std::span<const Command> words, std::string_view stepName)
+{
+    StepScope step(*this, std::string(stepName));
+    for (const Command& word : words) Run(word);
+}
+
 void Panel::CloseStep(uint64_t serial, bool changed)
 {
     if (!open_ || open_->serial != serial) return;  // undo, redo or an opened figure ended it

@@ -120,6 +120,11 @@ public:
     bool Redo(ReplayProgress* progress = nullptr, int64_t everyFrames = 4096);
     // Any word but Picture, which is no command of the panel.
     void Run(const Command& word);
+    // Runs the words (neither Undo nor Redo among them) as one step named `stepName`, so that
+    // one Undo takes all of them back: "Variation R2 2.5, P 1.2" for its texts, Setting and
+    // Start. Run in an animation's wait, they join the step under way, as any command there.
+    // Throws FpError as its words do, the step keeping what ran before the error.
+    void RunStep(std::span<const Command> words, std::string_view stepName);
     // A tick of the pacing timer.
     void Tick() { state_.mechanism.Timer1Timer(); }
     // A picture taken in the wait of a running animation (the twin's @K:Picture): recorded,

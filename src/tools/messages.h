@@ -1,0 +1,26 @@
+#pragma once
+// The twin's messages in the user's language: gettext's catalogue "rollograph-trace" (po/*.po),
+// found in the build tree's locale folder beside the program when run from there, else in the
+// installed one. Only the messages follow the locale: numbers and files stay as in the C locale.
+// A message built around a reason from the core keeps that reason in English.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace rollograph::trace {
+
+// Takes the messages' language from the environment (LANGUAGE, LC_ALL, LC_MESSAGES, LANG);
+// once, at start-up, before any message.
+void UseMessageLanguage();
+
+// `text` in the chosen language, or itself without a catalogue or an entry for it.
+const char* _(const char* text);
+// Marks `text` for the catalogue where it cannot be translated yet (a constant table); _()
+// translates it where it is used.
+constexpr const char* N_(const char* text) { return text; }
+
+// `text` with each %1 … %9 replaced by the argument of that number.
+std::string Format(std::string_view text, std::initializer_list<std::string_view> args);
+
+} // namespace rollograph::trace
