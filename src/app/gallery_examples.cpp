@@ -17,7 +17,7 @@ namespace {
 bool HoldsExamples(const QString& folder)
 {
     return !folder.isEmpty()
-        && !QDir(folder).entryList({ QStringLiteral("*.rgrecipe") }, QDir::Files | QDir::Readable).isEmpty();
+        && !QDir(folder).entryList({ QStringLiteral("*.rollograph") }, QDir::Files | QDir::Readable).isEmpty();
 }
 
 // A comment's text as one line of plain text, at most `most` characters.
@@ -79,7 +79,7 @@ ExampleLoad LoadExamples(const QString& folder)
         load.faults << OpenFailure(folder, QCoreApplication::translate("Gallery", "no such folder"));
         return load;
     }
-    QStringList names = dir.entryList({ QStringLiteral("*.rgrecipe") }, QDir::Files | QDir::System, QDir::Name);
+    QStringList names = dir.entryList({ QStringLiteral("*.rollograph") }, QDir::Files | QDir::System, QDir::Name);
     if (static_cast<std::size_t>(names.size()) > kMaxExamples) names.resize(static_cast<qsizetype>(kMaxExamples));
     for (const QString& name : names) {
         const QString path = dir.filePath(name);

@@ -1,5 +1,5 @@
 #pragma once
-// The gallery's examples: recipe files (*.rgrecipe) in a folder of their own, each with a title
+// The gallery's examples: recipe files (*.rollograph) in a folder of their own, each with a title
 // and a line on what it shows as its first two comment lines, before its first word:
 //
 //   rollograph-recipe 1
@@ -43,7 +43,7 @@ struct ExampleLoad {
 // The folder of the examples; empty when none of the places holds any.
 QString ExamplesFolder();
 
-// Reads every *.rgrecipe regular file in `folder`, in the order of their names. Blocks: call it
+// Reads every *.rollograph regular file in `folder`, in the order of their names. Blocks: call it
 // off the windows' thread. A folder that cannot be listed is one fault naming it.
 ExampleLoad LoadExamples(const QString& folder);
 

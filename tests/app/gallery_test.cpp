@@ -265,12 +265,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GalleryExamples, FilesRefusedAreNamedWithTheirFaultAndTheRestRead)
 {
     const QTemporaryDir dir;
-    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("01-good.rgrecipe")), "rollograph-recipe 1\n# Good\n# Drawn.\nSetting\nStart\n"));
-    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("02-bad.rgrecipe")), "rollograph-recipe 1\nSeting\n"));
-    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("03-huge.rgrecipe")),
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("01-good.rollograph")), "rollograph-recipe 1\n# Good\n# Drawn.\nSetting\nStart\n"));
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("02-bad.rollograph")), "rollograph-recipe 1\nSeting\n"));
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("03-huge.rollograph")),
                           QByteArray("rollograph-recipe 1\n") + QByteArray(static_cast<qsizetype>(rollograph::kMaxRecipeTextBytes), '#')));
-    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("04-fifo.rgrecipe"))).constData(), 0600), 0);
-    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("05-untitled.rgrecipe")), "rollograph-recipe 1\nSetting\n"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("04-fifo.rollograph"))).constData(), 0600), 0);
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("05-untitled.rollograph")), "rollograph-recipe 1\nSetting\n"));
     ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("notes.txt")), "not an example"));
 
     const rollograph::app::ExampleLoad load = rollograph::app::LoadExamples(dir.path());
@@ -295,10 +295,10 @@ TEST(GalleryExamples, AMissingFolderIsOneFault)
 TEST(GalleryWindowAlone, AnExampleThatCannotReplayKeepsItsPlaceAndMarkupStaysText)
 {
     const QTemporaryDir dir;
-    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("01-markup.rgrecipe")),
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("01-markup.rollograph")),
                           "rollograph-recipe 1\n# <b>Bold</b>\n# <i>ends</i> & more\nSetting\n"));
-    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("02-never.rgrecipe")), "rollograph-recipe 1\nSetting\nStart\n@401:Picture\n"));
-    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("03-broken.rgrecipe")), "not a recipe\n"));
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("02-never.rollograph")), "rollograph-recipe 1\nSetting\nStart\n@401:Picture\n"));
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("03-broken.rollograph")), "not a recipe\n"));
     GalleryWindow window(dir.path());
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Settled(); }, 120000));
     ASSERT_EQ(window.Grid().count(), 2);
@@ -308,7 +308,7 @@ TEST(GalleryWindowAlone, AnExampleThatCannotReplayKeepsItsPlaceAndMarkupStaysTex
     EXPECT_TRUE(window.Thumbnails().Image(1).isNull());
     EXPECT_TRUE(window.Grid().item(1)->toolTip().contains(QStringLiteral("line 4"))) << window.Grid().item(1)->toolTip().toStdString();
     EXPECT_TRUE(window.Status().startsWith(QStringLiteral("2 examples\n"))) << window.Status().toStdString();
-    EXPECT_TRUE(window.Status().contains(QStringLiteral("03-broken.rgrecipe"))) << window.Status().toStdString();
+    EXPECT_TRUE(window.Status().contains(QStringLiteral("03-broken.rollograph"))) << window.Status().toStdString();
 }
 
 // The program's windows with the Sheet and the gallery over the source tree's examples.
@@ -362,7 +362,7 @@ protected:
 TEST_F(GalleryTest, ShowsEveryExampleWithItsThumbnailTitleAndLine)
 {
     GalleryWindow& window = Shown();
-    const QStringList files = QDir(rollograph::app::ExamplesFolder()).entryList({ QStringLiteral("*.rgrecipe") }, QDir::Files);
+    const QStringList files = QDir(rollograph::app::ExamplesFolder()).entryList({ QStringLiteral("*.rollograph") }, QDir::Files);
     ASSERT_GE(files.size(), 16);
     ASSERT_EQ(window.Examples().size(), static_cast<std::size_t>(files.size()));
     ASSERT_EQ(window.Grid().count(), files.size());
