@@ -3,6 +3,7 @@
 // Clear or the owner's end.
 
 #include "app_test_support.h"
+#include "sheet_test_support.h"
 
 #include "app/figure_thumbnails.h"
 #include "app/gallery_examples.h"
@@ -312,25 +313,17 @@ TEST(GalleryWindowAlone, AnExampleThatCannotReplayKeepsItsPlaceAndMarkupStaysTex
 }
 
 // The program's windows with the Sheet and the gallery over the source tree's examples.
-class GalleryTest : public apptest::PanelTest {
+class GalleryTest : public apptest::SheetPanelTest {
 protected:
     void SetUp() override
     {
-        PanelTest::SetUp();
-        services.dialogs.warn = [this](QWidget*, const QString& title, const QString& text) {
-            warned.push_back(title + QStringLiteral(": ") + text);
-        };
-        sheet = std::make_unique<SheetShell>(services, *panel, QString());
-        sheet->Document().askSaveChanges = [](QWidget*, const QString&, auto answer) {
-            answer(rollograph::app::SaveChanges::Discard);
-        };
-        gallery = std::make_unique<GalleryShell>(services, *panel, *sheet);
+        SheetPanelTest::SetUp();
+        gallery = std::make_unique<GalleryShell>(services, *panel, *shell);
     }
     void TearDown() override
     {
         gallery.reset();
-        sheet.reset();
-        PanelTest::TearDown();
+        SheetPanelTest::TearDown();
     }
 
     // The gallery up, active, every thumbnail drawn.
@@ -354,9 +347,7 @@ protected:
         return QImage(bitmap.Bits(), bitmap.Width(), bitmap.Height(), bitmap.Stride(), QImage::Format_BGR888).convertToFormat(QImage::Format_RGB32);
     }
 
-    std::unique_ptr<SheetShell> sheet;
     std::unique_ptr<GalleryShell> gallery;
-    std::vector<QString> warned;
 };
 
 TEST_F(GalleryTest, ShowsEveryExampleWithItsThumbnailTitleAndLine)
@@ -421,10 +412,10 @@ TEST_F(GalleryTest, AddToSheetPutsTheExamplesRecipeOnTheSheet)
         if (button->text() == QStringLiteral("&Add to Sheet")) add = button;
     ASSERT_NE(add, nullptr);
     add->click();
-    ASSERT_NE(sheet->Window(), nullptr);
-    ASSERT_EQ(sheet->Document().sheet().items.size(), 1u);
-    EXPECT_EQ(sheet->Document().sheet().items[0].recipe, window.Examples()[3].recipe);
-    EXPECT_EQ(sheet->Document().UndoName(), QStringLiteral("Add Example"));
+    ASSERT_NE(shell->Window(), nullptr);
+    ASSERT_EQ(shell->Document().sheet().items.size(), 1u);
+    EXPECT_EQ(shell->Document().sheet().items[0].recipe, window.Examples()[3].recipe);
+    EXPECT_EQ(shell->Document().UndoName(), QStringLiteral("Add Example"));
     // The context menu's entry, on the item under the pointer.
     QListWidget& grid = window.Grid();
     const QPoint at = grid.visualItemRect(grid.item(5)).center();
@@ -435,9 +426,9 @@ TEST_F(GalleryTest, AddToSheetPutsTheExamplesRecipeOnTheSheet)
     ASSERT_NE(entry, nullptr);
     entry->trigger();
     menu->close();
-    ASSERT_EQ(sheet->Document().sheet().items.size(), 2u);
-    EXPECT_EQ(sheet->Document().sheet().items[1].recipe, window.Examples()[5].recipe);
-    EXPECT_EQ(sheet->Window()->View().Selection(), std::vector<std::size_t> { 1 });
+    ASSERT_EQ(shell->Document().sheet().items.size(), 2u);
+    EXPECT_EQ(shell->Document().sheet().items[1].recipe, window.Examples()[5].recipe);
+    EXPECT_EQ(shell->Window()->View().Selection(), std::vector<std::size_t> { 1 });
 }
 
 TEST_F(GalleryTest, ThePlanesMenuAndTheSheetsHelpMenuBringItUp)
@@ -452,7 +443,7 @@ TEST_F(GalleryTest, ThePlanesMenuAndTheSheetsHelpMenuBringItUp)
     EXPECT_TRUE(gallery->Window()->isVisible());
     gallery->Window()->close();
     ASSERT_FALSE(gallery->Window()->isVisible());
-    QAction* help = sheet->Show().FindAction(QStringLiteral("Examples\u2026"));
+    QAction* help = shell->Show().FindAction(QStringLiteral("Examples\u2026"));
     ASSERT_NE(help, nullptr);
     help->trigger();
     EXPECT_TRUE(gallery->Window()->isVisible());

@@ -3,6 +3,7 @@
 // items list's order as the drawing order.
 
 #include "app_test_support.h"
+#include "sheet_test_support.h"
 
 #include "app/sheet_document.h"
 #include "app/sheet_figures.h"
@@ -39,26 +40,13 @@ using rollograph::app::SheetShell;
 using rollograph::app::SheetView;
 using rollograph::app::SheetWindow;
 
-// A panel with its Sheet: no recovery copy, changes let go when asked, warnings kept. The
-// plane shows the set-up's course and wheels, the figure that Add Plane's Figure takes.
-class SheetWindowTest : public apptest::PanelTest {
+// A panel with its Sheet (sheet_test_support.h). The plane shows the set-up's course and wheels, the figure that Add Plane's Figure takes.
+class SheetWindowTest : public apptest::SheetPanelTest {
 protected:
     void SetUp() override
     {
-        PanelTest::SetUp();
-        services.dialogs.warn = [this](QWidget*, const QString& title, const QString& text) {
-            warned.push_back(title + QStringLiteral(": ") + text);
-        };
-        shell = std::make_unique<SheetShell>(services, *panel, QString());
-        shell->Document().askSaveChanges = [](QWidget*, const QString&, auto answer) {
-            answer(rollograph::app::SaveChanges::Discard);
-        };
+        SheetPanelTest::SetUp();
         panel->Button2()->click();
-    }
-    void TearDown() override
-    {
-        shell.reset();
-        PanelTest::TearDown();
     }
 
     SheetDocument& Document() { return shell->Document(); }
@@ -102,9 +90,6 @@ protected:
         send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
-
-    std::unique_ptr<SheetShell> shell;
-    std::vector<QString> warned;
 };
 
 TEST_F(SheetWindowTest, AddPlaneFigureFromEveryWindowPutsItOnThePage)

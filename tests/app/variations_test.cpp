@@ -3,6 +3,7 @@
 // edit, a fault shown in the window, and the entry in the plane's and the Sheet's menus.
 
 #include "app_test_support.h"
+#include "sheet_test_support.h"
 
 #include "app/figure_thumbnails.h"
 #include "app/sheet_document.h"
@@ -50,24 +51,12 @@ QImage TwinPlane(const QStringList& words, const QString& folder)
     return image;
 }
 
-class VariationsTest : public PanelTest {
+class VariationsTest : public apptest::SheetPanelTest {
 protected:
-    void SetUp() override
-    {
-        PanelTest::SetUp();
-        services.dialogs.warn = [this](QWidget*, const QString& title, const QString& text) {
-            warned.push_back(title + QStringLiteral(": ") + text);
-        };
-        shell = std::make_unique<SheetShell>(services, *panel, QString());
-        shell->Document().askSaveChanges = [](QWidget*, const QString&, auto answer) {
-            answer(rollograph::app::SaveChanges::Discard);
-        };
-    }
     void TearDown() override
     {
         delete window.data();
-        shell.reset();
-        PanelTest::TearDown();
+        SheetPanelTest::TearDown();
     }
 
     // The window over the plane, its grid (5 x 5 of R2 step 0.5 across, P step 0.25 down) made.
@@ -86,9 +75,7 @@ protected:
         }, 120000);
     }
 
-    std::unique_ptr<SheetShell> shell;
     QPointer<VariationsWindow> window;
-    QStringList warned;
 };
 
 TEST_F(VariationsTest, TheStartFiguresGridIsDrawnAsTheTwinDrawsTheSameFields)
@@ -172,7 +159,7 @@ TEST_F(VariationsTest, TheCellsGoOnTheSheetAsOneEdit)
     EXPECT_EQ(shell->Document().UndoName(), QStringLiteral("Add Variations"));
     shell->Document().Undo();
     EXPECT_EQ(shell->Document().sheet().items.size(), 5u);
-    EXPECT_TRUE(warned.isEmpty());
+    EXPECT_TRUE(warned.empty());
 }
 
 // The grid on the page: within the margins, row by row, none overlapping.
