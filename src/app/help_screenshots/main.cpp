@@ -11,11 +11,13 @@
 #include "app/sheet_figures.h"
 #include "app/sheet_shell.h"
 #include "app/sheet_window.h"
+#include "app/translation.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 
 #include <cstdio>
@@ -54,6 +56,8 @@ int main(int argc, char** argv)
     rollograph::app::UseDevicePixels();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rollograph"));
+    // The manual is English whatever the locale; its catalogue holds the plural forms.
+    rollograph::app::UseTranslations(QLocale(QLocale::English));
     const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     rollograph::app::Services services;
     auto* panel = new TControl_Panel(services);
