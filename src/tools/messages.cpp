@@ -1,5 +1,7 @@
 #include "tools/messages.h"
 
+#include "core/recipe/quote.h"
+
 #include <libintl.h>
 #include <unistd.h>
 
@@ -53,6 +55,14 @@ std::string Format(std::string_view text, std::initializer_list<std::string_view
         }
     }
     return out;
+}
+
+std::string ValueRefused(std::string_view name, const char* takes, std::optional<std::string_view> value,
+                         std::string_view reason)
+{
+    if (!value) return Format(_("%1 takes %2"), { name, _(takes) });
+    if (reason.empty()) return Format(_("%1 takes %2, not '%3'"), { name, _(takes), Quote(*value) });
+    return Format(_("%1 takes %2, not '%3': %4"), { name, _(takes), Quote(*value), reason });
 }
 
 } // namespace rollograph::trace

@@ -5,6 +5,7 @@
 // A message built around a reason from the core keeps that reason in English.
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,11 @@ constexpr const char* N_(const char* text) { return text; }
 
 // `text` with each %1 … %9 replaced by the argument of that number.
 std::string Format(std::string_view text, std::initializer_list<std::string_view> args);
+
+// An option's value refused: "NAME takes WHAT" when it came without one, else "NAME takes WHAT,
+// not 'VALUE'", and ": REASON" after it when there is a reason. `takes` is the option table's
+// text, marked with N_() there and translated here.
+std::string ValueRefused(std::string_view name, const char* takes, std::optional<std::string_view> value,
+                         std::string_view reason);
 
 } // namespace rollograph::trace

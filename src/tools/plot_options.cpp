@@ -117,9 +117,7 @@ bool ReadPlotValue(std::string_view name, std::optional<std::string_view> value,
         if (o.name != name) continue;
         std::string reason;
         if (value && o.read(*value, options, reason) && WithinRange(*value, o, reason)) return true;
-        why = !value            ? Format(_("%1 takes %2"), { o.name, _(o.takes.data()) })
-              : reason.empty() ? Format(_("%1 takes %2, not '%3'"), { o.name, _(o.takes.data()), Quote(*value) })
-                               : Format(_("%1 takes %2, not '%3': %4"), { o.name, _(o.takes.data()), Quote(*value), reason });
+        why = ValueRefused(o.name, o.takes.data(), value, reason);
         return false;
     }
     why = Format(_("unknown option '%1'"), { Quote(name) });
